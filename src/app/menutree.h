@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// The main menu as data: the program's command vocabulary. The window layer
+// builds the menu bar from it, and the account-book seed registers every window
+// it names as a module of the rights system.
+struct MenuItem {
+    enum class Kind {
+        Submenu,
+        ChildWindow,       // single-instance MDI child
+        NewInstanceWindow, // MDI child, a further instance each time
+        Dialog,            // modal dialog
+        Command,           // handled by the main window itself (exit, tile, help, ...)
+    };
+
+    QString caption;   // as stored; "&" marks the access key
+    QString name;      // component name of a submenu ("NFZOA") or action ("NXTExit")
+    QString className; // window class ("TfrmGoodsInfo"); empty for submenus and commands
+    Kind kind = Kind::ChildWindow;
+    bool hidden = false;
+    QList<MenuItem> children;
+
+    // "frm" + the class name without its leading "Tfrm".
+    QString moduleNo() const;
+};
+
+const QList<MenuItem>& mainMenuTree();
+
+// Every window the menu opens, once each, in menu order: module number and caption.
+struct MenuModule {
+    QString moduleNo;
+    QString caption;
+};
+QList<MenuModule> mainMenuModules();

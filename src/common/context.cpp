@@ -1,0 +1,15 @@
+#include "common/context.h"
+
+void Context::clearOperator()
+{
+    strUserNo.clear();
+    strUserCode.clear();
+    strUserName.clear();
+    strClientRight.clear();
+}
+
+Context& ctx()
+{
+    static Context context;
+    return context;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "db/engine.h"
+#include "db/schema.h"
+
+class Connection;
+
+// Creating, checking and dropping account-book databases on either engine.
+namespace AccountBook {
+
+// The schema version this program writes and expects.
+constexpr int SchemaVersion = 1;
+
+QList<TableDef> tables();
+
+bool exists(const ServerAddress& address, const QString& dbName);
+// Creates the database with the schema and seed data, and an administrator whose
+// initial password is `adminPassword`. A failure removes what was made and throws.
+void create(const ServerAddress& address, const QString& dbName, const QString& adminPassword);
+// Drops the database; throws when it cannot (for instance while others use it).
+void drop(const ServerAddress& address, const QString& dbName);
+// The version recorded in XTUpgrade; 0 when none.
+int version(Connection& book);
+
+// The seeded administrator.
+inline const char* AdminUserNo = "1111000001";
+inline const char* AdminUserCode = "admin";
+inline const char* AdminUserName = "Administrator";
+
+} // namespace AccountBook

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "db/engine.h"
+
+#include <QString>
+#include <QStringList>
+
+class Connection;
+
+enum class ColumnType { Text, CiText, Integer, BigInt, Decimal, Flag, Date, DateTime, Blob, Serial };
+
+// The few places where the two engines really differ.
+class Dialect
+{
+public:
+    virtual ~Dialect() = default;
+    virtual Engine engine() const = 0;
+    // Column type for DDL; length applies to text columns.
+    virtual QString columnType(ColumnType type, int length) const = 0;
+    virtual QString beginTransaction() const = 0;
+    // Appended to a SELECT that must lock the rows it reads until commit.
+    virtual QString forUpdate() const = 0;
+    // Text of a value as SQL, for concatenation inside a statement (CAST(x AS TEXT)).
+    virtual QString castToText(const QString& expression) const = 0;
+    virtual QString castToInteger(const QString& expression) const = 0;
+    // Length of a text expression.
+    virtual QString length(const QString& expression) const = 0;
+    virtual QStringList tableNames(Connection& conn) const = 0;
+    virtual QStringList columnNames(Connection& conn, const QString& table) const = 0;
+
+    static const Dialect& of(Engine engine);
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "db/schema.h"
+
+// Table descriptions of the account book, one function per area.
+QList<TableDef> systemTables();   // operators, rights, log, statements, numbering, versions
+QList<TableDef> baseDataTables(); // organisation, goods, clients, stores
+QList<TableDef> stockTables();    // current stock and the purchase and sales bills it reads
+QList<TableDef> officeTables();   // office messages
+
+// Shorthands for writing the descriptions.
+inline ColumnDef text(const QString& name, int length = 0) { return {name, ColumnType::Text, length}; }
+inline ColumnDef citext(const QString& name, int length = 0)
+{
+    return {name, ColumnType::CiText, length};
+}
+inline ColumnDef key(const QString& name, int length = 20)
+{
+    return {name, ColumnType::CiText, length, true};
+}
+inline ColumnDef integer(const QString& name) { return {name, ColumnType::Integer}; }
+inline ColumnDef decimal(const QString& name)
+{
+    return {name, ColumnType::Decimal, 0, false, QStringLiteral("0")};
+}
+inline ColumnDef flag(const QString& name)
+{
+    return {name, ColumnType::Flag, 0, true, QStringLiteral("0")};
+}
+inline ColumnDef date(const QString& name) { return {name, ColumnType::Date}; }
+inline ColumnDef dateTime(const QString& name) { return {name, ColumnType::DateTime}; }
+inline ColumnDef blob(const QString& name) { return {name, ColumnType::Blob}; }
+inline ColumnDef serial(const QString& name) { return {name, ColumnType::Serial, 0, true}; }

@@ -1,0 +1,192 @@
+#include "common/decimal.h"
+#include "db/accountbook.h"
+#include "db/catalog.h"
+#include "db/connection.h"
+#include "db/dberror.h"
+#include "db/transaction.h"
+#include "support/testenv.h"
+
+#include <QtTest>
+
+class TestDatabase : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void boundValuesSurviveQuotesAndUnicode();
+    void codesCompareCaseInsensitively();
+    void exactNumbersAndDatesRoundTrip();
+    void transactionsRollBackUnlessCommitted();
+    void savepointUndoesOnlyTheInnerWork();
+    void errorsAreClassified();
+    void serverTimeIsToday();
+    void newBookHasSchemaSeedAndHashedAdmin();
+    void invalidDatabaseNamesNeverReachSql();
+    void bookInUseIsNotDropped();
+
+private:
+    TestEnv env;
+    QString book;
+    Connection conn{QStringLiteral("tst")};
+};
+
+void TestDatabase::initTestCase()
+{
+    book = env.createBook();
+    QVERIFY(env.open(conn, book));
+}
+
+void TestDatabase::boundValuesSurviveQuotesAndUnicode()
+{
+    const QString name = QStringLiteral("O'Brien's \"shop\"; DROP TABLE JBClient; -- 客户");
+    conn.exec(QStringLiteral("INSERT INTO JBClient (ClientNo, ClientCode, ClientName) VALUES (?, ?, ?)"),
+              {QStringLiteral("C1"), QStringLiteral("q1"), name});
+    QCOMPARE(conn.scalar(QStringLiteral("SELECT ClientName FROM JBClient WHERE ClientNo = ?"),
+                         {QStringLiteral("C1")})
+                 .toString(),
+             name);
+}
+
+void TestDatabase::codesCompareCaseInsensitively()
+{
+    conn.exec(QStringLiteral("INSERT INTO JBClient (ClientNo, ClientCode, ClientName) VALUES (?, ?, ?)"),
+              {QStringLiteral("C2"), QStringLiteral("AbC"), QStringLiteral("Mixed")});
+    QVERIFY(conn.hasRows(QStringLiteral("SELECT 1 FROM JBClient WHERE ClientCode = ?"),
+                         {QStringLiteral("abc")}));
+    QVERIFY(conn.hasRows(QStringLiteral("SELECT 1 FROM JBClient WHERE ClientName LIKE ?"),
+                         {QStringLiteral("%MIX%")}));
+    // Codes are unique regardless of case.
+    try {
+        conn.exec(QStringLiteral("INSERT INTO JBClient (ClientNo, ClientCode) VALUES (?, ?)"),
+                  {QStringLiteral("C3"), QStringLiteral("ABC")});
+        QFAIL("a code differing only in case was accepted");
+    } catch (const DbError& e) {
+        QCOMPARE(e.kind(), DbError::Kind::UniqueViolation);
+    }
+}
+
+void TestDatabase::exactNumbersAndDatesRoundTrip()
+{
+    const Decimal price = Decimal::fromString(QStringLiteral("123456789.123456"));
+    const QDate day(2026, 2, 28);
+    const QDateTime at(day, QTime(23, 59, 58));
+    conn.exec(QStringLiteral("INSERT INTO JBGoods (GoodsNo, GoodsCode, CostPrice) VALUES (?, ?, ?)"),
+              {QStringLiteral("G1"), QStringLiteral("g1"), price.toVariant()});
+    QCOMPARE(Decimal::fromVariant(conn.scalar(QStringLiteral("SELECT CostPrice FROM JBGoods WHERE GoodsNo = ?"),
+                                              {QStringLiteral("G1")})),
+             price);
+    conn.exec(QStringLiteral("INSERT INTO XTUserLog (UserNo, ActionDate, ActionContent) VALUES (?, ?, ?)"),
+              {QStringLiteral("u"), at, QStringLiteral("x")});
+    // Half-open ranges with bound dates select the day on both engines.
+    QVERIFY(conn.hasRows(
+        QStringLiteral("SELECT 1 FROM XTUserLog WHERE ActionDate >= ? AND ActionDate < ?"),
+        {day, day.addDays(1)}));
+    QCOMPARE(toDateTime(conn.scalar(QStringLiteral("SELECT ActionDate FROM XTUserLog WHERE UserNo = ?"),
+                                    {QStringLiteral("u")})),
+             at);
+}
+
+void TestDatabase::transactionsRollBackUnlessCommitted()
+{
+    const QString insert =
+        QStringLiteral("INSERT INTO JBStore (StoreNo, StoreCode, StoreName) VALUES (?, ?, ?)");
+    {
+        Transaction t(conn);
+        conn.exec(insert, {QStringLiteral("S1"), QStringLiteral("s1"), QStringLiteral("gone")});
+    } // destructor rolls back
+    QVERIFY(!conn.hasRows(QStringLiteral("SELECT 1 FROM JBStore WHERE StoreNo = 'S1'")));
+    try {
+        inTransaction(conn, [&] {
+            conn.exec(insert, {QStringLiteral("S2"), QStringLiteral("s2"), QStringLiteral("a")});
+            conn.exec(insert, {QStringLiteral("S2"), QStringLiteral("s2b"), QStringLiteral("dup")});
+        });
+        QFAIL("duplicate key accepted");
+    } catch (const DbError& e) {
+        QCOMPARE(e.kind(), DbError::Kind::UniqueViolation);
+    }
+    QVERIFY(!conn.hasRows(QStringLiteral("SELECT 1 FROM JBStore WHERE StoreNo = 'S2'")));
+    QCOMPARE(conn.transactionDepth(), 0);
+    inTransaction(conn, [&] {
+        conn.exec(insert, {QStringLiteral("S3"), QStringLiteral("s3"), QStringLiteral("kept")});
+    });
+    QVERIFY(conn.hasRows(QStringLiteral("SELECT 1 FROM JBStore WHERE StoreNo = 'S3'")));
+}
+
+void TestDatabase::savepointUndoesOnlyTheInnerWork()
+{
+    const QString insert = QStringLiteral("INSERT INTO JBStore (StoreNo, StoreCode) VALUES (?, ?)");
+    Transaction outer(conn);
+    conn.exec(insert, {QStringLiteral("S4"), QStringLiteral("s4")});
+    {
+        Transaction inner(conn);
+        conn.exec(insert, {QStringLiteral("S5"), QStringLiteral("s5")});
+    }
+    outer.commit();
+    QVERIFY(conn.hasRows(QStringLiteral("SELECT 1 FROM JBStore WHERE StoreNo = 'S4'")));
+    QVERIFY(!conn.hasRows(QStringLiteral("SELECT 1 FROM JBStore WHERE StoreNo = 'S5'")));
+}
+
+void TestDatabase::errorsAreClassified()
+{
+    try {
+        conn.exec(QStringLiteral("INSERT INTO CKCurrStore (StoreNo, GoodsNo) VALUES (?, ?)"),
+                  {QStringLiteral("no-such-store"), QStringLiteral("G1")});
+        QFAIL("foreign key not enforced");
+    } catch (const DbError& e) {
+        QCOMPARE(e.kind(), DbError::Kind::ForeignKeyViolation);
+    }
+    try {
+        conn.exec(QStringLiteral("SELECT NoSuchColumn FROM JBGoods"));
+        QFAIL("bad statement accepted");
+    } catch (const DbError& e) {
+        QCOMPARE(e.kind(), DbError::Kind::Other);
+        QVERIFY(!e.message().isEmpty());
+    }
+}
+
+void TestDatabase::serverTimeIsToday()
+{
+    const QDateTime t = conn.serverTime();
+    QVERIFY(t.isValid());
+    QVERIFY(qAbs(t.secsTo(QDateTime::currentDateTime())) < 120);
+}
+
+void TestDatabase::newBookHasSchemaSeedAndHashedAdmin()
+{
+    QCOMPARE(AccountBook::version(conn), AccountBook::SchemaVersion);
+    const QString stored = conn.scalar(QStringLiteral("SELECT Password FROM JBUser WHERE UserCode = ?"),
+                                       {QStringLiteral("ADMIN")})
+                               .toString();
+    QVERIFY(stored.startsWith(QStringLiteral("pbkdf2-sha256$")));
+    QVERIFY(!stored.contains(QStringLiteral("secret")));
+    QVERIFY(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM XTSysRight")).toInt() >= 9);
+    QVERIFY(conn.hasRows(QStringLiteral("SELECT 1 FROM XTModule WHERE ModuleNo = ?"),
+                         {QStringLiteral("frmUseAccount")}));
+}
+
+void TestDatabase::invalidDatabaseNamesNeverReachSql()
+{
+    for (const char* bad : {"x; DROP DATABASE y", "1abc", "a b", "", "a'b", "../etc"}) {
+        QVERIFY(!isValidDatabaseName(QLatin1String(bad)));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                                 AccountBook::create(env.address(), QLatin1String(bad), {}));
+        Connection c(QStringLiteral("bad"));
+        QVERIFY(!c.open(env.address(), QLatin1String(bad).isEmpty() ? QStringLiteral("-") : QLatin1String(bad)));
+    }
+}
+
+void TestDatabase::bookInUseIsNotDropped()
+{
+    const QString other = env.createBook(QStringLiteral("dropme"));
+    {
+        Connection user(QStringLiteral("user"));
+        QVERIFY(env.open(user, other));
+        QVERIFY_THROWS_EXCEPTION(std::exception, AccountBook::drop(env.address(), other));
+        QVERIFY(AccountBook::exists(env.address(), other));
+    }
+    AccountBook::drop(env.address(), other);
+    QVERIFY(!AccountBook::exists(env.address(), other));
+}
+
+QTEST_GUILESS_MAIN(TestDatabase)
+#include "tst_database.moc"

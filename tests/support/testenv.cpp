@@ -1,0 +1,117 @@
+#include "support/testenv.h"
+
+#include "common/context.h"
+#include "db/accountbook.h"
+#include "db/catalog.h"
+#include "db/connection.h"
+#include "db/tdmfm.h"
+
+#include <QCoreApplication>
+#include <QRandomGenerator>
+#include <QtTest>
+#include <stdexcept>
+
+TestEnv::TestEnv()
+{
+    qputenv("ORVEK_HOME", m_home.path().toLocal8Bit());
+    m_tag = QStringLiteral("%1_%2")
+                .arg(QCoreApplication::applicationPid())
+                .arg(QRandomGenerator::global()->bounded(100000));
+    const QByteArray engine = qgetenv("ORVEK_TEST_ENGINE");
+    if (engine == "postgres") {
+        const QString host = qEnvironmentVariable("ORVEK_TEST_PG_HOST");
+        if (host.isEmpty())
+            qFatal("ORVEK_TEST_ENGINE=postgres needs a server: run the tests through "
+                   "scripts/with-postgres.sh (make test)");
+        m_address.server = host + u':' + qEnvironmentVariable("ORVEK_TEST_PG_PORT");
+        m_address.login = qEnvironmentVariable("ORVEK_TEST_PG_USER");
+        qputenv("ORVEK_CATALOG_DB", ("msdb_" + m_tag).toLatin1());
+    } else {
+        m_address.server = QStringLiteral(".");
+    }
+    Catalog::ensure(m_address);
+}
+
+TestEnv::~TestEnv()
+{
+    mainConnection().close();
+    if (!isPostgres())
+        return;
+    for (const QString& book : m_books) {
+        try {
+            AccountBook::drop(m_address, book);
+        } catch (const std::exception& e) {
+            qWarning("could not drop %s: %s", qPrintable(book), e.what());
+        }
+    }
+    Connection server(QStringLiteral("testenv-cleanup"));
+    if (server.open(m_address, QStringLiteral("postgres")))
+        server.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + catalogDatabaseName());
+}
+
+QString TestEnv::uniqueDbName(const QString& base)
+{
+    return isPostgres() ? base + u'_' + m_tag : base;
+}
+
+QString TestEnv::createBook(const QString& base, const QString& adminPassword)
+{
+    const QString name = uniqueDbName(base);
+    AccountBook::create(m_address, name, adminPassword);
+    m_books << name;
+    Connection catalog(QStringLiteral("testenv-catalog"));
+    if (!catalog.open(m_address, QStringLiteral("MSDB")))
+        throw std::runtime_error("catalogue does not open");
+    Catalog::registerAccount(catalog, base, name, {});
+    return name;
+}
+
+bool TestEnv::open(Connection& conn, const QString& dbName)
+{
+    QString error;
+    const bool ok = conn.open(m_address, dbName, 35, &error);
+    if (!ok)
+        qWarning("open %s failed: %s", qPrintable(dbName), qPrintable(error));
+    return ok;
+}
+
+void TestEnv::loginAsAdmin(const QString& dbName)
+{
+    if (!open(mainConnection(), dbName))
+        throw std::runtime_error("account book does not open");
+    Context& c = ctx();
+    c = Context();
+    c.strDBName = dbName;
+    c.strOrgDptNo = QStringLiteral("1111");
+    c.strUserNo = QLatin1String(AccountBook::AdminUserNo);
+    c.strUserCode = QLatin1String(AccountBook::AdminUserCode);
+    c.strUserName = QLatin1String(AccountBook::AdminUserName);
+}
+
+MessageRecorder::MessageRecorder()
+{
+    m_previous = Messages::setHandler([this](const Messages::Box& box) {
+        boxes << box;
+        if (box.kind != Messages::Kind::Question)
+            return true;
+        return answers.isEmpty() ? false : answers.takeFirst();
+    });
+}
+
+MessageRecorder::~MessageRecorder()
+{
+    Messages::setHandler(m_previous);
+}
+
+QStringList MessageRecorder::texts() const
+{
+    QStringList out;
+    for (const Messages::Box& b : boxes)
+        out << b.text;
+    return out;
+}
+
+QString MessageRecorder::lastText() const
+{
+    return boxes.isEmpty() ? QString() : boxes.last().text;
+}
