@@ -26,6 +26,8 @@ TestEnv::TestEnv()
         m_address.server = host + u':' + qEnvironmentVariable("ORVEK_TEST_PG_PORT");
         m_address.login = qEnvironmentVariable("ORVEK_TEST_PG_USER");
         qputenv("ORVEK_CATALOG_DB", ("msdb_" + m_tag).toLatin1());
+        qputenv("ORVEK_DEFAULT_DB", ("zudem9_" + m_tag).toLatin1());
+        m_books << QStringLiteral("zudem9_") + m_tag; // in case a test makes the default book
     } else {
         m_address.server = QStringLiteral(".");
     }
@@ -38,6 +40,8 @@ TestEnv::~TestEnv()
     if (!isPostgres())
         return;
     for (const QString& book : m_books) {
+        if (!AccountBook::exists(m_address, book))
+            continue;
         try {
             AccountBook::drop(m_address, book);
         } catch (const std::exception& e) {

@@ -1,0 +1,55 @@
+#include "app/defaultbook.h"
+
+#include "common/inifile.h"
+#include "common/messages.h"
+#include "common/paths.h"
+#include "db/accountbook.h"
+#include "db/catalog.h"
+#include "db/connection.h"
+
+#include <stdexcept>
+
+QString DefaultBook::dbName()
+{
+    const QString fromEnv = qEnvironmentVariable("ORVEK_DEFAULT_DB");
+    return isValidDatabaseName(fromEnv) ? fromEnv : QStringLiteral("Zudem9");
+}
+
+QString DefaultBook::accountName()
+{
+    return QStringLiteral("Orvek(Default)");
+}
+
+bool DefaultBook::CreateDemoAccount(const ServerAddress& address)
+{
+    try {
+        Catalog::ensure(address);
+        Connection catalog(QStringLiteral("default-book"));
+        QString error;
+        if (!catalog.open(address, QStringLiteral("MSDB"), 35, &error))
+            throw std::runtime_error(error.toStdString());
+        const QString dbName = DefaultBook::dbName();
+        const bool anyBook =
+            catalog.hasRows(QStringLiteral("SELECT 1 FROM AccountInfo WHERE VersionFlag = ?"),
+                            {Catalog::ProductVersionFlag});
+        if (anyBook || Catalog::findByDbName(catalog, dbName) ||
+            Catalog::accountNameExists(catalog, accountName()))
+            return true;
+        // The administrator's first password is a setting, empty unless the
+        // installer put one there.
+        const QString initialPassword = ReadIniString(Paths::configFile(), QStringLiteral("Setup"),
+                                                      QStringLiteral("AdminInitialPassword"));
+        AccountBook::create(address, dbName, initialPassword);
+        try {
+            Catalog::registerAccount(catalog, accountName(), dbName, Paths::dataFolder());
+        } catch (...) {
+            AccountBook::drop(address, dbName);
+            throw;
+        }
+        return true;
+    } catch (const std::exception& e) {
+        ShowErrorBox(QStringLiteral("Created the Default Account has failed! Reason:") +
+                     QString::fromUtf8(e.what()));
+        return false;
+    }
+}

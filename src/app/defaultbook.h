@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+struct ServerAddress;
+
+// The account book made at start-up when the server has none of this program.
+namespace DefaultBook
+{
+
+// "Zudem9"; a test run sharing one server gives each process its own through
+// ORVEK_DEFAULT_DB.
+QString dbName();
+QString accountName(); // "Orvek(Default)"
+
+// Creates and registers the default book when no book of this program exists and
+// neither its database name nor its account name is taken. Errors are shown as
+// "Created the Default Account has failed! Reason:" + the reason; returns false then.
+bool CreateDemoAccount(const ServerAddress& address);
+
+} // namespace DefaultBook

@@ -1,0 +1,86 @@
+#include "app/ui/startup.h"
+
+#include "app/defaultbook.h"
+#include "app/serverconfig.h"
+#include "app/ui/useaccount.h"
+#include "app/upgrade.h"
+#include "common/context.h"
+#include "common/messages.h"
+#include "common/paths.h"
+#include "db/catalog.h"
+#include "db/tdmfm.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPixmap>
+#include <QSplashScreen>
+
+namespace
+{
+
+QPixmap splashPicture()
+{
+    QPixmap picture(420, 180);
+    picture.fill(QColor(0x2d, 0x5c, 0x88));
+    QPainter p(&picture);
+    p.setPen(Qt::white);
+    QFont font = p.font();
+    font.setPointSize(18);
+    p.setFont(font);
+    p.drawText(picture.rect(), Qt::AlignCenter, QStringLiteral("Orvek Management System"));
+    return picture;
+}
+
+bool operatorIsAdministrator()
+{
+    return mainConnection().hasRows(
+        QStringLiteral("SELECT 1 FROM JBUser WHERE UserNo = ? AND SystemFlag = 1"),
+        {ctx().strUserNo});
+}
+
+} // namespace
+
+bool IniMain()
+{
+    ctx().strConfigFile = Paths::configFile();
+    const ServerAddress address = ServerConfig::load();
+
+    QSplashScreen splash(splashPicture());
+    splash.show();
+    splash.showMessage(QObject::tr("Connecting to the server..."),
+                       Qt::AlignBottom | Qt::AlignHCenter, Qt::white);
+    QApplication::processEvents();
+
+    bool connected = true;
+    try {
+        Catalog::ensure(address);
+    } catch (const std::exception&) {
+        connected = false;
+    }
+    splash.close();
+
+    TfrmUseAccount dialog;
+    if (connected) {
+        DefaultBook::CreateDemoAccount(address);
+        dialog.setActivePage(TfrmUseAccount::tbsSelectAccount);
+    } else {
+        ShowErrorBox(QStringLiteral(
+            "Cannot connect with the appointed server ! Please ensure that the info is right."));
+        dialog.setActivePage(TfrmUseAccount::tbsConnect);
+    }
+    dialog.exec();
+    if (dialog.Loginflag != 1)
+        return false;
+
+    switch (Upgrade::UpdateOldAccount(mainConnection(), operatorIsAdministrator())) {
+    case Upgrade::Failed:
+        ShowHintBox(QStringLiteral("Upgrading the account book failed! "));
+        return false;
+    case Upgrade::Upgraded:
+        ShowHintBox(QStringLiteral("Exit the system after upgrade, and then enter again!"));
+        return false;
+    case Upgrade::UpToDate:
+        break;
+    }
+    return true;
+}

@@ -1,0 +1,439 @@
+#include "app/ui/useaccount.h"
+
+#include "app/defaultbook.h"
+#include "app/login.h"
+#include "app/serverconfig.h"
+#include "app/ui/opertorlogin.h"
+#include "common/messages.h"
+#include "db/accountbook.h"
+#include "db/dberror.h"
+#include "db/tdmfm.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QSysInfo>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace
+{
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& text)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    for (QPushButton* b : buttons)
+        row->addWidget(b);
+    return row;
+}
+
+// Log rows on a book the program has not opened (the administrator keys).
+void logOn(Connection& book, const QString& user, const QString& text)
+{
+    book.exec(QStringLiteral("INSERT INTO XTUserLog (UserNo, ActionDate, Computer, ActionContent) "
+                             "VALUES (?, ?, ?, ?)"),
+              {user, book.serverTime(), QSysInfo::machineHostName(), text});
+}
+
+} // namespace
+
+TfrmUseAccount::TfrmUseAccount(QWidget* parent) : QDialog(parent), m_pages(new QStackedWidget(this))
+{
+    setObjectName(QStringLiteral("frmUseAccount"));
+    setWindowTitle(QStringLiteral("Orvek Management System"));
+    m_pages->addWidget(buildConnectPage());
+    m_pages->addWidget(buildAccountPage());
+    m_pages->addWidget(buildLoginPage());
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_pages);
+    m_address = ServerConfig::load();
+    m_pages->setCurrentIndex(tbsSelectAccount);
+}
+
+QWidget* TfrmUseAccount::buildConnectPage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("tbsConnect"));
+    m_server = new QLineEdit(QStringLiteral("."), page);
+    m_server->setObjectName(QStringLiteral("edtServer"));
+    m_adm = new QLineEdit(QStringLiteral("postgres"), page);
+    m_adm->setObjectName(QStringLiteral("edtAdm"));
+    m_admPassword = new QLineEdit(page);
+    m_admPassword->setObjectName(QStringLiteral("edtAdmPassword"));
+    m_admPassword->setEchoMode(QLineEdit::Password);
+    auto* info = new QLabel(
+        tr("Server Name: \".\" keeps the account books on this computer. To share them between "
+           "several computers, enter the PostgreSQL server as host or host:port, and a login "
+           "that may create databases."),
+        page);
+    info->setWordWrap(true);
+    auto* tryConnect = button(page, QStringLiteral("btTryConnect"), tr("Try Connect"));
+    auto* next = button(page, QStringLiteral("btConnectNext"), tr("Next"));
+    auto* cancel = button(page, QStringLiteral("btConnectCancel"), tr("Cancel"));
+    connect(tryConnect, &QPushButton::clicked, this, &TfrmUseAccount::tryConnectClick);
+    connect(next, &QPushButton::clicked, this, &TfrmUseAccount::connectNextClick);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto* form = new QFormLayout(page);
+    form->addRow(info);
+    form->addRow(tr("Server Name"), m_server);
+    form->addRow(tr("Administrator Name"), m_adm);
+    form->addRow(tr("Administrator Password"), m_admPassword);
+    form->addRow(buttonRow({tryConnect, next, cancel}));
+    return page;
+}
+
+QWidget* TfrmUseAccount::buildAccountPage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("tbsSelectAccount"));
+    m_accounts = new QTableWidget(0, 3, page);
+    m_accounts->setObjectName(QStringLiteral("dbgAccount"));
+    m_accounts->setHorizontalHeaderLabels(
+        {tr("No."), tr("Name of Account"), tr("Name of Database")});
+    m_accounts->setColumnWidth(0, 40);
+    m_accounts->setColumnWidth(1, 130);
+    m_accounts->setColumnWidth(2, 120);
+    m_accounts->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_accounts->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_accounts->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_accounts->verticalHeader()->hide();
+    m_accounts->horizontalHeader()->setStretchLastSection(true);
+    connect(m_accounts, &QTableWidget::cellDoubleClicked, this, &TfrmUseAccount::accountNextClick);
+
+    auto* create = button(page, QStringLiteral("btCreateAccount"), tr("Create Account"));
+    create->setEnabled(false); // account-book creation arrives with the creation dialog
+    auto* remove = button(page, QStringLiteral("btDeleteAccount"), tr("Delete Account"));
+    auto* previous = button(page, QStringLiteral("btAccountPrevious"), tr("Previous"));
+    auto* next = button(page, QStringLiteral("btAccountNext"), tr("Next"));
+    auto* cancel = button(page, QStringLiteral("btAccountCancel"), tr("Cancel"));
+    connect(remove, &QPushButton::clicked, this, &TfrmUseAccount::deleteAccountClick);
+    connect(previous, &QPushButton::clicked, this, [this] { setActivePage(tbsConnect); });
+    connect(next, &QPushButton::clicked, this, &TfrmUseAccount::accountNextClick);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(m_accounts);
+    layout->addLayout(buttonRow({create, remove, previous, next, cancel}));
+    return page;
+}
+
+QWidget* TfrmUseAccount::buildLoginPage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("tbsLogin"));
+    m_bookLabel = new QLabel(page);
+    m_userNames = new QComboBox(page);
+    m_userNames->setObjectName(QStringLiteral("cmbUserName"));
+    m_password = new QLineEdit(page);
+    m_password->setObjectName(QStringLiteral("edtPassword"));
+    m_password->setEchoMode(QLineEdit::Password);
+    connect(m_password, &QLineEdit::returnPressed, this, &TfrmUseAccount::loginEnterClick);
+    auto* previous = button(page, QStringLiteral("btLoginPrevious"), tr("Previous"));
+    auto* enter = button(page, QStringLiteral("btLoginEnter"), tr("Enter"));
+    auto* cancel = button(page, QStringLiteral("btLoginCancel"), tr("Cancel"));
+    connect(previous, &QPushButton::clicked, this, [this] { setActivePage(tbsSelectAccount); });
+    connect(enter, &QPushButton::clicked, this, &TfrmUseAccount::loginEnterClick);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto* form = new QFormLayout(page);
+    form->addRow(m_bookLabel);
+    form->addRow(tr("User Name"), m_userNames);
+    form->addRow(tr("Password"), m_password);
+    form->addRow(buttonRow({previous, enter, cancel}));
+    return page;
+}
+
+void TfrmUseAccount::setActivePage(int page)
+{
+    m_pages->setCurrentIndex(page);
+    if (isVisible())
+        IniForm();
+}
+
+int TfrmUseAccount::activePage() const
+{
+    return m_pages->currentIndex();
+}
+
+void TfrmUseAccount::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    Loginflag = 0;
+    SelectAccountFlag = 0;
+    IniForm();
+}
+
+void TfrmUseAccount::IniForm()
+{
+    switch (m_pages->currentIndex()) {
+    case tbsConnect:
+        m_server->setText(m_address.server.isEmpty() ? QStringLiteral(".") : m_address.server);
+        if (!m_address.login.isEmpty())
+            m_adm->setText(m_address.login);
+        m_server->setFocus();
+        break;
+    case tbsSelectAccount:
+        loadAccountList();
+        break;
+    case tbsLogin:
+        // Entered directly ("Change Operator"): log into the book that is open.
+        if (!m_candidate.isOpen()) {
+            m_pending = ctx();
+            QString error;
+            if (!m_candidate.open(mainConnection().address(), mainConnection().databaseName(), 53,
+                                  &error)) {
+                ShowErrorBox(error);
+                return;
+            }
+        }
+        m_bookLabel->setText(tr("Account-book: ") + m_pending.strAccountName);
+        m_userNames->clear();
+        try {
+            m_userNames->addItems(Login::operatorNames(m_candidate));
+        } catch (const DbError& e) {
+            ShowErrorBox(e.message());
+        }
+        m_password->clear();
+        m_password->setFocus();
+        break;
+    }
+}
+
+ServerAddress TfrmUseAccount::typedAddress(bool trimmed) const
+{
+    ServerAddress a;
+    a.server = trimmed ? m_server->text().trimmed() : m_server->text();
+    a.login = trimmed ? m_adm->text().trimmed() : m_adm->text();
+    a.password = trimmed ? m_admPassword->text().trimmed() : m_admPassword->text();
+    return a;
+}
+
+void TfrmUseAccount::tryConnectClick()
+{
+    // The server alone is tried: its catalogue may not exist yet.
+    const ServerAddress address = typedAddress(true);
+    Connection test(QStringLiteral("account-test"));
+    const QString database =
+        address.engine() == Engine::Postgres ? QStringLiteral("postgres") : QStringLiteral("MSDB");
+    if (test.open(address, database, 35))
+        ShowHintBox(QStringLiteral("Connect success, You can carry out next step!"));
+    else
+        ShowErrorBox(QStringLiteral(
+            "Cannot connect with the appointed server ! Please ensure that the info is right."));
+}
+
+void TfrmUseAccount::connectNextClick()
+{
+    const ServerAddress address = typedAddress(false);
+    try {
+        Catalog::ensure(address);
+    } catch (const std::exception&) {
+        ShowErrorBox(QStringLiteral(
+            "Cannot connect with the appointed server ! Please ensure that the info is right."));
+        return;
+    }
+    QString error;
+    if (!ServerConfig::save(address, &error)) {
+        ShowErrorBox(error);
+        return;
+    }
+    m_address = address;
+    DefaultBook::CreateDemoAccount(m_address);
+    setActivePage(tbsSelectAccount);
+}
+
+void TfrmUseAccount::loadAccountList()
+{
+    m_accountList.clear();
+    m_accounts->setRowCount(0);
+    try {
+        Catalog::ensure(m_address);
+        Connection catalog(QStringLiteral("account-list"));
+        QString error;
+        if (!catalog.open(m_address, QStringLiteral("MSDB"), 53, &error))
+            throw std::runtime_error(error.toStdString());
+        m_accountList = Catalog::visibleAccounts(catalog);
+    } catch (const std::exception& e) {
+        ShowErrorBox(QString::fromUtf8(e.what()));
+        return;
+    }
+    m_accounts->setRowCount(int(m_accountList.size()));
+    for (int i = 0; i < m_accountList.size(); ++i) {
+        const Catalog::Account& a = m_accountList[i];
+        m_accounts->setItem(i, 0, new QTableWidgetItem(QString::number(a.accountNo)));
+        m_accounts->setItem(i, 1, new QTableWidgetItem(a.accountName));
+        m_accounts->setItem(i, 2, new QTableWidgetItem(a.dbName));
+    }
+    if (!m_accountList.isEmpty()) {
+        m_accounts->setCurrentCell(0, 1);
+        m_accounts->setFocus();
+    }
+}
+
+std::optional<Catalog::Account> TfrmUseAccount::selectedAccount() const
+{
+    const int row = m_accounts->currentRow();
+    if (row < 0 || row >= m_accountList.size())
+        return std::nullopt;
+    return m_accountList[row];
+}
+
+void TfrmUseAccount::accountNextClick()
+{
+    const auto account = selectedAccount();
+    if (!account)
+        return;
+    QString error;
+    if (!m_candidate.open(m_address, account->dbName, 53, &error)) {
+        ShowErrorBox(error);
+        return;
+    }
+    m_pending = ctx();
+    Login::GetAccountSet(*account, m_pending);
+    m_pages->setCurrentIndex(tbsLogin);
+    IniForm();
+}
+
+void TfrmUseAccount::loginEnterClick()
+{
+    if (!m_candidate.isOpen())
+        return;
+    Login::Result result;
+    try {
+        result = Login::CheckOPerator(m_candidate, m_userNames->currentText(), m_password->text());
+    } catch (const DbError& e) {
+        ShowErrorBox(e.message());
+        return;
+    }
+    if (!result.ok) {
+        ShowErrorBox(result.error);
+        return;
+    }
+    const bool bookChanged = m_pending.strDBName != ctx().strDBName || !mainConnection().isOpen();
+    m_pending.strUserNo = result.op.userNo;
+    m_pending.strUserCode = result.op.userCode;
+    m_pending.strUserName = result.op.userName;
+    mainConnection().swap(m_candidate);
+    m_candidate.close();
+    ctx() = m_pending;
+    SelectAccountFlag = bookChanged ? 1 : 0;
+    Loginflag = 1;
+    try {
+        logOn(mainConnection(), ctx().strUserName, QStringLiteral("Log on system"));
+    } catch (const DbError&) {
+        ShowErrorBox(QStringLiteral(
+            "Writing log has failed,cannot connect with the appointed server Or the log is full!"));
+    }
+    accept();
+}
+
+bool TfrmUseAccount::administratorOf(const Catalog::Account& account, const QString& logText)
+{
+    Connection book(QStringLiteral("account-admin"));
+    QString error;
+    if (!book.open(m_address, account.dbName, 53, &error)) {
+        ShowErrorBox(error);
+        return false;
+    }
+    TfrmOpertorLogin login(book, this);
+    login.exec();
+    if (login.Loginflag != 1)
+        return false;
+    try {
+        logOn(book, login.loggedInName(), logText);
+    } catch (const DbError& e) {
+        ShowErrorBox(e.message());
+        return false;
+    }
+    return true;
+}
+
+void TfrmUseAccount::deleteAccountClick()
+{
+    const auto account = selectedAccount();
+    if (!account)
+        return;
+    if (!AskYesNo(QStringLiteral("Alarm: Are you sure to delete the Account-book?")))
+        return;
+    if (!administratorOf(*account, QStringLiteral("Delete account book ") + account->accountName))
+        return;
+    try {
+        AccountBook::drop(m_address, account->dbName);
+        Connection catalog(QStringLiteral("account-delete"));
+        QString error;
+        if (!catalog.open(m_address, QStringLiteral("MSDB"), 53, &error))
+            throw std::runtime_error(error.toStdString());
+        Catalog::deleteAccountRow(catalog, account->accountNo);
+    } catch (const std::exception&) {
+        ShowErrorBox(QStringLiteral("Deleting the account book has failed. The reason: Maybe "
+                                    "there is someone using the account book."));
+    }
+    loadAccountList();
+}
+
+void TfrmUseAccount::setHidingState(bool hide)
+{
+    const auto account = selectedAccount();
+    if (!account)
+        return;
+    const QString question =
+        hide ? QStringLiteral("Are you sure to set the〖") + account->accountName +
+                   QStringLiteral("〗s hiding state ?")
+             : QStringLiteral("Are you sure to set the account book as seeable state?");
+    if (!AskYesNo(question))
+        return;
+    const QString logText = hide ? QStringLiteral("Hide account book ") + account->accountName
+                                 : QStringLiteral("Show all account books");
+    if (!administratorOf(*account, logText))
+        return;
+    try {
+        Connection catalog(QStringLiteral("account-hide"));
+        QString error;
+        if (!catalog.open(m_address, QStringLiteral("MSDB"), 53, &error))
+            throw std::runtime_error(error.toStdString());
+        if (hide)
+            Catalog::setHidden(catalog, account->accountNo, true);
+        else
+            Catalog::unhideAll(catalog);
+    } catch (const std::exception& e) {
+        ShowErrorBox(QString::fromUtf8(e.what()));
+    }
+    loadAccountList();
+}
+
+void TfrmUseAccount::keyPressEvent(QKeyEvent* event)
+{
+    const auto all = Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier;
+    if (m_pages->currentIndex() == tbsSelectAccount && (event->modifiers() & all) == all) {
+        if (event->key() == Qt::Key_Y) {
+            setHidingState(true);
+            return;
+        }
+        if (event->key() == Qt::Key_X) {
+            setHidingState(false);
+            return;
+        }
+    }
+    if (m_pages->currentIndex() == tbsSelectAccount &&
+        (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        m_accounts->hasFocus()) {
+        accountNextClick();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
