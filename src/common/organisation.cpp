@@ -1,0 +1,43 @@
+#include "common/organisation.h"
+
+#include "common/context.h"
+#include "db/catalog.h"
+#include "db/connection.h"
+#include "db/transaction.h"
+
+namespace
+{
+
+const QString DefaultOrganNo = QStringLiteral("001");
+const QString DefaultOrganCode = QStringLiteral("1111");
+const QString DefaultOrganName = QStringLiteral("Orvek");
+
+QString organCode(Connection& book)
+{
+    Transaction t(book);
+    QString code = book.scalar(QStringLiteral("SELECT OrganCode FROM JBOrgan "
+                                              "ORDER BY OrganNo LIMIT 1"))
+                       .toString()
+                       .trimmed();
+    if (code.isEmpty()) {
+        // A default row left without a code gets one rather than a duplicate key.
+        code = DefaultOrganCode;
+        book.exec(QStringLiteral("INSERT INTO JBOrgan (OrganNo, OrganCode, OrganName) "
+                                 "VALUES (?, ?, ?) ON CONFLICT (OrganNo) "
+                                 "DO UPDATE SET OrganCode = excluded.OrganCode"),
+                  {DefaultOrganNo, code, DefaultOrganName});
+    }
+    t.commit();
+    return code;
+}
+
+} // namespace
+
+void EnsureOrganCode(Connection& book, Connection& catalog)
+{
+    if (!ctx().strOrgDptNo.isEmpty())
+        return;
+    const QString code = organCode(book);
+    Catalog::setOrgDptNo(catalog, ctx().intAccountNo, code);
+    ctx().strOrgDptNo = code;
+}
