@@ -11,7 +11,6 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <optional>
 #include <stdexcept>
 
