@@ -1,0 +1,103 @@
+#include "common/rights.h"
+
+#include "common/context.h"
+#include "common/password.h"
+#include "db/connection.h"
+#include "db/tdmfm.h"
+
+#include <optional>
+
+namespace
+{
+
+QString shareMarker(const QString& operatorNo)
+{
+    return u'P' + operatorNo + u'P';
+}
+
+bool isSystemUserNo(const QString& userNo)
+{
+    return mainConnection().hasRows(
+        QStringLiteral("SELECT 1 FROM JBUser WHERE UserNo = ? AND SystemFlag = 1"), {userNo});
+}
+
+// Rights rows of the operator on the module, optionally of one right name.
+bool hasRightRows(const QString& userNo, const QString& moduleNo,
+                  const std::optional<QString>& rightName)
+{
+    QString sql = QStringLiteral("SELECT 1 FROM XTOPRight a"
+                                 " JOIN XTModule b ON a.ModuleID = b.ModuleId"
+                                 " JOIN XTSysRight c ON a.RightTypeNo = c.RightTypeNo"
+                                 " WHERE a.UserNo = ? AND b.ModuleNo = ?");
+    QVariantList binds{userNo, moduleNo};
+    if (rightName) {
+        sql += QStringLiteral(" AND c.AsRightName = ?");
+        binds << *rightName;
+    }
+    return mainConnection().hasRows(sql, binds);
+}
+
+} // namespace
+
+bool IsSystemUser(const QString& userCode)
+{
+    return mainConnection().hasRows(
+        QStringLiteral("SELECT 1 FROM JBUser WHERE UserCode = ? AND SystemFlag = 1"), {userCode});
+}
+
+bool IsSystemUserName(const QString& userName)
+{
+    return mainConnection().hasRows(
+        QStringLiteral("SELECT 1 FROM JBUser WHERE UserName = ? AND SystemFlag = 1"), {userName});
+}
+
+bool CheckUserPassword(const QString& userCode, const QString& password)
+{
+    QSqlQuery q = mainConnection().exec(
+        QStringLiteral(
+            "SELECT Password FROM JBUser WHERE UserCode = ? AND COALESCE(StopFlag, 0) = 0"),
+        {userCode});
+    return q.next() && Password::verify(password, q.value(0).toString());
+}
+
+bool HasOperatorRight(const QString& userNo, const QString& moduleNo, const QString& rightName)
+{
+    return isSystemUserNo(userNo) || hasRightRows(userNo, moduleNo, rightName);
+}
+
+bool HasModuleRight(const QString& moduleNo)
+{
+    const QString& userNo = ctx().strUserNo;
+    return isSystemUserNo(userNo) || hasRightRows(userNo, moduleNo, std::nullopt);
+}
+
+SqlCondition ClientRightFilter(const QString& userNo, const QString& userCode)
+{
+    if (IsSystemUser(userCode))
+        return SqlCondition::all();
+    // A client without markers is shared with everybody.
+    return {QStringLiteral("(OperatorRight IS NULL OR OperatorRight LIKE ?%1)")
+                .arg(QLatin1String(LikeEscape)),
+            {likeContaining(shareMarker(userNo))}};
+}
+
+void SetClientShare(const QString& clientNo, const QString& operatorNo, bool remove)
+{
+    // The marker test sits in the UPDATE itself, so two operators sharing the same
+    // client at once never write the marker twice.
+    const QString marker = shareMarker(operatorNo);
+    const QString pattern = likeContaining(marker);
+    if (remove) {
+        mainConnection().exec(
+            QStringLiteral("UPDATE JBClient SET OperatorRight = REPLACE(OperatorRight, ?, '')"
+                           " WHERE ClientNo = ? AND COALESCE(OperatorRight, '') LIKE ?%1")
+                .arg(QLatin1String(LikeEscape)),
+            {marker, clientNo, pattern});
+    } else {
+        mainConnection().exec(
+            QStringLiteral("UPDATE JBClient SET OperatorRight = COALESCE(OperatorRight, '') || ?"
+                           " WHERE ClientNo = ? AND COALESCE(OperatorRight, '') NOT LIKE ?%1")
+                .arg(QLatin1String(LikeEscape)),
+            {marker, clientNo, pattern});
+    }
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "common/sqlcondition.h"
+
+#include <QString>
+
+// Operators and their rights (JBUser, XTOPRight, XTModule, XTSysRight) on the
+// shared connection. System users (SystemFlag = 1) hold every right without rows.
+
+bool IsSystemUser(const QString& userCode);
+bool IsSystemUserName(const QString& userName);
+// True when the code belongs to an operator who is not stopped and whose stored
+// password hash matches `password`.
+bool CheckUserPassword(const QString& userCode, const QString& password);
+// Whether the operator `userNo` holds the right `rightName` (an XTSysRight
+// AsRightName such as "bAdd") on the module `moduleNo`. The system-user test is
+// made on the operator asked about, not on the one logged in.
+bool HasOperatorRight(const QString& userNo, const QString& moduleNo, const QString& rightName);
+// Whether the logged-in operator holds any right on the module.
+bool HasModuleRight(const QString& moduleNo);
+
+// The clients the operator may see: all for a system user, otherwise those whose
+// OperatorRight carries the marker "P" + userNo + "P" or is null.
+SqlCondition ClientRightFilter(const QString& userNo, const QString& userCode);
+// Adds the operator's marker to the client (once), or removes it.
+void SetClientShare(const QString& clientNo, const QString& operatorNo, bool remove);
