@@ -1,0 +1,51 @@
+#pragma once
+
+#include "common/sqlcondition.h"
+
+#include <QList>
+#include <QString>
+
+// The stored statements of the windows (XTSqlData) and their column rows
+// (XTSqlField), read from the shared connection. A missing statement, a missing
+// key column or a database failure is reported with the program's message and
+// gives an empty result.
+
+// One column row of a stored statement, in SerialNo order.
+struct FieldDef {
+    QString dataNo;
+    int serialNo = 0;
+    QString fieldName; // SqFieldName
+    QString caption;   // SqCFieldName
+    int width = 0;     // FieldWidth
+    bool readOnly = false;
+    bool visible = false;
+    bool fixed = false;
+    bool key = false;
+    QString clientCaption; // CClientName
+    int clientWidth = 0;
+    bool clientVisible = false;
+};
+
+// A stored statement with its condition filled in, ready for Connection::exec.
+struct ModuleStatement {
+    QString sql;
+    QVariantList binds;
+    bool isEmpty() const { return sql.isEmpty(); }
+};
+
+// Where a print template appears in a window's print menu.
+struct ReportTemplateRef {
+    QString reportNo;
+    QString reportName;
+};
+
+QString GetModuleSql(const QString& moduleNo);
+// The statement with `condition` in its "%s" slot. Throws std::runtime_error when
+// the stored statement does not have exactly one slot.
+ModuleStatement GetModuleSql(const QString& moduleNo, const SqlCondition& condition);
+QList<FieldDef> OpenModuleFields(const QString& moduleNo);
+QString GetModuleKeyField(const QString& moduleNo);
+// The caption of the module's main XTModule row; empty when unknown.
+QString GetModuleName(const QString& moduleNo);
+// The print templates of the module, in template-number order.
+QList<ReportTemplateRef> ReportTemplates(const QString& moduleNo);
