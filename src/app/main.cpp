@@ -1,7 +1,8 @@
-#include <QApplication>
+#include "app/ui/application.h"
+#include "app/ui/program.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    return 0;
+    OrvekApplication app(argc, argv);
+    return runProgram(app);
 }

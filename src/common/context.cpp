@@ -5,7 +5,6 @@ void Context::clearOperator()
     strUserNo.clear();
     strUserCode.clear();
     strUserName.clear();
-    strClientRight.clear();
 }
 
 Context& ctx()

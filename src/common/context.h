@@ -32,7 +32,6 @@ struct Context {
     QString strUserNo;
     QString strUserCode;
     QString strUserName;
-    QString strClientRight;
 
     int intAutoMode = 0;
 

@@ -3,7 +3,6 @@
 #include "app/defaultbook.h"
 #include "app/serverconfig.h"
 #include "app/ui/useaccount.h"
-#include "app/upgrade.h"
 #include "common/context.h"
 #include "common/messages.h"
 #include "common/paths.h"
@@ -29,13 +28,6 @@ QPixmap splashPicture()
     p.setFont(font);
     p.drawText(picture.rect(), Qt::AlignCenter, QStringLiteral("Orvek Management System"));
     return picture;
-}
-
-bool operatorIsAdministrator()
-{
-    return mainConnection().hasRows(
-        QStringLiteral("SELECT 1 FROM JBUser WHERE UserNo = ? AND SystemFlag = 1"),
-        {ctx().strUserNo});
 }
 
 } // namespace
@@ -72,15 +64,5 @@ bool IniMain()
     if (dialog.Loginflag != 1)
         return false;
 
-    switch (Upgrade::UpdateOldAccount(mainConnection(), operatorIsAdministrator())) {
-    case Upgrade::Failed:
-        ShowHintBox(QStringLiteral("Upgrading the account book failed! "));
-        return false;
-    case Upgrade::Upgraded:
-        ShowHintBox(QStringLiteral("Exit the system after upgrade, and then enter again!"));
-        return false;
-    case Upgrade::UpToDate:
-        break;
-    }
     return true;
 }

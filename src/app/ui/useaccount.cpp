@@ -4,10 +4,13 @@
 #include "app/login.h"
 #include "app/serverconfig.h"
 #include "app/ui/opertorlogin.h"
+#include "app/upgrade.h"
 #include "common/messages.h"
+#include "common/organisation.h"
 #include "db/accountbook.h"
 #include "db/dberror.h"
 #include "db/tdmfm.h"
+#include "framework/userlog.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -324,6 +327,17 @@ void TfrmUseAccount::loginEnterClick()
         ShowErrorBox(result.error);
         return;
     }
+    // A book of another version is upgraded or refused before the program uses it.
+    try {
+        const bool administrator = m_candidate.hasRows(
+            QStringLiteral("SELECT 1 FROM JBUser WHERE UserNo = ? AND SystemFlag = 1"),
+            {result.op.userNo});
+        if (Upgrade::UpdateOldAccount(m_candidate, administrator) == Upgrade::Failed)
+            return;
+    } catch (const DbError& e) {
+        ShowErrorBox(e.message());
+        return;
+    }
     const bool bookChanged = m_pending.strDBName != ctx().strDBName || !mainConnection().isOpen();
     m_pending.strUserNo = result.op.userNo;
     m_pending.strUserCode = result.op.userCode;
@@ -333,12 +347,17 @@ void TfrmUseAccount::loginEnterClick()
     ctx() = m_pending;
     SelectAccountFlag = bookChanged ? 1 : 0;
     Loginflag = 1;
-    try {
-        logOn(mainConnection(), ctx().strUserName, QStringLiteral("Log on system"));
-    } catch (const DbError&) {
-        ShowErrorBox(QStringLiteral(
-            "Writing log has failed,cannot connect with the appointed server Or the log is full!"));
+    if (ctx().strOrgDptNo.isEmpty()) {
+        try {
+            Connection catalog(QStringLiteral("account-organ"));
+            if (catalog.open(m_address, QStringLiteral("MSDB")))
+                EnsureOrganCode(mainConnection(), catalog);
+        } catch (const DbError& e) {
+            ShowErrorBox(e.message());
+        }
     }
+    if (!ctx().strOrgDptNo.isEmpty())
+        WriteUserLog(ctx().strUserName, QStringLiteral("Log on system"));
     accept();
 }
 

@@ -1,0 +1,46 @@
+#include "app/ui/program.h"
+
+#include "app/ui/application.h"
+#include "app/ui/mainwindow.h"
+#include "app/ui/startup.h"
+#include "app/ui/useaccount.h"
+#include "db/accountbook.h"
+#include "db/tdmfm.h"
+#include "framework/ui/messageboxes.h"
+
+namespace
+{
+
+bool runAccountDialog(TfrmMain* owner, TfrmUseAccount::Page page)
+{
+    TfrmUseAccount dialog(owner);
+    dialog.setActivePage(page);
+    dialog.exec();
+    return dialog.Loginflag == 1;
+}
+
+} // namespace
+
+std::unique_ptr<TfrmMain> startMainWindow()
+{
+    auto main = std::make_unique<TfrmMain>(AccountBook::version(mainConnection()));
+    TfrmMain* window = main.get();
+    window->changeOperatorHook = [window] {
+        return runAccountDialog(window, TfrmUseAccount::tbsLogin);
+    };
+    window->changeAccountHook = [window] {
+        return runAccountDialog(window, TfrmUseAccount::tbsSelectAccount);
+    };
+    window->IniForm();
+    window->showMaximized();
+    return main;
+}
+
+int runProgram(OrvekApplication& app)
+{
+    InstallWidgetMessageHandler();
+    if (!IniMain())
+        return 0;
+    const std::unique_ptr<TfrmMain> main = startMainWindow();
+    return app.exec();
+}
