@@ -1,0 +1,118 @@
+#include "common/sqlscript.h"
+#include "common/tableutils.h"
+#include "db/connection.h"
+#include "db/tdmfm.h"
+#include "support/testenv.h"
+
+#include <QtTest>
+
+class TestSqlScript : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void splitsStatements_data();
+    void splitsStatements();
+    void runsBatchesIncludingTheLastWithoutGo();
+    void failingBatchLeavesNothing();
+    void missingFile();
+
+private:
+    QString writeScript(const QString& text);
+    TestEnv env;
+    QTemporaryDir dir;
+};
+
+void TestSqlScript::initTestCase()
+{
+    env.loginAsAdmin(env.createBook());
+}
+
+QString TestSqlScript::writeScript(const QString& text)
+{
+    static int n = 0;
+    const QString path = dir.filePath(QStringLiteral("script%1.sql").arg(++n));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        qFatal("cannot write script");
+    f.write(text.toUtf8());
+    return path;
+}
+
+void TestSqlScript::splitsStatements_data()
+{
+    QTest::addColumn<QString>("batch");
+    QTest::addColumn<int>("count");
+    QTest::newRow("plain") << "SELECT 1; SELECT 2;\n" << 2;
+    QTest::newRow("semicolons in quotes and comments")
+        << "INSERT INTO t VALUES ('a;b', \"c;d\"); -- x;y\n/* p;q */ SELECT 'it''s;'" << 2;
+    QTest::newRow("trigger body")
+        << "CREATE TRIGGER tr AFTER INSERT ON t BEGIN UPDATE t SET a = CASE WHEN 1 THEN 2 END;"
+           " DELETE FROM u; END; SELECT 1"
+        << 2;
+    QTest::newRow("dollar-quoted body")
+        << "CREATE FUNCTION f() RETURNS int AS $body$ BEGIN RETURN 1; END; $body$ LANGUAGE plpgsql;"
+           " SELECT f()"
+        << 2;
+    QTest::newRow("only blanks") << "  ;\n ; " << 0;
+}
+
+void TestSqlScript::splitsStatements()
+{
+    QFETCH(QString, batch);
+    QFETCH(int, count);
+    QCOMPARE(splitSqlStatements(batch).size(), count);
+}
+
+void TestSqlScript::runsBatchesIncludingTheLastWithoutGo()
+{
+    MessageRecorder messages;
+    const QString script =
+        writeScript(QStringLiteral("CREATE TABLE ScriptA (Id INTEGER, Name VARCHAR(40));\n"
+                                   "INSERT INTO ScriptA VALUES (1, 'go; on');\n"
+                                   "go\n"
+                                   "INSERT INTO ScriptA VALUES (2, '客户');\n"
+                                   "  Go  \n"
+                                   "\n"
+                                   "GO\n"
+                                   "INSERT INTO ScriptA VALUES (3, 'last')"));
+    QVERIFY(RunSqlScriptFile(mainConnection(), script));
+    QVERIFY(messages.boxes.isEmpty());
+    QCOMPARE(mainConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM ScriptA")).toInt(), 3);
+    QCOMPARE(
+        mainConnection().scalar(QStringLiteral("SELECT Name FROM ScriptA WHERE Id = 1")).toString(),
+        QStringLiteral("go; on"));
+}
+
+void TestSqlScript::failingBatchLeavesNothing()
+{
+    MessageRecorder messages;
+    const QString script =
+        writeScript(QStringLiteral("CREATE TABLE ScriptB (Id INTEGER);\n"
+                                   "INSERT INTO JBStore (StoreNo, StoreCode) VALUES ('W9', 'w9');\n"
+                                   "GO\n"
+                                   "INSERT INTO NoSuchTable VALUES (1);\n"
+                                   "GO\n"));
+    QVERIFY(!RunSqlScriptFile(mainConnection(), script));
+    QCOMPARE(messages.boxes.size(), 1);
+    QCOMPARE(messages.boxes[0].kind, Messages::Kind::Error);
+    QVERIFY2(
+        messages.lastText().startsWith(QStringLiteral("The SQL sentence has solecism! Reason: ")),
+        qPrintable(messages.lastText()));
+    QVERIFY(messages.lastText().size() > 40); // the reason follows
+    QVERIFY(!TableExists(mainConnection(), QStringLiteral("ScriptB")));
+    QVERIFY(
+        !mainConnection().hasRows(QStringLiteral("SELECT 1 FROM JBStore WHERE StoreNo = 'W9'")));
+}
+
+void TestSqlScript::missingFile()
+{
+    MessageRecorder messages;
+    const QString path = dir.filePath(QStringLiteral("absent.sql"));
+    QVERIFY(!RunSqlScriptFile(mainConnection(), path));
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("The File%1 not exist!").arg(path)});
+    QCOMPARE(messages.boxes[0].caption, QStringLiteral("Hint"));
+}
+
+QTEST_GUILESS_MAIN(TestSqlScript)
+#include "tst_sqlscript.moc"
