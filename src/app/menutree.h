@@ -24,9 +24,15 @@ struct MenuItem {
 
     // "frm" + the class name without its leading "Tfrm".
     QString moduleNo() const;
+    // The caption as shown: access-key markers removed, "&&" read as "&".
+    QString plainCaption() const;
 };
 
 const QList<MenuItem>& mainMenuTree();
+
+// Component name of a window class: "frm" + the class name without its leading
+// "Tfrm" ("TfrmGoodsInfo" -> "frmGoodsInfo"); empty for anything else.
+QString componentNameOf(const QString& className);
 
 // Every window the menu opens, once each, in menu order: module number and caption.
 struct MenuModule {
