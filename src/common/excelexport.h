@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QList>
+#include <QStringList>
+#include <QVariantList>
+
+class QSqlQuery;
+
+// Writing tables of values to .xlsx workbooks (one worksheet). Integers,
+// floating-point and Decimal values become number cells, QDate and QDateTime date
+// cells, null values empty cells and everything else text.
+
+struct ExportTable {
+    QStringList headers;      // column captions
+    QList<QVariantList> rows; // one value per column
+};
+
+// Writes the table to `file` (replacing it), with the captions as the first row
+// when `withHeader` is set. With no rows it hints "No data can be export" and
+// writes nothing. Returns false when nothing was written; *error then says why
+// unless the hint did.
+bool ExportDataSetToXls(const QString& file, bool withHeader, const ExportTable& table,
+                        QString* error = nullptr);
+
+// Exports the remaining rows of an executed query, captioned with its column
+// names. Numeric columns become number cells also where the driver delivers exact
+// numbers as text.
+bool ExportQueryToExcel(const QString& file, QSqlQuery& query, bool withHeader = true,
+                        QString* error = nullptr);

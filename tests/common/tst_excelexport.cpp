@@ -1,0 +1,154 @@
+#include "common/decimal.h"
+#include "common/excelexport.h"
+#include "db/connection.h"
+#include "db/tdmfm.h"
+#include "support/testenv.h"
+
+#include <QtTest>
+#include <zlib.h>
+
+namespace
+{
+
+quint32 le(const QByteArray& b, qsizetype at, int bytes)
+{
+    quint32 v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        v = (v << 8) | quint8(b[at + i]);
+    return v;
+}
+
+// One entry of a zip file, found through the central directory and inflated.
+QByteArray zipEntry(const QString& file, const QString& name)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray zip = f.readAll();
+    const qsizetype end = zip.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    if (end < 0)
+        return {};
+    qsizetype at = le(zip, end + 16, 4);
+    for (quint32 n = le(zip, end + 10, 2); n > 0; --n) {
+        const quint32 method = le(zip, at + 10, 2), packed = le(zip, at + 20, 4),
+                      size = le(zip, at + 24, 4), nameLen = le(zip, at + 28, 2);
+        const qsizetype next = at + 46 + nameLen + le(zip, at + 30, 2) + le(zip, at + 32, 2);
+        if (QString::fromUtf8(zip.mid(at + 46, nameLen)) == name) {
+            const quint32 local = le(zip, at + 42, 4);
+            const qsizetype data = local + 30 + le(zip, local + 26, 2) + le(zip, local + 28, 2);
+            if (method == 0)
+                return zip.mid(data, size);
+            QByteArray out(size, '\0');
+            z_stream s{};
+            s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zip.constData() + data));
+            s.avail_in = packed;
+            s.next_out = reinterpret_cast<Bytef*>(out.data());
+            s.avail_out = size;
+            inflateInit2(&s, -MAX_WBITS);
+            const int rc = inflate(&s, Z_FINISH);
+            inflateEnd(&s);
+            return rc == Z_STREAM_END ? out : QByteArray();
+        }
+        at = next;
+    }
+    return {};
+}
+
+// The value of cell `ref` in the first sheet, and whether it is a shared string.
+QPair<QString, bool> cell(const QString& file, const QString& ref)
+{
+    const QString sheet =
+        QString::fromUtf8(zipEntry(file, QStringLiteral("xl/worksheets/sheet1.xml")));
+    const QRegularExpression re(QStringLiteral("<c r=\"%1\"([^>]*)><v>([^<]*)</v></c>").arg(ref));
+    const QRegularExpressionMatch m = re.match(sheet);
+    if (!m.hasMatch())
+        return {};
+    return {m.captured(2), m.captured(1).contains(QStringLiteral("t=\"s\""))};
+}
+
+} // namespace
+
+class TestExcelExport : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void valuesKeepTheirKind();
+    void noRowsHintsAndWritesNothing();
+    void queryNumbersAreNumbers();
+
+private:
+    QTemporaryDir dir;
+};
+
+void TestExcelExport::valuesKeepTheirKind()
+{
+    const QString file = dir.filePath(QStringLiteral("table.xlsx"));
+    QFile::remove(file);
+    QFile old(file);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("stale"); // an existing file is replaced
+    old.close();
+    ExportTable table{
+        {QStringLiteral("编号"), QStringLiteral("金额"), QStringLiteral("Date"),
+         QStringLiteral("Name"), QStringLiteral("Empty")},
+        {{7, 12.5, QDate(2026, 3, 15), QStringLiteral("中文 O'Brien"), QVariant()},
+         {qlonglong(-3), Decimal::fromString(QStringLiteral("1234.56")).toVariant(),
+          QDateTime(QDate(2026, 3, 15), QTime(12, 0)), QStringLiteral("00012"), QVariant()}}};
+    QString error;
+    QVERIFY2(ExportDataSetToXls(file, true, table, &error), qPrintable(error));
+
+    const QString strings =
+        QString::fromUtf8(zipEntry(file, QStringLiteral("xl/sharedStrings.xml")));
+    for (const char* text : {"编号", "金额", "中文 O'Brien", "00012"})
+        QVERIFY2(strings.contains(QString::fromUtf8(text)), text);
+    QCOMPARE(cell(file, QStringLiteral("A2")), qMakePair(QStringLiteral("7"), false));
+    QCOMPARE(cell(file, QStringLiteral("B2")), qMakePair(QStringLiteral("12.5"), false));
+    QCOMPARE(cell(file, QStringLiteral("A3")), qMakePair(QStringLiteral("-3"), false));
+    QCOMPARE(cell(file, QStringLiteral("B3")), qMakePair(QStringLiteral("1234.56"), false));
+    // Dates are day numbers counted from 1899-12-30, with a date format.
+    const QString day = QString::number(QDate(1899, 12, 30).daysTo(QDate(2026, 3, 15)));
+    QCOMPARE(cell(file, QStringLiteral("C2")), qMakePair(day, false));
+    QCOMPARE(cell(file, QStringLiteral("C3")),
+             qMakePair(QString(day + QStringLiteral(".5")), false));
+    QVERIFY(cell(file, QStringLiteral("D3")).second); // "00012" stays text
+    QVERIFY(cell(file, QStringLiteral("E2")).first.isNull());
+
+    // Without the header the first row holds data.
+    QVERIFY(ExportDataSetToXls(file, false, table));
+    QCOMPARE(cell(file, QStringLiteral("B1")), qMakePair(QStringLiteral("12.5"), false));
+}
+
+void TestExcelExport::noRowsHintsAndWritesNothing()
+{
+    MessageRecorder messages;
+    const QString file = dir.filePath(QStringLiteral("empty.xlsx"));
+    QVERIFY(!ExportDataSetToXls(file, true, ExportTable{{QStringLiteral("A")}, {}}));
+    QCOMPARE(messages.texts(), QStringList{"No data can be export"});
+    QCOMPARE(messages.boxes[0].kind, Messages::Kind::Hint);
+    QVERIFY(!QFile::exists(file));
+    QString error;
+    QVERIFY(!ExportDataSetToXls(dir.path(), true, ExportTable{{}, {{1}}}, &error)); // a folder
+    QVERIFY(!error.isEmpty());
+}
+
+void TestExcelExport::queryNumbersAreNumbers()
+{
+    TestEnv env;
+    env.loginAsAdmin(env.createBook());
+    Connection& c = mainConnection();
+    c.exec(
+        QStringLiteral(
+            "INSERT INTO JBGoods (GoodsNo, GoodsCode, GoodsName, CostPrice) VALUES (?, ?, ?, ?)"),
+        {QStringLiteral("007"), QStringLiteral("g"), QStringLiteral("螺丝"),
+         Decimal::fromString(QStringLiteral("10.25")).toVariant()});
+    QSqlQuery q = c.exec(QStringLiteral("SELECT GoodsNo, GoodsName, CostPrice FROM JBGoods"));
+    const QString file = dir.filePath(QStringLiteral("query.xlsx"));
+    QVERIFY(ExportQueryToExcel(file, q));
+    QCOMPARE(cell(file, QStringLiteral("C2")), qMakePair(QStringLiteral("10.25"), false));
+    QVERIFY(cell(file, QStringLiteral("A2")).second);
+    QVERIFY(QString::fromUtf8(zipEntry(file, QStringLiteral("xl/sharedStrings.xml")))
+                .contains(QStringLiteral("螺丝")));
+}
+
+QTEST_GUILESS_MAIN(TestExcelExport)
+#include "tst_excelexport.moc"
