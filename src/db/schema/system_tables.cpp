@@ -41,7 +41,7 @@ QList<TableDef> systemTables()
           {{QStringLiteral("RightTypeNo")}, QStringLiteral("XTSysRight"), {QStringLiteral("RightTypeNo")}}}},
         {QStringLiteral("XTUserLog"),
          {serial("LogId"), citext("UserNo", 50), dateTime("ActionDate"), citext("Computer", 100),
-          citext("ActionContent", 400)},
+          citext("ActionContent", 400), citext("ModuleNo", 60)},
          {},
          {},
          {},

@@ -1,0 +1,195 @@
+#pragma once
+
+#include "common/decimal.h"
+#include "common/sqlcondition.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+class Connection;
+
+// The account book's server procedures. Each runs on the caller's connection
+// inside the caller's transaction (or in its own when there is none) and is the
+// only place that moves what it names.
+
+// Result of a stock movement: `shortage` (the procedures' ReturnMsg = 1) when the
+// movement would take stock below zero where that is not allowed, with the goods
+// concerned and the quantity that was available.
+struct StockMovementResult {
+    bool shortage = false;
+    Decimal availableQty;
+    QString goodsName;
+};
+
+// Right types that a module group offers (XTGroupRight joined to XTSysRight).
+struct GroupRight {
+    QString rightTypeNo;
+    QString rightTypeName;
+    QString asRightName;
+    bool viewingRight = false; // SysFlag
+};
+
+// A module of a group as the rights editor lists it.
+struct ModuleSelection {
+    int moduleId = 0;
+    QString moduleNo;
+    QString moduleName;
+    bool selected = false; // the operator holds at least one right on it
+};
+
+// A client offered for sharing.
+struct ShareClient {
+    bool selected = false; // SelectFlag, starts unset
+    QString clientNo;
+    QString clientCode;
+    QString clientName;
+    QString operatorRight;
+};
+
+// Logs the use of a window: an XTUserLog row with the operator, the server time,
+// the computer, the window's caption and its module number.
+void P_InsertUserLog(Connection& conn, const QString& caption, const QString& moduleNo,
+                     const QString& userNo, const QString& computer);
+
+// The main modules whose AutoCode starts with the group's AutoCode, by module
+// number, each marked when the operator holds a right on it.
+QList<ModuleSelection> P_IniModuleName(Connection& conn, const QString& groupAutoCode,
+                                       const QString& operatorNo);
+
+// The right types offered by the group whose code is the first four characters of
+// its AutoCode, by right type number.
+QList<GroupRight> P_GroupRight(Connection& conn, const QString& groupCode);
+
+// The clients meeting `condition` (on JBClient), by client code, none selected.
+QList<ShareClient> P_MoveShareClient(Connection& conn, const SqlCondition& condition);
+
+// ---------------------------------------------------------------------------
+// Declared with their contracts; the bodies arrive with the stock posting,
+// payables, production and backup code whose tables they work on.
+
+// Applies (or with `isUnCheck` reverses) the stock movements of document
+// `orderNo` of `tableName`, in (`inOutFlag` 1) or out (0); `negInFlag` allows
+// stock below zero, `changeCostPrice` recomputes cost prices, `jxFlag` names the
+// purchase/sales side. Sets or clears the document's audit mark with `checkMan`.
+// On a shortage nothing is applied and the result says which goods.
+StockMovementResult P_UpdateCKStock(Connection& conn, const QString& orderNo, int inOutFlag,
+                                    bool negInFlag, bool changeCostPrice, int jxFlag,
+                                    const QString& tableName, bool isUnCheck,
+                                    const QString& checkMan);
+
+// One movement of `quantity` of a goods in a warehouse; same shortage signal.
+StockMovementResult P_InOutCurrStock(Connection& conn, const QString& goodsNo,
+                                     const QString& storeNo, Decimal quantity, bool negInFlag,
+                                     int inOutFlag);
+
+// Recomputes the goods' cost price after buying (or returning) `buyQty` at `buyPrice`.
+void P_UpdateCostPrice(Connection& conn, const QString& goodsNo, Decimal buyQty, Decimal buyPrice,
+                       int inOutFlag);
+
+// Updates the payable (JH) or receivable (XS) balances for document `orderNo`;
+// `isQingKuan` marks a settlement, `isUnCheck` reverses, `addFlag` adds rather
+// than subtracts, `getPay` takes the amount from the payment document.
+void P_UpdateJHPay(Connection& conn, const QString& orderNo, int type, bool isQingKuan,
+                   const QString& checkMan, bool isUnCheck, bool addFlag, bool getPay);
+void P_UpdateXSPay(Connection& conn, const QString& orderNo, int type, bool isQingKuan,
+                   const QString& checkMan, bool isUnCheck, bool addFlag, bool getPay);
+
+// Adds (or takes back) `quantity` to the fulfilled quantity of an order line
+// (purchase or sales by `jxFlag`) or a production-order line.
+void P_UpdateJXOrderFinishi(Connection& conn, const QString& orderNo, int serialNo,
+                            Decimal quantity, bool addFlag, int jxFlag);
+void P_UpdateManuFinishi(Connection& conn, const QString& orderNo, int serialNo, Decimal quantity,
+                         bool addFlag);
+
+// Applies (`add`) or reverses an abandon bill of a warehouse.
+void P_UpdateCKLose(Connection& conn, const QString& storeNo, const QString& orderNo, bool add);
+
+// Adds stocktaking lines for the goods of the warehouse not yet counted.
+void P_CreateNoCheckGoods(Connection& conn, const QString& orderNo, const QString& storeNo);
+
+// Period quantities of a goods for the production projection.
+struct PeriodQuantities {
+    Decimal orderNeedQty;  // sales-order demand
+    Decimal otherNeedQty;  // other demand
+    Decimal planReciveQty; // planned receipts
+    Decimal scQty;         // proposed production
+};
+PeriodQuantities P_GetTSStoreQty(Connection& conn, const QString& goodsNo, const QDate& beginDate,
+                                 const QDate& endDate, bool isZhengHe);
+
+// Open, unplanned sales-order lines delivered in [beginDate, endDate], filtered
+// by order number and goods code when given.
+struct PlanCandidate {
+    QDate orderDate;
+    QDate deliveryDate;
+    QString orderNo;
+    int serialNo = 0;
+    QString goodsNo;
+    QString goodsCode;
+    QString goodsName;
+    QString model;
+    QString baseUnit;
+    Decimal quantity;
+    Decimal produceQty; // PQuantity
+    QDate finishDate;
+};
+QList<PlanCandidate> P_AutoCreatePlan(Connection& conn, const QDate& beginDate,
+                                      const QDate& endDate, const QString& orderNo,
+                                      const QString& goodsCode);
+
+// The goods' future supply (inOutFlag 0) and demand (1) in date order, leaving
+// out the orders listed in SCMrpOrder_Temp.
+struct GoodsMovement {
+    QDate workDate;
+    QString orderName;
+    QString orderNo;
+    int inOutFlag = 0;
+    Decimal quantity;
+};
+QList<GoodsMovement> P_MrpCalSCPlan(Connection& conn, const QString& goodsNo);
+
+// The production plans to run MRP for.
+struct MrpPlan {
+    QDate planDate;
+    QDate finishDate;
+    QString orderNo;
+    QString goodsNo;
+    QString goodsCode;
+    QString goodsName;
+    QString model;
+    QString baseUnit;
+    Decimal quantity;
+};
+QList<MrpPlan> P_MrpPlanORder(Connection& conn);
+
+// The expanded bill of materials of the goods matching the code and name filters,
+// one row per component and level, for printing.
+struct BomLine {
+    int level = 0;
+    QString parentGoodsNo;
+    QString goodsNo;
+    QString goodsCode;
+    QString goodsName;
+    Decimal quantity;
+};
+QList<BomLine> Expand(Connection& conn, const QString& goodsCodeFilter,
+                      const QString& goodsNameFilter);
+
+// Takings totals of [beginDate, endDate]: retail (Q...) and back-office (H...).
+struct TakingsTotals {
+    Decimal shopQty, qSaleQty, qSaleAmount, qSaleOutQty, qCashAmount, qCardAmount, qBankCardAmount,
+        qOtherAmount;
+    Decimal hSaleQty, hSaleOutQty, hSaleAmount, hCashAmount, hBankCardAmount;
+};
+TakingsTotals Operations(Connection& conn, const QDate& beginDate, const QDate& endDate);
+
+// Stores an automatic-backup job of `databaseName` to `pathFile`.
+void P_BackUp(Connection& conn, const QString& databaseName, const QString& pathFile,
+              const QDateTime& backTime, int backType, int backNum, bool used);
+
+// Fills a derived account book with the documents of [begin, end], amounts scaled
+// by `discount` percent.
+void CreateNewAccount(Connection& conn, const QDateTime& begin, const QDateTime& end,
+                      Decimal discount);
