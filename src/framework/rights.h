@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+class Connection;
+
+// The operator a window's rights are computed for.
+struct OperatorId {
+    QString userNo;
+    QString userCode;
+    QString userName;
+};
+
+// What the operator may do in one window: open it at all, and which of the
+// standard actions (standardRightActions) are enabled.
+struct WindowRights {
+    bool viewAllowed = false;
+    QSet<QString> enabledActions;
+};
+
+// The eight standard actions that rights switch on and off.
+const QStringList& standardRightActions();
+
+// Windows that belong to starting and leaving the program: no rights, no use
+// registration and no exit log.
+bool isFrameworkExcludedWindow(const QString& moduleNo);
+// The excluded windows plus the login window, which runs before anyone is logged in.
+bool skipsRights(const QString& moduleNo);
+
+// Whether the operator (by UserNo) is a system user (SystemFlag = 1).
+bool IsSystemOperator(Connection& conn, const QString& userNo);
+// Whether the module has its main row (IsMain = 1) in XTModule.
+bool IsRegisteredModule(Connection& conn, const QString& moduleNo);
+
+// A system user gets every standard action. Any other operator needs the viewing
+// right (a right type with SysFlag = 1) on a registered module to open it; each
+// further granted right enables the action of its name ("bDelete" enables
+// "bDeleteOrder"). Unregistered modules are closed to non-system operators.
+// Windows that skip rights get everything. Throws DbError when the rights cannot
+// be read.
+WindowRights ComputeWindowRights(Connection& conn, const QString& moduleNo, const OperatorId& op);

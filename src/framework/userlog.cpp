@@ -1,0 +1,46 @@
+#include "framework/userlog.h"
+
+#include "common/environment.h"
+#include "common/messages.h"
+#include "common/procedures.h"
+#include "db/connection.h"
+#include "db/dberror.h"
+#include "db/tdmfm.h"
+
+#include <QCoreApplication>
+#include <functional>
+
+namespace
+{
+
+bool writeReporting(const std::function<void(Connection&)>& write)
+{
+    try {
+        write(mainConnection());
+        return true;
+    } catch (const DbError&) {
+        ShowErrorBox(QCoreApplication::translate(
+            "UserLog", "Writing log has failed,cannot connect with the appointed server Or the log "
+                       "is full!"));
+        return false;
+    }
+}
+
+} // namespace
+
+bool WriteUserLog(const QString& user, const QString& text)
+{
+    return writeReporting([&](Connection& conn) {
+        conn.exec(
+            QStringLiteral("INSERT INTO XTUserLog (UserNo, ActionDate, Computer, ActionContent)"
+                           " VALUES (?, ?, ?, ?)"),
+            {user, conn.serverTime(), GetLocalComputerName(), text});
+    });
+}
+
+bool RegisterModuleUse(const QString& caption, const QString& moduleNo, const QString& user)
+{
+    return writeReporting([&](Connection& conn) {
+        P_InsertUserLog(conn, caption, moduleNo, user, GetLocalComputerName());
+    });
+}
