@@ -119,6 +119,16 @@ struct PeriodQuantities {
 PeriodQuantities P_GetTSStoreQty(Connection& conn, const QString& goodsNo, const QDate& beginDate,
                                  const QDate& endDate, bool isZhengHe);
 
+// A goods and its quantity as the planning lists show them.
+struct PlannedGoods {
+    QString goodsNo;
+    QString goodsCode;
+    QString goodsName;
+    QString model;
+    QString baseUnit;
+    Decimal quantity;
+};
+
 // Open, unplanned sales-order lines delivered in [beginDate, endDate], filtered
 // by order number and goods code when given.
 struct PlanCandidate {
@@ -126,12 +136,7 @@ struct PlanCandidate {
     QDate deliveryDate;
     QString orderNo;
     int serialNo = 0;
-    QString goodsNo;
-    QString goodsCode;
-    QString goodsName;
-    QString model;
-    QString baseUnit;
-    Decimal quantity;
+    PlannedGoods goods; // quantity ordered
     Decimal produceQty; // PQuantity
     QDate finishDate;
 };
@@ -155,12 +160,7 @@ struct MrpPlan {
     QDate planDate;
     QDate finishDate;
     QString orderNo;
-    QString goodsNo;
-    QString goodsCode;
-    QString goodsName;
-    QString model;
-    QString baseUnit;
-    Decimal quantity;
+    PlannedGoods goods;
 };
 QList<MrpPlan> P_MrpPlanORder(Connection& conn);
 
