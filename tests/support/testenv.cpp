@@ -1,5 +1,6 @@
 #include "support/testenv.h"
 
+#include "app/serverconfig.h"
 #include "common/context.h"
 #include "db/accountbook.h"
 #include "db/catalog.h"
@@ -32,6 +33,8 @@ TestEnv::TestEnv()
         m_address.server = QStringLiteral(".");
     }
     Catalog::ensure(m_address);
+    if (!ServerConfig::save(m_address))
+        qFatal("cannot write the settings file");
 }
 
 TestEnv::~TestEnv()

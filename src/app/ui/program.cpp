@@ -31,7 +31,6 @@ std::unique_ptr<TfrmMain> startMainWindow()
     window->changeAccountHook = [window] {
         return runAccountDialog(window, TfrmUseAccount::tbsSelectAccount);
     };
-    window->IniForm();
     window->showMaximized();
     return main;
 }
