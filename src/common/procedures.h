@@ -70,7 +70,7 @@ QList<ShareClient> P_MoveShareClient(Connection& conn, const SqlCondition& condi
 // payables, production and backup code whose tables they work on.
 
 // Applies (or with `isUnCheck` reverses) the stock movements of document
-// `orderNo` of `tableName`, in (`inOutFlag` 1) or out (0); `negInFlag` allows
+// `orderNo` of `tableName`, into the store (`inOutFlag` 0) or out of it (1); `negInFlag` allows
 // stock below zero, `changeCostPrice` recomputes cost prices, `jxFlag` names the
 // purchase/sales side. Sets or clears the document's audit mark with `checkMan`.
 // On a shortage nothing is applied and the result says which goods.
