@@ -25,9 +25,7 @@ bool DefaultBook::CreateDemoAccount(const ServerAddress& address)
     try {
         Catalog::ensure(address);
         Connection catalog(QStringLiteral("default-book"));
-        QString error;
-        if (!catalog.open(address, QStringLiteral("MSDB"), 35, &error))
-            throw std::runtime_error(error.toStdString());
+        catalog.openOrThrow(address, QStringLiteral("MSDB"), 35);
         const QString dbName = DefaultBook::dbName();
         const bool anyBook =
             catalog.hasRows(QStringLiteral("SELECT 1 FROM AccountInfo WHERE VersionFlag = ?"),

@@ -12,7 +12,8 @@
 #include <QFile>
 #include <stdexcept>
 
-namespace {
+namespace
+{
 
 QString sqliteFile(const QString& dbName)
 {
@@ -28,30 +29,33 @@ void requireValidName(const QString& dbName)
 
 QList<SeedRows> seedRows(const QString& adminPassword)
 {
-    SeedRows rights{QStringLiteral("XTSysRight"),
-                    {QStringLiteral("RightTypeNo"), QStringLiteral("RightTypeName"),
-                     QStringLiteral("AsRightName"), QStringLiteral("SysFlag")},
-                    {{QStringLiteral("01"), QStringLiteral("View"), QStringLiteral("bView"), 1},
-                     {QStringLiteral("02"), QStringLiteral("Add"), QStringLiteral("bAdd"), 0},
-                     {QStringLiteral("03"), QStringLiteral("Modify"), QStringLiteral("bEdit"), 0},
-                     {QStringLiteral("04"), QStringLiteral("Delete"), QStringLiteral("bDelete"), 0},
-                     {QStringLiteral("05"), QStringLiteral("Print"), QStringLiteral("bPrint"), 0},
-                     {QStringLiteral("06"), QStringLiteral("Export"), QStringLiteral("bExcel"), 0},
-                     {QStringLiteral("07"), QStringLiteral("Audit"), QStringLiteral("bCheck"), 0},
-                     {QStringLiteral("08"), QStringLiteral("Red flush"), QStringLiteral("bRed"), 0},
-                     {QStringLiteral("09"), QStringLiteral("Un-audit"), QStringLiteral("bUnCheck"), 0}}};
+    SeedRows rights{
+        QStringLiteral("XTSysRight"),
+        {QStringLiteral("RightTypeNo"), QStringLiteral("RightTypeName"),
+         QStringLiteral("AsRightName"), QStringLiteral("SysFlag")},
+        {{QStringLiteral("01"), QStringLiteral("View"), QStringLiteral("bView"), 1},
+         {QStringLiteral("02"), QStringLiteral("Add"), QStringLiteral("bAdd"), 0},
+         {QStringLiteral("03"), QStringLiteral("Modify"), QStringLiteral("bEdit"), 0},
+         {QStringLiteral("04"), QStringLiteral("Delete"), QStringLiteral("bDelete"), 0},
+         {QStringLiteral("05"), QStringLiteral("Print"), QStringLiteral("bPrint"), 0},
+         {QStringLiteral("06"), QStringLiteral("Export"), QStringLiteral("bExcel"), 0},
+         {QStringLiteral("07"), QStringLiteral("Audit"), QStringLiteral("bCheck"), 0},
+         {QStringLiteral("08"), QStringLiteral("Red flush"), QStringLiteral("bRed"), 0},
+         {QStringLiteral("09"), QStringLiteral("Un-audit"), QStringLiteral("bUnCheck"), 0}}};
 
-    SeedRows modules{QStringLiteral("XTModule"),
-                     {QStringLiteral("ModuleNo"), QStringLiteral("ModuleName"), QStringLiteral("IsMain")},
-                     {}};
+    SeedRows modules{
+        QStringLiteral("XTModule"),
+        {QStringLiteral("ModuleNo"), QStringLiteral("ModuleName"), QStringLiteral("IsMain")},
+        {}};
     for (const MenuModule& m : mainMenuModules())
         modules.rows << QVariantList{m.moduleNo, m.caption, 1};
 
     // Numbering counters of the document kinds known so far; each document kind
     // adds its own row.
-    SeedRows bills{QStringLiteral("JBBill"), {QStringLiteral("BillName"), QStringLiteral("PreNo")}, {}};
+    SeedRows bills{
+        QStringLiteral("JBBill"), {QStringLiteral("BillName"), QStringLiteral("PreNo")}, {}};
     const QList<QPair<const char*, const char*>> kinds{
-        {"JHOrder", "JD"}, {"CKJHCheck", "JH"}, {"JHPay", "FK"},  {"XSOrder", "XD"},
+        {"JHOrder", "JD"},   {"CKJHCheck", "JH"}, {"JHPay", "FK"},   {"XSOrder", "XD"},
         {"CKXSCheck", "XS"}, {"XSReceive", "SK"}, {"SCMPlan", "JH"}, {"MrpCal", "MR"}};
     for (const auto& [name, prefix] : kinds)
         bills.rows << QVariantList{QLatin1String(name), QLatin1String(prefix)};
@@ -79,9 +83,7 @@ QList<SeedRows> seedRows(const QString& adminPassword)
 void fillNewBook(const ServerAddress& address, const QString& dbName, const QString& adminPassword)
 {
     Connection book(QStringLiteral("account-create"));
-    QString error;
-    if (!book.open(address, dbName, 35, &error))
-        throw std::runtime_error(error.toStdString());
+    book.openOrThrow(address, dbName, 35);
     if (book.engine() == Engine::Postgres)
         book.exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"));
     Transaction t(book);
@@ -105,9 +107,7 @@ bool AccountBook::exists(const ServerAddress& address, const QString& dbName)
     if (address.engine() == Engine::Sqlite)
         return QFile::exists(sqliteFile(dbName));
     Connection conn(QStringLiteral("account-exists"));
-    QString error;
-    if (!conn.open(address, QStringLiteral("MSDB"), 35, &error))
-        throw std::runtime_error(error.toStdString());
+    conn.openOrThrow(address, QStringLiteral("MSDB"), 35);
     return conn.hasRows(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"),
                         {dbName.toLower()});
 }
@@ -126,9 +126,7 @@ void AccountBook::create(const ServerAddress& address, const QString& dbName,
         file.close();
     } else {
         Connection server(QStringLiteral("account-server"));
-        QString error;
-        if (!server.open(address, QStringLiteral("MSDB"), 35, &error))
-            throw std::runtime_error(error.toStdString());
+        server.openOrThrow(address, QStringLiteral("MSDB"), 35);
         server.exec(QStringLiteral("CREATE DATABASE ") + dbName.toLower());
     }
     // Creating a database is not transactional: remove it again on any failure.
@@ -148,9 +146,7 @@ void AccountBook::drop(const ServerAddress& address, const QString& dbName)
     requireValidName(dbName);
     if (address.engine() == Engine::Postgres) {
         Connection server(QStringLiteral("account-drop"));
-        QString error;
-        if (!server.open(address, QStringLiteral("MSDB"), 35, &error))
-            throw std::runtime_error(error.toStdString());
+        server.openOrThrow(address, QStringLiteral("MSDB"), 35);
         server.exec(QStringLiteral("DROP DATABASE ") + dbName.toLower());
         return;
     }
@@ -159,9 +155,7 @@ void AccountBook::drop(const ServerAddress& address, const QString& dbName)
         // Leaving WAL mode needs the only connection to the file, so it fails
         // while any other client has the book open.
         Connection probe(QStringLiteral("account-drop"));
-        QString error;
-        if (!probe.open(address, dbName, 1, &error))
-            throw std::runtime_error(error.toStdString());
+        probe.openOrThrow(address, dbName, 1);
         const QString mode = probe.scalar(QStringLiteral("PRAGMA journal_mode=DELETE")).toString();
         if (mode.compare(u"delete", Qt::CaseInsensitive) != 0)
             throw DbError(DbError::Kind::Conflict,

@@ -8,9 +8,11 @@
 #include <QFile>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <stdexcept>
 #include <utility>
 
-namespace {
+namespace
+{
 
 QString sqliteFile(const QString& database)
 {
@@ -90,6 +92,14 @@ bool Connection::open(const ServerAddress& address, const QString& database, int
     return true;
 }
 
+void Connection::openOrThrow(const ServerAddress& address, const QString& database,
+                             int timeoutSeconds)
+{
+    QString error;
+    if (!open(address, database, timeoutSeconds, &error))
+        throw std::runtime_error(error.toStdString());
+}
+
 void Connection::close()
 {
     if (QSqlDatabase::contains(m_connectionName)) {
@@ -134,7 +144,8 @@ QVariant Connection::bindable(const QVariant& value) const
         return value.value<Decimal>().toString();
     switch (value.typeId()) {
     case QMetaType::Bool:
-        return value.isNull() ? QVariant(QMetaType::fromType<int>()) : QVariant(int(value.toBool()));
+        return value.isNull() ? QVariant(QMetaType::fromType<int>())
+                              : QVariant(int(value.toBool()));
     case QMetaType::QDateTime:
         if (engine() == Engine::Sqlite && !value.isNull())
             return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));

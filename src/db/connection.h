@@ -25,6 +25,9 @@ public:
     // when open. Returns false with the reason in *error when it does not open.
     bool open(const ServerAddress& address, const QString& database, int timeoutSeconds = 53,
               QString* error = nullptr);
+    // The same, throwing std::runtime_error with the reason when it does not open.
+    void openOrThrow(const ServerAddress& address, const QString& database,
+                     int timeoutSeconds = 53);
     void close();
     bool isOpen() const;
     // Exchanges everything with `other`: used to switch the program's connection

@@ -267,9 +267,7 @@ void TfrmUseAccount::loadAccountList()
     try {
         Catalog::ensure(m_address);
         Connection catalog(QStringLiteral("account-list"));
-        QString error;
-        if (!catalog.open(m_address, QStringLiteral("MSDB"), 53, &error))
-            throw std::runtime_error(error.toStdString());
+        catalog.openOrThrow(m_address, QStringLiteral("MSDB"), 53);
         m_accountList = Catalog::visibleAccounts(catalog);
     } catch (const std::exception& e) {
         ShowErrorBox(QString::fromUtf8(e.what()));
@@ -394,9 +392,7 @@ void TfrmUseAccount::deleteAccountClick()
     try {
         AccountBook::drop(m_address, account->dbName);
         Connection catalog(QStringLiteral("account-delete"));
-        QString error;
-        if (!catalog.open(m_address, QStringLiteral("MSDB"), 53, &error))
-            throw std::runtime_error(error.toStdString());
+        catalog.openOrThrow(m_address, QStringLiteral("MSDB"), 53);
         Catalog::deleteAccountRow(catalog, account->accountNo);
     } catch (const std::exception&) {
         ShowErrorBox(QStringLiteral("Deleting the account book has failed. The reason: Maybe "
@@ -422,9 +418,7 @@ void TfrmUseAccount::setHidingState(bool hide)
         return;
     try {
         Connection catalog(QStringLiteral("account-hide"));
-        QString error;
-        if (!catalog.open(m_address, QStringLiteral("MSDB"), 53, &error))
-            throw std::runtime_error(error.toStdString());
+        catalog.openOrThrow(m_address, QStringLiteral("MSDB"), 53);
         if (hide)
             Catalog::setHidden(catalog, account->accountNo, true);
         else
