@@ -65,22 +65,23 @@ bool IsRegisteredModule(Connection& conn, const QString& moduleNo)
         {moduleNo});
 }
 
-WindowRights ComputeWindowRights(Connection& conn, const QString& moduleNo, const OperatorId& op)
+WindowRights ComputeWindowRights(Connection& conn, const QString& moduleNo, const QString& userNo)
 {
     if (skipsRights(moduleNo))
         return everything();
-    if (!op.userNo.isEmpty() && IsSystemOperator(conn, op.userNo))
+    if (!userNo.isEmpty() && IsSystemOperator(conn, userNo))
         return everything();
 
     WindowRights rights;
-    if (op.userNo.isEmpty() || !IsRegisteredModule(conn, moduleNo))
+    // An unregistered module has no rights rows, so it stays closed.
+    if (userNo.isEmpty())
         return rights;
     QSqlQuery q = conn.exec(QStringLiteral("SELECT c.AsRightName, COALESCE(c.SysFlag, 0)"
                                            " FROM XTOPRight a"
                                            " JOIN XTModule b ON a.ModuleID = b.ModuleId"
                                            " JOIN XTSysRight c ON a.RightTypeNo = c.RightTypeNo"
                                            " WHERE a.UserNo = ? AND b.ModuleNo = ?"),
-                            {op.userNo, moduleNo});
+                            {userNo, moduleNo});
     QSet<QString> granted;
     while (q.next()) {
         if (q.value(1).toInt() == 1)

@@ -6,13 +6,6 @@
 
 class Connection;
 
-// The operator a window's rights are computed for.
-struct OperatorId {
-    QString userNo;
-    QString userCode;
-    QString userName;
-};
-
 // What the operator may do in one window: open it at all, and which of the
 // standard actions (standardRightActions) are enabled.
 struct WindowRights {
@@ -34,10 +27,10 @@ bool IsSystemOperator(Connection& conn, const QString& userNo);
 // Whether the module has its main row (IsMain = 1) in XTModule.
 bool IsRegisteredModule(Connection& conn, const QString& moduleNo);
 
-// A system user gets every standard action. Any other operator needs the viewing
-// right (a right type with SysFlag = 1) on a registered module to open it; each
-// further granted right enables the action of its name ("bDelete" enables
-// "bDeleteOrder"). Unregistered modules are closed to non-system operators.
-// Windows that skip rights get everything. Throws DbError when the rights cannot
-// be read.
-WindowRights ComputeWindowRights(Connection& conn, const QString& moduleNo, const OperatorId& op);
+// Rights of the operator `userNo` (empty: nobody logged in). A system user gets
+// every standard action. Any other operator needs the viewing right (a right type
+// with SysFlag = 1) on the module to open it, so a module missing from XTModule
+// stays closed; each further granted right enables the action of its name
+// ("bDelete" enables "bDeleteOrder"). Windows that skip rights get everything.
+// Throws DbError when the rights cannot be read.
+WindowRights ComputeWindowRights(Connection& conn, const QString& moduleNo, const QString& userNo);

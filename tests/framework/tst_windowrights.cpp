@@ -75,16 +75,15 @@ private Q_SLOTS:
         QFETCH(QString, userNo);
         QFETCH(bool, viewAllowed);
         QFETCH(QStringList, enabled);
-        const WindowRights r = ComputeWindowRights(mainConnection(), moduleNo, {userNo, {}, {}});
+        const WindowRights r = ComputeWindowRights(mainConnection(), moduleNo, userNo);
         QCOMPARE(r.viewAllowed, viewAllowed);
         QCOMPARE(r.enabledActions, setOf(enabled));
     }
 
     void aNameWithAQuoteIsJustAValue()
     {
-        const WindowRights r =
-            ComputeWindowRights(mainConnection(), QStringLiteral("frmRightsTest"),
-                                {QStringLiteral("x' OR '1'='1"), {}, {}});
+        const WindowRights r = ComputeWindowRights(
+            mainConnection(), QStringLiteral("frmRightsTest"), QStringLiteral("x' OR '1'='1"));
         QVERIFY(!r.viewAllowed);
     }
 };

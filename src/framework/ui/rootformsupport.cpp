@@ -95,9 +95,7 @@ void RootFormSupport::applyRights(const QList<QAction*>& actions)
         return;
     WindowRights rights;
     try {
-        const Context& c = ctx();
-        rights = ComputeWindowRights(mainConnection(), rightsModuleNo(),
-                                     {c.strUserNo, c.strUserCode, c.strUserName});
+        rights = ComputeWindowRights(mainConnection(), rightsModuleNo(), ctx().strUserNo);
     } catch (const DbError& e) {
         ShowErrorBox(e.message());
         rights = {};
