@@ -8,6 +8,8 @@
 #include "db/tdmfm.h"
 #include "framework/ui/messageboxes.h"
 
+#include <QScreen>
+
 namespace
 {
 
@@ -31,6 +33,9 @@ std::unique_ptr<TfrmMain> startMainWindow()
     window->changeAccountHook = [window] {
         return runAccountDialog(window, TfrmUseAccount::tbsSelectAccount);
     };
+    // Without a window manager "maximised" means nothing, so start at screen size.
+    if (const QScreen* screen = window->screen())
+        window->resize(screen->availableSize());
     window->showMaximized();
     return main;
 }
