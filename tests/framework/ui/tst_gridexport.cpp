@@ -1,0 +1,60 @@
+#include "framework/ui/gridexport.h"
+#include "support/testenv.h"
+#include "support/xlsxreader.h"
+
+#include <QHeaderView>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestGridExport : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void exportsWhatTheGridShows();
+    void emptyGridHints();
+};
+
+void TestGridExport::exportsWhatTheGridShows()
+{
+    QStandardItemModel model(2, 3);
+    model.setHorizontalHeaderLabels(
+        {QStringLiteral("编号"), QStringLiteral("Secret"), QStringLiteral("金额")});
+    model.setData(model.index(0, 0), QStringLiteral("001"));
+    model.setData(model.index(0, 1), QStringLiteral("hidden"));
+    model.setData(model.index(0, 2), 12.5);
+    model.setData(model.index(1, 0), QStringLiteral("螺丝"));
+    model.setData(model.index(1, 2), -3);
+    QTableView grid;
+    grid.setModel(&model);
+    grid.setColumnHidden(1, true);
+    grid.horizontalHeader()->moveSection(2, 0); // amount shown first
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("grid.xlsx"));
+    QVERIFY(ExportGridToExcel(&grid, file));
+    QCOMPARE(cell(file, QStringLiteral("A2")), qMakePair(QStringLiteral("12.5"), false));
+    QCOMPARE(cell(file, QStringLiteral("A3")), qMakePair(QStringLiteral("-3"), false));
+    QVERIFY(cell(file, QStringLiteral("B2")).second);         // "001" stays text
+    QVERIFY(cell(file, QStringLiteral("C2")).first.isNull()); // the hidden column is left out
+    const QString strings =
+        QString::fromUtf8(zipEntry(file, QStringLiteral("xl/sharedStrings.xml")));
+    QVERIFY(strings.contains(QStringLiteral("金额")));
+    QVERIFY(strings.contains(QStringLiteral("螺丝")));
+    QVERIFY(!strings.contains(QStringLiteral("hidden")));
+}
+
+void TestGridExport::emptyGridHints()
+{
+    MessageRecorder messages;
+    QStandardItemModel model(0, 2);
+    QTableView grid;
+    grid.setModel(&model);
+    QTemporaryDir dir;
+    QVERIFY(!ExportGridToExcel(&grid, dir.filePath(QStringLiteral("none.xlsx"))));
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("No data can be export")});
+}
+
+QTEST_MAIN(TestGridExport)
+#include "tst_gridexport.moc"
