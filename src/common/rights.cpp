@@ -15,12 +15,6 @@ QString shareMarker(const QString& operatorNo)
     return u'P' + operatorNo + u'P';
 }
 
-bool isSystemUserNo(const QString& userNo)
-{
-    return mainConnection().hasRows(
-        QStringLiteral("SELECT 1 FROM JBUser WHERE UserNo = ? AND SystemFlag = 1"), {userNo});
-}
-
 // Rights rows of the operator on the module, optionally of one right name.
 bool hasRightRows(const QString& userNo, const QString& moduleNo,
                   const std::optional<QString>& rightName)
@@ -38,6 +32,12 @@ bool hasRightRows(const QString& userNo, const QString& moduleNo,
 }
 
 } // namespace
+
+bool IsSystemOperator(Connection& conn, const QString& userNo)
+{
+    return conn.hasRows(QStringLiteral("SELECT 1 FROM JBUser WHERE UserNo = ? AND SystemFlag = 1"),
+                        {userNo});
+}
 
 bool IsSystemUser(const QString& userCode)
 {
@@ -62,13 +62,14 @@ bool CheckUserPassword(const QString& userCode, const QString& password)
 
 bool HasOperatorRight(const QString& userNo, const QString& moduleNo, const QString& rightName)
 {
-    return isSystemUserNo(userNo) || hasRightRows(userNo, moduleNo, rightName);
+    return IsSystemOperator(mainConnection(), userNo) || hasRightRows(userNo, moduleNo, rightName);
 }
 
 bool HasModuleRight(const QString& moduleNo)
 {
     const QString& userNo = ctx().strUserNo;
-    return isSystemUserNo(userNo) || hasRightRows(userNo, moduleNo, std::nullopt);
+    return IsSystemOperator(mainConnection(), userNo) ||
+           hasRightRows(userNo, moduleNo, std::nullopt);
 }
 
 SqlCondition ClientRightFilter(const QString& userNo, const QString& userCode)

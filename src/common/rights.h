@@ -7,7 +7,11 @@
 // Operators and their rights (JBUser, XTOPRight, XTModule, XTSysRight) on the
 // shared connection. System users (SystemFlag = 1) hold every right without rows.
 
+class Connection;
+
 bool IsSystemUser(const QString& userCode);
+// Whether the operator `userNo` is a system user, on the given connection.
+bool IsSystemOperator(Connection& conn, const QString& userNo);
 bool IsSystemUserName(const QString& userName);
 // True when the code belongs to an operator who is not stopped and whose stored
 // password hash matches `password`.

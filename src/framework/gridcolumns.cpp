@@ -2,6 +2,7 @@
 
 #include "common/messages.h"
 #include "common/modulesql.h"
+#include "common/rights.h"
 #include "db/connection.h"
 #include "db/dberror.h"
 #include "db/tdmfm.h"

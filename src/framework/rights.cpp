@@ -1,5 +1,6 @@
 #include "framework/rights.h"
 
+#include "common/rights.h"
 #include "db/connection.h"
 
 #include <QSqlQuery>
@@ -49,13 +50,6 @@ bool skipsRights(const QString& moduleNo)
 {
     return isFrameworkExcludedWindow(moduleNo) ||
            moduleNo.compare(QLatin1String("frmOpertorLogin"), Qt::CaseInsensitive) == 0;
-}
-
-bool IsSystemOperator(Connection& conn, const QString& userNo)
-{
-    return conn.hasRows(
-        QStringLiteral("SELECT 1 FROM JBUser WHERE UserNo = ? AND COALESCE(SystemFlag, 0) = 1"),
-        {userNo});
 }
 
 bool IsRegisteredModule(Connection& conn, const QString& moduleNo)

@@ -22,8 +22,6 @@ bool isFrameworkExcludedWindow(const QString& moduleNo);
 // The excluded windows plus the login window, which runs before anyone is logged in.
 bool skipsRights(const QString& moduleNo);
 
-// Whether the operator (by UserNo) is a system user (SystemFlag = 1).
-bool IsSystemOperator(Connection& conn, const QString& userNo);
 // Whether the module has its main row (IsMain = 1) in XTModule.
 bool IsRegisteredModule(Connection& conn, const QString& moduleNo);
 

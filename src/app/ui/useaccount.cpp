@@ -7,6 +7,7 @@
 #include "app/upgrade.h"
 #include "common/messages.h"
 #include "common/organisation.h"
+#include "common/rights.h"
 #include "db/accountbook.h"
 #include "db/dberror.h"
 #include "db/tdmfm.h"
@@ -327,9 +328,7 @@ void TfrmUseAccount::loginEnterClick()
     }
     // A book of another version is upgraded or refused before the program uses it.
     try {
-        const bool administrator = m_candidate.hasRows(
-            QStringLiteral("SELECT 1 FROM JBUser WHERE UserNo = ? AND SystemFlag = 1"),
-            {result.op.userNo});
+        const bool administrator = IsSystemOperator(m_candidate, result.op.userNo);
         if (Upgrade::UpdateOldAccount(m_candidate, administrator) == Upgrade::Failed)
             return;
     } catch (const DbError& e) {
