@@ -57,9 +57,9 @@ void logOn(Connection& book, const QString& user, const QString& text)
 
 } // namespace
 
-TfrmUseAccount::TfrmUseAccount(QWidget* parent) : QDialog(parent), m_pages(new QStackedWidget(this))
+TfrmUseAccount::TfrmUseAccount(QWidget* parent)
+    : TfrmRoot(QStringLiteral("frmUseAccount"), parent), m_pages(new QStackedWidget(this))
 {
-    setObjectName(QStringLiteral("frmUseAccount"));
     setWindowTitle(QStringLiteral("Orvek Management System"));
     m_pages->addWidget(buildConnectPage());
     m_pages->addWidget(buildAccountPage());
@@ -176,10 +176,9 @@ int TfrmUseAccount::activePage() const
 
 void TfrmUseAccount::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
     Loginflag = 0;
     SelectAccountFlag = 0;
-    IniForm();
+    TfrmRoot::showEvent(event);
 }
 
 void TfrmUseAccount::IniForm()
@@ -428,24 +427,19 @@ void TfrmUseAccount::setHidingState(bool hide)
     loadAccountList();
 }
 
-void TfrmUseAccount::keyPressEvent(QKeyEvent* event)
+bool TfrmUseAccount::FormKeyDown(QKeyEvent* event)
 {
+    const bool onList = m_pages->currentIndex() == tbsSelectAccount;
     const auto all = Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier;
-    if (m_pages->currentIndex() == tbsSelectAccount && (event->modifiers() & all) == all) {
-        if (event->key() == Qt::Key_Y) {
-            setHidingState(true);
-            return;
-        }
-        if (event->key() == Qt::Key_X) {
-            setHidingState(false);
-            return;
-        }
+    if (onList && (event->modifiers() & all) == all &&
+        (event->key() == Qt::Key_Y || event->key() == Qt::Key_X)) {
+        setHidingState(event->key() == Qt::Key_Y);
+        return true;
     }
-    if (m_pages->currentIndex() == tbsSelectAccount &&
-        (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+    if (onList && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
         m_accounts->hasFocus()) {
         accountNextClick();
-        return;
+        return true;
     }
-    QDialog::keyPressEvent(event);
+    return TfrmRoot::FormKeyDown(event);
 }

@@ -3,8 +3,7 @@
 #include "common/context.h"
 #include "db/catalog.h"
 #include "db/connection.h"
-
-#include <QDialog>
+#include "framework/ui/rootform.h"
 
 class QComboBox;
 class QLabel;
@@ -16,7 +15,7 @@ class QTableWidget;
 // login. Everything happens on a connection of its own; only a successful login
 // switches the program's shared connection and context over, so cancelling at
 // any point leaves the program exactly where it was.
-class TfrmUseAccount : public QDialog
+class TfrmUseAccount : public TfrmRoot
 {
     Q_OBJECT
 public:
@@ -31,9 +30,12 @@ public:
     int Loginflag = 0;
     int SelectAccountFlag = 0;
 
+    // Prepares the active page: the account list, or the operator names.
+    void IniForm() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    bool FormKeyDown(QKeyEvent* event) override;
 
 private:
     QWidget* buildConnectPage();
@@ -41,7 +43,6 @@ private:
     QWidget* buildLoginPage();
     ServerAddress typedAddress(bool trimmed) const;
 
-    void IniForm();
     void loadAccountList();
     std::optional<Catalog::Account> selectedAccount() const;
 
