@@ -1,6 +1,7 @@
 #include "db/accountbook.h"
 
 #include "app/menutree.h"
+#include "common/costprice.h"
 #include "common/password.h"
 #include "common/paths.h"
 #include "db/connection.h"
@@ -49,6 +50,9 @@ QList<SeedRows> seedRows(const QString& adminPassword)
         {}};
     for (const MenuModule& m : mainMenuModules())
         modules.rows << QVariantList{m.moduleNo, m.caption, 1};
+    // Rights that are not windows: seeing cost prices.
+    modules.rows << QVariantList{QLatin1String(CostPriceViewModule),
+                                 QStringLiteral("Cost price view"), 1};
 
     // Numbering counters of the document kinds known so far; each document kind
     // adds its own row.

@@ -1,4 +1,6 @@
 #include "common/context.h"
+#include "common/costprice.h"
+#include "common/decimal.h"
 #include "common/password.h"
 #include "common/rights.h"
 #include "db/connection.h"
@@ -22,6 +24,7 @@ private Q_SLOTS:
     void operatorRights();
     void moduleRightOfTheLoggedInOperator();
     void clientFilterAndSharing();
+    void costPricesAreMaskedWithoutTheRight();
 
 private:
     void addUser(const QString& no, const QString& code, const QString& password, int stop = 0);
@@ -149,6 +152,24 @@ void TestRights::moduleRightOfTheLoggedInOperator()
     QVERIFY(!HasModuleRight(QStringLiteral("frmOther")));
     loginAs(QStringLiteral("3"), QStringLiteral("op2"));
     QVERIFY(!HasModuleRight(QStringLiteral("frmRightsTest")));
+}
+
+void TestRights::costPricesAreMaskedWithoutTheRight()
+{
+    const QVariant price = Decimal::fromString(QStringLiteral("12.34567")).toVariant();
+    QVERIFY(CanViewCostPrice()); // admin
+    QCOMPARE(MaskCostPrice(price, CanViewCostPrice()), QStringLiteral("12.346"));
+    QCOMPARE(MaskCostPrice(QVariant(2.5), true), QStringLiteral("2.5"));
+    loginAs(QStringLiteral("3"), QStringLiteral("op2"));
+    QVERIFY(!CanViewCostPrice());
+    QCOMPARE(MaskCostPrice(price, CanViewCostPrice()), QStringLiteral("******"));
+    // The seeded module can be granted like a window.
+    Connection& c = mainConnection();
+    c.exec(QStringLiteral("INSERT INTO XTOPRight (UserNo, RightTypeNo, ModuleID) "
+                          "SELECT ?, '01', ModuleId FROM XTModule WHERE ModuleNo = ?"),
+           {QStringLiteral("3"), QLatin1String(CostPriceViewModule)});
+    QVERIFY(CanViewCostPrice());
+    c.exec(QStringLiteral("DELETE FROM XTOPRight WHERE UserNo = '3'"));
 }
 
 QStringList TestRights::visibleClients(const QString& userNo, const QString& userCode)

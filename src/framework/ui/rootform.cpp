@@ -5,6 +5,7 @@
 #include "common/modulesql.h"
 #include "db/dberror.h"
 #include "framework/gridcolumns.h"
+#include "framework/ui/forminputs.h"
 #include "framework/ui/gridsetup.h"
 
 #include <QAction>
@@ -100,9 +101,20 @@ bool TfrmRoot::FormKeyDown(QKeyEvent* event)
     return m_support->navigateKey(event);
 }
 
+void TfrmRoot::ColorGrids()
+{
+    ::ColorGrids(this);
+}
+
+void TfrmRoot::ClearInputs()
+{
+    ::ClearInputs(this);
+}
+
 void TfrmRoot::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    ColorGrids();
     m_support->formShow([this] { ApplyRights(); }, [this] { IniForm(); });
 }
 

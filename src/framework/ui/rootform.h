@@ -52,6 +52,10 @@ public:
     RootFormSupport& support() const { return *m_support; }
 
     virtual void initDbGrid(QTableView* grid, const QString& moduleNo);
+    // The program's colour on the fixed area of every grid; run at each opening.
+    virtual void ColorGrids();
+    // Empties every input of the window.
+    void ClearInputs();
     // Fills the print menu with the module's print templates.
     virtual void FillPrintMenu();
     virtual bool CanPrint() const { return false; }

@@ -1,0 +1,18 @@
+#include "common/costprice.h"
+
+#include "common/decimal.h"
+#include "common/rights.h"
+
+bool CanViewCostPrice()
+{
+    return HasModuleRight(QLatin1String(CostPriceViewModule));
+}
+
+QString MaskCostPrice(const QVariant& value, bool visible)
+{
+    if (!visible)
+        return QStringLiteral("******");
+    if (value.isNull())
+        return {};
+    return Decimal::fromVariant(value).rounded(3).toString();
+}
