@@ -6,6 +6,7 @@
 #include "common/paths.h"
 #include "db/connection.h"
 #include "db/dberror.h"
+#include "db/demodata.h"
 #include "db/schema/tables.h"
 #include "db/transaction.h"
 
@@ -84,7 +85,8 @@ QList<SeedRows> seedRows(const QString& adminPassword)
     };
 }
 
-void fillNewBook(const ServerAddress& address, const QString& dbName, const QString& adminPassword)
+void fillNewBook(const ServerAddress& address, const QString& dbName, const QString& adminPassword,
+                 AccountBook::BookTemplate bookTemplate)
 {
     Connection book(QStringLiteral("account-create"));
     book.openOrThrow(address, dbName, 35);
@@ -94,6 +96,8 @@ void fillNewBook(const ServerAddress& address, const QString& dbName, const QStr
     createTables(book, AccountBook::tables());
     for (const SeedRows& seed : seedRows(adminPassword))
         insertSeedRows(book, seed);
+    if (bookTemplate == AccountBook::BookTemplate::Demo)
+        insertDemoData(book);
     t.commit();
 }
 
@@ -117,7 +121,7 @@ bool AccountBook::exists(const ServerAddress& address, const QString& dbName)
 }
 
 void AccountBook::create(const ServerAddress& address, const QString& dbName,
-                         const QString& adminPassword)
+                         const QString& adminPassword, BookTemplate bookTemplate)
 {
     requireValidName(dbName);
     if (exists(address, dbName))
@@ -135,7 +139,7 @@ void AccountBook::create(const ServerAddress& address, const QString& dbName,
     }
     // Creating a database is not transactional: remove it again on any failure.
     try {
-        fillNewBook(address, dbName, adminPassword);
+        fillNewBook(address, dbName, adminPassword, bookTemplate);
     } catch (...) {
         try {
             drop(address, dbName);

@@ -6,7 +6,8 @@
 class Connection;
 
 // Creating, checking and dropping account-book databases on either engine.
-namespace AccountBook {
+namespace AccountBook
+{
 
 // The schema version this program writes and expects.
 constexpr int SchemaVersion = 1;
@@ -14,9 +15,14 @@ constexpr int SchemaVersion = 1;
 QList<TableDef> tables();
 
 bool exists(const ServerAddress& address, const QString& dbName);
+// What a new book starts with: the system data only, or also the demonstration
+// company's base data.
+enum class BookTemplate { Empty, Demo };
+
 // Creates the database with the schema and seed data, and an administrator whose
 // initial password is `adminPassword`. A failure removes what was made and throws.
-void create(const ServerAddress& address, const QString& dbName, const QString& adminPassword);
+void create(const ServerAddress& address, const QString& dbName, const QString& adminPassword,
+            BookTemplate bookTemplate = BookTemplate::Empty);
 // Drops the database; throws when it cannot (for instance while others use it).
 void drop(const ServerAddress& address, const QString& dbName);
 // The version recorded in XTUpgrade; 0 when none.
