@@ -5,6 +5,8 @@
 #include "db/connection.h"
 #include "db/dberror.h"
 
+#include <stdexcept>
+
 Upgrade::Result Upgrade::UpdateOldAccount(Connection& book, bool operatorIsAdministrator)
 {
     int version = 0;
@@ -29,8 +31,21 @@ Upgrade::Result Upgrade::UpdateOldAccount(Connection& book, bool operatorIsAdmin
             "You're not the system administrator, you can't upgrade the account book!"));
         return Failed;
     }
-    // Version 1 is the first schema, so an older book can only be a damaged one.
-    ShowHintBox(QStringLiteral("Upgrading has failed!The reason:") +
-                QStringLiteral("unknown account-book version %1").arg(version));
-    return Failed;
+    if (!AskYesNo(QStringLiteral(
+            "The edition is not latest and the system will upgrade the account-bookrequirement "
+            "for upgrade :make sure no work station is using the account-book. Advising "
+            "backuping the data before upgrade. will you upgrade?"))) {
+        // The program does not run on a schema it does not know.
+        ShowHintBox(QStringLiteral("The account book was not upgraded, so it cannot be opened "
+                                   "with this version of the program."));
+        return Failed;
+    }
+    try {
+        AccountBook::upgrade(book);
+    } catch (const std::exception& e) {
+        ShowHintBox(QStringLiteral("Upgrading has failed!The reason:") +
+                    QString::fromUtf8(e.what()));
+        return Failed;
+    }
+    return Upgraded;
 }

@@ -9,8 +9,9 @@ namespace Upgrade
 enum Result { Failed = 0, UpToDate = 1, Upgraded = 2 };
 
 // A book of this version: UpToDate. A newer book is refused, and an older one is
-// upgraded only by an administrator; a book that stays older is refused too, so
-// the program never runs on a schema it does not know.
+// upgraded only by an administrator who agrees (Upgraded: the login goes on, on
+// the upgraded book); a book that stays older is refused too, so the program
+// never runs on a schema it does not know.
 Result UpdateOldAccount(Connection& book, bool operatorIsAdministrator);
 
 } // namespace Upgrade

@@ -1,13 +1,12 @@
 #include "db/accountbook.h"
 
-#include "app/menutree.h"
-#include "common/costprice.h"
 #include "common/password.h"
 #include "common/paths.h"
 #include "db/connection.h"
 #include "db/dberror.h"
 #include "db/demodata.h"
 #include "db/schema/tables.h"
+#include "db/systemdata.h"
 #include "db/transaction.h"
 
 #include <QDateTime>
@@ -17,11 +16,6 @@
 namespace
 {
 
-QString sqliteFile(const QString& dbName)
-{
-    return Paths::dataFolder() + u'/' + dbName.toLower() + QStringLiteral(".sqlite");
-}
-
 void requireValidName(const QString& dbName)
 {
     if (!isValidDatabaseName(dbName))
@@ -29,46 +23,11 @@ void requireValidName(const QString& dbName)
             QStringLiteral("Invalid database name: %1").arg(dbName).toStdString());
 }
 
-QList<SeedRows> seedRows(const QString& adminPassword)
+// The rows only a new book gets: its organisation, its administrator and the
+// record of the version it was made at.
+QList<SeedRows> newBookRows(const QString& adminPassword)
 {
-    SeedRows rights{
-        QStringLiteral("XTSysRight"),
-        {QStringLiteral("RightTypeNo"), QStringLiteral("RightTypeName"),
-         QStringLiteral("AsRightName"), QStringLiteral("SysFlag")},
-        {{QStringLiteral("01"), QStringLiteral("View"), QStringLiteral("bView"), 1},
-         {QStringLiteral("02"), QStringLiteral("Add"), QStringLiteral("bAdd"), 0},
-         {QStringLiteral("03"), QStringLiteral("Modify"), QStringLiteral("bEdit"), 0},
-         {QStringLiteral("04"), QStringLiteral("Delete"), QStringLiteral("bDelete"), 0},
-         {QStringLiteral("05"), QStringLiteral("Print"), QStringLiteral("bPrint"), 0},
-         {QStringLiteral("06"), QStringLiteral("Export"), QStringLiteral("bExcel"), 0},
-         {QStringLiteral("07"), QStringLiteral("Audit"), QStringLiteral("bCheck"), 0},
-         {QStringLiteral("08"), QStringLiteral("Red flush"), QStringLiteral("bRed"), 0},
-         {QStringLiteral("09"), QStringLiteral("Un-audit"), QStringLiteral("bUnCheck"), 0}}};
-
-    SeedRows modules{
-        QStringLiteral("XTModule"),
-        {QStringLiteral("ModuleNo"), QStringLiteral("ModuleName"), QStringLiteral("IsMain")},
-        {}};
-    for (const MenuModule& m : mainMenuModules())
-        modules.rows << QVariantList{m.moduleNo, m.caption, 1};
-    // Rights that are not windows: seeing cost prices.
-    modules.rows << QVariantList{QLatin1String(CostPriceViewModule),
-                                 QStringLiteral("Cost price view"), 1};
-
-    // Numbering counters of the document kinds known so far; each document kind
-    // adds its own row.
-    SeedRows bills{
-        QStringLiteral("JBBill"), {QStringLiteral("BillName"), QStringLiteral("PreNo")}, {}};
-    const QList<QPair<const char*, const char*>> kinds{
-        {"JHOrder", "JD"},   {"CKJHCheck", "JH"}, {"JHPay", "FK"},   {"XSOrder", "XD"},
-        {"CKXSCheck", "XS"}, {"XSReceive", "SK"}, {"SCMPlan", "JH"}, {"MrpCal", "MR"}};
-    for (const auto& [name, prefix] : kinds)
-        bills.rows << QVariantList{QLatin1String(name), QLatin1String(prefix)};
-
     return {
-        rights,
-        modules,
-        bills,
         {QStringLiteral("JBOrgan"),
          {QStringLiteral("OrganNo"), QStringLiteral("OrganCode"), QStringLiteral("OrganName")},
          {{QStringLiteral("001"), QStringLiteral("1111"), QStringLiteral("Orvek")}}},
@@ -94,8 +53,9 @@ void fillNewBook(const ServerAddress& address, const QString& dbName, const QStr
         book.exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"));
     Transaction t(book);
     createTables(book, AccountBook::tables());
-    for (const SeedRows& seed : seedRows(adminPassword))
+    for (const SeedRows& seed : newBookRows(adminPassword))
         insertSeedRows(book, seed);
+    SystemData::merge(book);
     if (bookTemplate == AccountBook::BookTemplate::Demo)
         insertDemoData(book);
     t.commit();
@@ -159,20 +119,60 @@ void AccountBook::drop(const ServerAddress& address, const QString& dbName)
         return;
     }
     const QString file = sqliteFile(dbName);
-    {
-        // Leaving WAL mode needs the only connection to the file, so it fails
-        // while any other client has the book open.
-        Connection probe(QStringLiteral("account-drop"));
-        probe.openOrThrow(address, dbName, 1);
-        const QString mode = probe.scalar(QStringLiteral("PRAGMA journal_mode=DELETE")).toString();
-        if (mode.compare(u"delete", Qt::CaseInsensitive) != 0)
-            throw DbError(DbError::Kind::Conflict,
-                          QStringLiteral("The account book is in use by another client."));
-    }
+    requireExclusiveUse(address, dbName);
     for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
         if (QFile::exists(file + suffix) && !QFile::remove(file + suffix))
             throw std::runtime_error(
                 QStringLiteral("Cannot remove %1").arg(file + suffix).toStdString());
+}
+
+int AccountBook::upgrade(Connection& book)
+{
+    Transaction t(book);
+    // Other clients wait at their version check until this commits; on SQLite the
+    // write transaction already admits no one else.
+    if (book.engine() == Engine::Postgres)
+        book.exec(QStringLiteral("LOCK TABLE XTUpgrade IN ACCESS EXCLUSIVE MODE"));
+    const int from = version(book);
+    if (from > SchemaVersion)
+        throw std::runtime_error(QStringLiteral("The account book has version %1, newer than "
+                                                "this program's %2.")
+                                     .arg(from)
+                                     .arg(SchemaVersion)
+                                     .toStdString());
+    if (from == SchemaVersion)
+        return from; // another administrator was first
+    const QDateTime now = book.serverTime();
+    for (int v = from + 1; v <= SchemaVersion; ++v) {
+        for (const QString& sql : upgradeStatements(tables(), book.dialect(), v))
+            book.exec(sql);
+        const int step =
+            book.scalar(QStringLiteral("SELECT COALESCE(MAX(UpgradeID), 0) + 1 FROM XTUpgrade"))
+                .toInt();
+        book.exec(QStringLiteral("INSERT INTO XTUpgrade (UpgradeID, CurrVersion, UpgradeDate, "
+                                 "Description) VALUES (?, ?, ?, ?)"),
+                  {step, v, now, QStringLiteral("Upgraded to version %1").arg(v)});
+    }
+    SystemData::merge(book);
+    t.commit();
+    return SchemaVersion;
+}
+
+QString AccountBook::sqliteFile(const QString& dbName)
+{
+    return Paths::dataFolder() + u'/' + dbName.toLower() + QStringLiteral(".sqlite");
+}
+
+void AccountBook::requireExclusiveUse(const ServerAddress& address, const QString& dbName)
+{
+    // Leaving WAL mode needs the only connection to the file, so it fails while
+    // any other client has the book open.
+    Connection probe(QStringLiteral("account-exclusive"));
+    probe.openOrThrow(address, dbName, 1);
+    const QString mode = probe.scalar(QStringLiteral("PRAGMA journal_mode=DELETE")).toString();
+    if (mode.compare(u"delete", Qt::CaseInsensitive) != 0)
+        throw DbError(DbError::Kind::Conflict,
+                      QStringLiteral("The account book is in use by another client."));
 }
 
 int AccountBook::version(Connection& book)

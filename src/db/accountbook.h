@@ -9,8 +9,9 @@ class Connection;
 namespace AccountBook
 {
 
-// The schema version this program writes and expects.
-constexpr int SchemaVersion = 1;
+// The schema version this program writes and expects. Tables and columns carry
+// the version they appeared in (db/schema.h); a new version adds them there.
+constexpr int SchemaVersion = 2;
 
 QList<TableDef> tables();
 
@@ -25,8 +26,19 @@ void create(const ServerAddress& address, const QString& dbName, const QString& 
             BookTemplate bookTemplate = BookTemplate::Empty);
 // Drops the database; throws when it cannot (for instance while others use it).
 void drop(const ServerAddress& address, const QString& dbName);
+// Embedded engine: the file of a book.
+QString sqliteFile(const QString& dbName);
+// Embedded engine: throws DbError (Conflict) while another connection has the
+// book open. On return the book is in rollback-journal mode, without -wal file.
+void requireExclusiveUse(const ServerAddress& address, const QString& dbName);
 // The version recorded in XTUpgrade; 0 when none.
 int version(Connection& book);
+// Brings an older book to SchemaVersion in one transaction, under a lock that
+// holds other clients at their version check: the missing tables and columns,
+// the shipped system rows (merged, keeping what operators changed) and one
+// XTUpgrade row per version. Returns the version reached; throws on failure, and
+// then nothing has changed.
+int upgrade(Connection& book);
 
 // The seeded administrator.
 inline const char* AdminUserNo = "1111000001";

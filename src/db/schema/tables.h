@@ -9,7 +9,10 @@ QList<TableDef> stockTables();    // current stock and the purchase and sales bi
 QList<TableDef> officeTables();   // office messages
 
 // Shorthands for writing the descriptions.
-inline ColumnDef text(const QString& name, int length = 0) { return {name, ColumnType::Text, length}; }
+inline ColumnDef text(const QString& name, int length = 0)
+{
+    return {name, ColumnType::Text, length};
+}
 inline ColumnDef citext(const QString& name, int length = 0)
 {
     return {name, ColumnType::CiText, length};
@@ -18,7 +21,10 @@ inline ColumnDef key(const QString& name, int length = 20)
 {
     return {name, ColumnType::CiText, length, true};
 }
-inline ColumnDef integer(const QString& name) { return {name, ColumnType::Integer}; }
+inline ColumnDef integer(const QString& name)
+{
+    return {name, ColumnType::Integer};
+}
 inline ColumnDef decimal(const QString& name)
 {
     return {name, ColumnType::Decimal, 0, false, QStringLiteral("0")};
@@ -27,7 +33,25 @@ inline ColumnDef flag(const QString& name)
 {
     return {name, ColumnType::Flag, 0, true, QStringLiteral("0")};
 }
-inline ColumnDef date(const QString& name) { return {name, ColumnType::Date}; }
-inline ColumnDef dateTime(const QString& name) { return {name, ColumnType::DateTime}; }
-inline ColumnDef blob(const QString& name) { return {name, ColumnType::Blob}; }
-inline ColumnDef serial(const QString& name) { return {name, ColumnType::Serial, 0, true}; }
+inline ColumnDef date(const QString& name)
+{
+    return {name, ColumnType::Date};
+}
+inline ColumnDef dateTime(const QString& name)
+{
+    return {name, ColumnType::DateTime};
+}
+inline ColumnDef blob(const QString& name)
+{
+    return {name, ColumnType::Blob};
+}
+inline ColumnDef serial(const QString& name)
+{
+    return {name, ColumnType::Serial, 0, true};
+}
+// The column as it appeared in a later schema version.
+inline ColumnDef since(ColumnDef column, int version)
+{
+    column.since = version;
+    return column;
+}
