@@ -1,5 +1,6 @@
 #include "app/defaultbook.h"
 
+#include "app/accountcreation.h"
 #include "common/inifile.h"
 #include "common/messages.h"
 #include "common/paths.h"
@@ -20,6 +21,12 @@ QString DefaultBook::accountName()
     return QStringLiteral("Orvek(Default)");
 }
 
+QString DefaultBook::adminInitialPassword()
+{
+    return ReadIniString(Paths::configFile(), QStringLiteral("Setup"),
+                         QStringLiteral("AdminInitialPassword"));
+}
+
 bool DefaultBook::CreateDemoAccount(const ServerAddress& address)
 {
     try {
@@ -33,17 +40,8 @@ bool DefaultBook::CreateDemoAccount(const ServerAddress& address)
         if (anyBook || Catalog::findByDbName(catalog, dbName) ||
             Catalog::accountNameExists(catalog, accountName()))
             return true;
-        // The administrator's first password is a setting, empty unless the
-        // installer put one there.
-        const QString initialPassword = ReadIniString(Paths::configFile(), QStringLiteral("Setup"),
-                                                      QStringLiteral("AdminInitialPassword"));
-        AccountBook::create(address, dbName, initialPassword);
-        try {
-            Catalog::registerAccount(catalog, accountName(), dbName, Paths::dataFolder());
-        } catch (...) {
-            AccountBook::drop(address, dbName);
-            throw;
-        }
+        AccountCreation::createAndRegister(address, accountName(), dbName,
+                                           AccountBook::BookTemplate::Empty);
         return true;
     } catch (const std::exception& e) {
         ShowErrorBox(QStringLiteral("Created the Default Account has failed! Reason:") +

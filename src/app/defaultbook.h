@@ -12,6 +12,9 @@ namespace DefaultBook
 // ORVEK_DEFAULT_DB.
 QString dbName();
 QString accountName(); // "Orvek(Default)"
+// The first password of a new book's administrator: ConfigServer.ini [Setup]
+// AdminInitialPassword, empty unless the installer put one there.
+QString adminInitialPassword();
 
 // Creates and registers the default book when no book of this program exists and
 // neither its database name nor its account name is taken. Errors are shown as

@@ -3,6 +3,7 @@
 #include "app/defaultbook.h"
 #include "app/login.h"
 #include "app/serverconfig.h"
+#include "app/ui/createaccount.h"
 #include "app/ui/opertorlogin.h"
 #include "app/upgrade.h"
 #include "common/messages.h"
@@ -121,7 +122,7 @@ QWidget* TfrmUseAccount::buildAccountPage()
     connect(m_accounts, &QTableWidget::cellDoubleClicked, this, &TfrmUseAccount::accountNextClick);
 
     auto* create = button(page, QStringLiteral("btCreateAccount"), tr("Create Account"));
-    create->setEnabled(false); // account-book creation arrives with the creation dialog
+    connect(create, &QPushButton::clicked, this, &TfrmUseAccount::createAccountClick);
     auto* remove = button(page, QStringLiteral("btDeleteAccount"), tr("Delete Account"));
     auto* previous = button(page, QStringLiteral("btAccountPrevious"), tr("Previous"));
     auto* next = button(page, QStringLiteral("btAccountNext"), tr("Next"));
@@ -376,6 +377,14 @@ bool TfrmUseAccount::administratorOf(const Catalog::Account& account, const QStr
         return false;
     }
     return true;
+}
+
+void TfrmUseAccount::createAccountClick()
+{
+    TfrmCreateAccount dialog(m_address, this);
+    dialog.setActivePage(TfrmCreateAccount::tbsCreate);
+    dialog.exec();
+    loadAccountList();
 }
 
 void TfrmUseAccount::deleteAccountClick()

@@ -49,6 +49,7 @@ private:
     void tryConnectClick();
     void connectNextClick();
     void accountNextClick();
+    void createAccountClick();
     void deleteAccountClick();
     void setHidingState(bool hide);
     void loginEnterClick();
