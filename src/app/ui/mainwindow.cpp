@@ -4,6 +4,7 @@
 #include "app/menutree.h"
 #include "app/officepoll.h"
 #include "app/ui/aboutdialog.h"
+#include "app/ui/backupdialogs.h"
 #include "app/ui/oarec.h"
 #include "app/ui/windowregistry.h"
 #include "common/context.h"
@@ -64,6 +65,7 @@ TfrmMain::TfrmMain(int accountVersion, QWidget* parent)
 
     WindowRegistry::add(QStringLiteral("TfrmAbout"),
                         [](QWidget* parent) { return new TfrmAbout(parent); });
+    registerBackupWindows();
     setUpCommands();
     for (const MenuItem& top : mainMenuTree())
         menuBar()->addMenu(buildMenu(top));

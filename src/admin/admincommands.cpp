@@ -1,0 +1,200 @@
+#include "admin/admincommands.h"
+
+#include "app/accountcreation.h"
+#include "app/backup.h"
+#include "app/serverconfig.h"
+#include "db/accountbook.h"
+#include "db/catalog.h"
+#include "db/connection.h"
+
+#include <QCommandLineParser>
+#include <QTextStream>
+#include <stdexcept>
+
+namespace
+{
+
+struct Command {
+    const char* name;
+    QStringList operands;
+    QStringList options; // besides --server and --login
+};
+
+const QList<Command>& commands()
+{
+    static const QList<Command> all{
+        {"list", {}, {}},
+        {"create",
+         {QStringLiteral("NAME")},
+         {QStringLiteral("demo"), QStringLiteral("account-name")}},
+        {"upgrade", {QStringLiteral("NAME")}, {}},
+        {"backup", {QStringLiteral("NAME"), QStringLiteral("FILE")}, {}},
+        {"restore", {QStringLiteral("NAME"), QStringLiteral("FILE")}, {QStringLiteral("yes")}},
+    };
+    return all;
+}
+
+class UsageError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void failWith(const QString& message)
+{
+    throw std::runtime_error(message.toStdString());
+}
+
+Connection& openCatalog(Connection& catalog, const ServerAddress& address)
+{
+    Catalog::ensure(address);
+    catalog.openOrThrow(address, QStringLiteral("MSDB"), 35);
+    return catalog;
+}
+
+void listBooks(const ServerAddress& address, QTextStream& out)
+{
+    Connection catalog(QStringLiteral("admin-catalog"));
+    for (const Catalog::Account& account : Catalog::visibleAccounts(openCatalog(catalog, address)))
+        out << account.accountNo << '\t' << account.dbName << '\t' << account.accountName
+            << Qt::endl;
+}
+
+void createBook(const ServerAddress& address, const QString& dbName, const QString& accountName,
+                bool demo, QTextStream& out)
+{
+    {
+        Connection catalog(QStringLiteral("admin-catalog"));
+        const AccountCreation::CheckResult check =
+            AccountCreation::CheckAccount(openCatalog(catalog, address), accountName, dbName);
+        if (!check.ok)
+            failWith(check.message.trimmed());
+    }
+    const int accountNo = AccountCreation::createAndRegister(
+        address, accountName, dbName,
+        demo ? AccountBook::BookTemplate::Demo : AccountBook::BookTemplate::Empty);
+    out << "Created account book " << accountNo << ' ' << dbName << " (" << accountName << ")"
+        << Qt::endl;
+}
+
+void upgradeBook(const ServerAddress& address, const QString& dbName, QTextStream& out)
+{
+    if (!AccountBook::exists(address, dbName))
+        failWith(QStringLiteral("The account book %1 does not exist.").arg(dbName));
+    Connection book(QStringLiteral("admin-upgrade"));
+    book.openOrThrow(address, dbName, 35);
+    const int from = AccountBook::version(book);
+    if (from > AccountBook::SchemaVersion)
+        failWith(QStringLiteral("%1 has account-book version %2, newer than this program's %3.")
+                     .arg(dbName)
+                     .arg(from)
+                     .arg(AccountBook::SchemaVersion));
+    if (from == AccountBook::SchemaVersion) {
+        out << dbName << " is up to date (version " << from << ")." << Qt::endl;
+        return;
+    }
+    const int to = AccountBook::upgrade(book);
+    out << dbName << " upgraded from version " << from << " to " << to << '.' << Qt::endl;
+}
+
+ServerAddress serverAddress(const QCommandLineParser& parser)
+{
+    ServerAddress address = ServerConfig::load();
+    if (parser.isSet(QStringLiteral("server")))
+        address.server = parser.value(QStringLiteral("server"));
+    if (parser.isSet(QStringLiteral("login")))
+        address.login = parser.value(QStringLiteral("login"));
+    return address;
+}
+
+int execute(const Command& command, const QStringList& operands, const QCommandLineParser& parser,
+            QTextStream& out, const AdminCommands::Ask& ask)
+{
+    const ServerAddress address = serverAddress(parser);
+    const QString name = QLatin1String(command.name);
+    if (name == u"list") {
+        listBooks(address, out);
+    } else if (name == u"create") {
+        const QString accountName = parser.isSet(QStringLiteral("account-name"))
+                                        ? parser.value(QStringLiteral("account-name")).trimmed()
+                                        : operands[0];
+        createBook(address, operands[0], accountName, parser.isSet(QStringLiteral("demo")), out);
+    } else if (name == u"upgrade") {
+        upgradeBook(address, operands[0], out);
+    } else if (name == u"backup") {
+        Backup::BackupDatabase(address, operands[0], operands[1]);
+        out << "Backup of " << operands[0] << " written to " << operands[1] << '.' << Qt::endl;
+    } else {
+        const bool yes = parser.isSet(QStringLiteral("yes"));
+        Backup::RestoreDatabase(operands[1], address, operands[0],
+                                [&] { return yes || ask(Backup::disconnectQuestion()); });
+        out << operands[0] << " restored from " << operands[1] << '.' << Qt::endl;
+    }
+    return AdminCommands::Ok;
+}
+
+const Command& parse(QCommandLineParser& parser, const QStringList& arguments)
+{
+    parser.addOptions({
+        {QStringLiteral("server"), QStringLiteral("Server, HOST[:PORT]"), QStringLiteral("HOST")},
+        {QStringLiteral("login"), QStringLiteral("Login on the server"), QStringLiteral("USER")},
+        {QStringLiteral("demo"), QStringLiteral("create: with the demonstration data")},
+        {QStringLiteral("account-name"), QStringLiteral("create: the book's name"),
+         QStringLiteral("TEXT")},
+        {QStringLiteral("yes"), QStringLiteral("restore: disconnect other users without asking")},
+    });
+    if (!parser.parse(QStringList{QStringLiteral("orvek-admin")} + arguments))
+        throw UsageError(parser.errorText().toStdString());
+    const QStringList positional = parser.positionalArguments();
+    if (positional.isEmpty())
+        throw UsageError("No command given.");
+    for (const Command& command : commands()) {
+        if (positional[0] != QLatin1String(command.name))
+            continue;
+        if (positional.size() - 1 != command.operands.size())
+            throw UsageError(QStringLiteral("%1 needs %2.")
+                                 .arg(positional[0], command.operands.join(u' '))
+                                 .toStdString());
+        for (const QString& option : parser.optionNames())
+            if (option != u"server" && option != u"login" && !command.options.contains(option))
+                throw UsageError(QStringLiteral("--%1 does not apply to %2.")
+                                     .arg(option, positional[0])
+                                     .toStdString());
+        return command;
+    }
+    throw UsageError(QStringLiteral("Unknown command: %1").arg(positional[0]).toStdString());
+}
+
+} // namespace
+
+QString AdminCommands::usage()
+{
+    return QStringLiteral(
+        "Usage: orvek-admin [--server HOST[:PORT]] [--login USER] COMMAND\n"
+        "Commands:\n"
+        "  list                                      the account books\n"
+        "  create NAME [--demo] [--account-name TEXT] a new account book\n"
+        "  upgrade NAME                              bring a book to this program's version\n"
+        "  backup NAME FILE                          write a backup of a book\n"
+        "  restore NAME FILE [--yes]                 replace a book with a backup\n"
+        "The server and login default to ConfigServer.ini (in $ORVEK_HOME when set).\n");
+}
+
+int AdminCommands::run(const QStringList& arguments, QTextStream& out, QTextStream& err,
+                       const Ask& ask)
+{
+    QCommandLineParser parser;
+    const Command* command = nullptr;
+    try {
+        command = &parse(parser, arguments);
+    } catch (const UsageError& e) {
+        err << "orvek-admin: " << e.what() << '\n' << usage() << Qt::flush;
+        return Usage;
+    }
+    try {
+        return execute(*command, parser.positionalArguments().mid(1), parser, out, ask);
+    } catch (const std::exception& e) {
+        err << "orvek-admin: " << command->name << ": " << e.what() << Qt::endl;
+        return Failure;
+    }
+}

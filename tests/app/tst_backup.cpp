@@ -1,0 +1,220 @@
+#include "app/backup.h"
+#include "db/accountbook.h"
+#include "db/connection.h"
+#include "db/tdmfm.h"
+#include "support/testenv.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QtTest>
+
+// Every row of every table of the book, as text, in a fixed order.
+static QStringList logicalDump(Connection& book)
+{
+    QStringList rows;
+    for (const TableDef& table : AccountBook::tables()) {
+        QStringList order;
+        for (int i = 1; i <= table.columns.size(); ++i)
+            order << QString::number(i);
+        QSqlQuery q = book.exec(
+            QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(table.name, order.join(u',')));
+        while (q.next()) {
+            QStringList values{table.name};
+            for (int c = 0; c < q.record().count(); ++c)
+                values << (q.isNull(c) ? QStringLiteral("<null>") : q.value(c).toString());
+            rows << values.join(u'|');
+        }
+    }
+    return rows;
+}
+
+class TestBackup : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void backupThenRestoreGivesTheSameData();
+    void refusedFilesChangeNothing_data();
+    void refusedFilesChangeNothing();
+    void restoreRefusedWhileOthersUseTheBook();
+    void serverRestoreDisconnectsOthersWhenAllowed();
+    void backupReportsAMissingFolder();
+
+private:
+    QStringList dumpOfBook();
+    void addLogRows(Connection& conn, const QString& prefix, int count);
+
+    TestEnv env;
+    QTemporaryDir files;
+    QString book;
+};
+
+void TestBackup::initTestCase()
+{
+    book = env.createBook(QStringLiteral("bk"));
+    env.loginAsAdmin(book);
+}
+
+QStringList TestBackup::dumpOfBook()
+{
+    Connection conn(QStringLiteral("dump"));
+    if (!env.open(conn, book))
+        return {QStringLiteral("does not open")};
+    return logicalDump(conn);
+}
+
+void TestBackup::addLogRows(Connection& conn, const QString& prefix, int count)
+{
+    for (int i = 0; i < count; ++i)
+        conn.exec(QStringLiteral("INSERT INTO XTUserLog (UserNo, ActionDate, ActionContent) "
+                                 "VALUES (?, ?, ?)"),
+                  {prefix, QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)),
+                   QString(prefix + u'#' + QString::number(i))});
+}
+
+void TestBackup::backupThenRestoreGivesTheSameData()
+{
+    addLogRows(mainConnection(), QStringLiteral("before"), 5);
+    const QStringList before = dumpOfBook();
+    const QString file = files.filePath(QStringLiteral("same.dat"));
+    QList<int> steps;
+    Backup::BackupDatabase(env.address(), book, file, [&](int p) { steps << p; });
+    QVERIFY(QFile::exists(file));
+    QCOMPARE(steps.last(), 100);
+
+    addLogRows(mainConnection(), QStringLiteral("after"), 3);
+    mainConnection().exec(QStringLiteral("DELETE FROM XTUserLog WHERE ActionContent = ?"),
+                          {QStringLiteral("before#0")});
+    QVERIFY(dumpOfBook() != before);
+
+    bool asked = false;
+    Backup::RestoreDatabase(file, env.address(), book, [&] { return asked = true; });
+    QVERIFY(!asked); // nobody else was connected
+    QCOMPARE(dumpOfBook(), before);
+    // The program's own connection is back on the restored book.
+    QVERIFY(mainConnection().isOpen());
+    QCOMPARE(mainConnection()
+                 .scalar(QStringLiteral("SELECT COUNT(*) FROM XTUserLog WHERE UserNo = ?"),
+                         {QStringLiteral("after")})
+                 .toInt(),
+             0);
+}
+
+void TestBackup::refusedFilesChangeNothing_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("text file") << "text"
+                               << "not an account-book backup";
+    QTest::newRow("other engine") << "other engine"
+                                  << "cannot be restored into";
+    QTest::newRow("newer version") << "newer"
+                                   << "newer version";
+    QTest::newRow("damaged") << "damaged"
+                             << "";
+    QTest::newRow("missing file") << "missing"
+                                  << "does not exist";
+}
+
+void TestBackup::refusedFilesChangeNothing()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, expected);
+    const QString file = files.filePath(kind + QStringLiteral(".dat"));
+    auto write = [&](const QByteArray& bytes) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    if (kind == u"text") {
+        write("just some notes, not a backup\n");
+    } else if (kind == u"other engine") {
+        write(env.isPostgres() ? QByteArray("SQLite format 3\0", 16) + QByteArray(4096, '\1')
+                               : QByteArray("PGDMP") + QByteArray(4096, '\1'));
+    } else if (kind == u"newer") {
+        const QString newer = env.createBook(QStringLiteral("newer"));
+        Connection conn(QStringLiteral("newer"));
+        QVERIFY(env.open(conn, newer));
+        conn.exec(QStringLiteral("INSERT INTO XTUpgrade (UpgradeID, CurrVersion, UpgradeDate, "
+                                 "Description) VALUES (99, ?, ?, 'from the future')"),
+                  {AccountBook::SchemaVersion + 1, QDateTime::currentDateTime()});
+        conn.close();
+        Backup::BackupDatabase(env.address(), newer, file);
+    } else if (kind == u"damaged") {
+        const QString good = files.filePath(QStringLiteral("good.dat"));
+        Backup::BackupDatabase(env.address(), book, good);
+        QFile f(good);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        write(f.read(f.size() / 2));
+    }
+
+    const QStringList before = dumpOfBook();
+    try {
+        Backup::RestoreDatabase(file, env.address(), book, [] { return true; });
+        QFAIL("restored a file that must be refused");
+    } catch (const Backup::Error& e) {
+        QVERIFY2(e.message().contains(expected), qPrintable(e.message()));
+        QVERIFY(e.kind() != Backup::Error::Kind::InUse);
+    }
+    QCOMPARE(dumpOfBook(), before);
+    QVERIFY(mainConnection().isOpen());
+}
+
+void TestBackup::restoreRefusedWhileOthersUseTheBook()
+{
+    const QString file = files.filePath(QStringLiteral("inuse.dat"));
+    Backup::BackupDatabase(env.address(), book, file);
+    addLogRows(mainConnection(), QStringLiteral("kept"), 2);
+    const QStringList before = dumpOfBook();
+
+    Connection other(QStringLiteral("other-client"));
+    QVERIFY(env.open(other, book));
+    other.scalar(QStringLiteral("SELECT COUNT(*) FROM JBUser"));
+    int asked = 0;
+    try {
+        Backup::RestoreDatabase(file, env.address(), book, [&] {
+            ++asked;
+            return false;
+        });
+        QFAIL("restored while another client used the book");
+    } catch (const Backup::Error& e) {
+        QCOMPARE(e.kind(), Backup::Error::Kind::InUse);
+        QCOMPARE(e.message(), Backup::inUseRefusal());
+    }
+    // The server asks whether to disconnect the others; the embedded engine can't.
+    QCOMPARE(asked, env.isPostgres() ? 1 : 0);
+    QVERIFY(other.isOpen());
+    QCOMPARE(other.scalar(QStringLiteral("SELECT COUNT(*) FROM XTUserLog WHERE UserNo = 'kept'"))
+                 .toInt(),
+             2);
+    other.close();
+    QCOMPARE(dumpOfBook(), before);
+    QVERIFY(mainConnection().isOpen());
+}
+
+void TestBackup::serverRestoreDisconnectsOthersWhenAllowed()
+{
+    if (!env.isPostgres())
+        QSKIP("only a server can disconnect other clients");
+    const QString file = files.filePath(QStringLiteral("kick.dat"));
+    Backup::BackupDatabase(env.address(), book, file);
+    const QStringList before = dumpOfBook();
+    addLogRows(mainConnection(), QStringLiteral("dropped"), 2);
+
+    Connection other(QStringLiteral("other-client"));
+    QVERIFY(env.open(other, book));
+    Backup::RestoreDatabase(file, env.address(), book, [] { return true; });
+    QVERIFY_THROWS_EXCEPTION(std::exception, other.exec(QStringLiteral("SELECT 1")));
+    QCOMPARE(dumpOfBook(), before);
+}
+
+void TestBackup::backupReportsAMissingFolder()
+{
+    const QString file = files.filePath(QStringLiteral("no/such/folder/x.dat"));
+    QVERIFY_THROWS_EXCEPTION(Backup::Error, Backup::BackupDatabase(env.address(), book, file));
+    QVERIFY(!QFile::exists(file));
+}
+
+QTEST_GUILESS_MAIN(TestBackup)
+#include "tst_backup.moc"
