@@ -78,11 +78,16 @@ QWidget* TfrmCreateAccount::buildCreatePage()
     auto* data = new QHBoxLayout;
     data->addWidget(m_emptyData);
     data->addWidget(m_demoData);
-    auto* form = new QFormLayout(page);
+    data->addStretch();
+    auto* form = new QFormLayout;
     form->addRow(tr("Account-book name"), m_accountName);
     form->addRow(tr("Database name"), m_dbName);
     form->addRow(data);
     form->addRow(buttonRow(next, cancel));
+    // The parameters page sets the dialog's size; keep these few rows at the top.
+    auto* layout = new QVBoxLayout(page);
+    layout->addLayout(form);
+    layout->addStretch();
     return page;
 }
 
