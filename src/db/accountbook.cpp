@@ -65,7 +65,7 @@ void fillNewBook(const ServerAddress& address, const QString& dbName, const QStr
 
 QList<TableDef> AccountBook::tables()
 {
-    return systemTables() + baseDataTables() + stockTables() + officeTables();
+    return systemTables() + baseDataTables() + businessTables();
 }
 
 bool AccountBook::exists(const ServerAddress& address, const QString& dbName)

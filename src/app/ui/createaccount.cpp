@@ -4,6 +4,7 @@
 #include "app/ui/windowregistry.h"
 #include "common/context.h"
 #include "common/messages.h"
+#include "common/rights.h"
 #include "db/connection.h"
 #include "db/tdmfm.h"
 #include "framework/ui/progressform.h"
@@ -265,6 +266,13 @@ bool TfrmCreateAccount::typedParameters(AccountCreation::Parameters& p)
 
 void TfrmCreateAccount::okClick()
 {
+    // The open book's options (costing, numbering, stock rules) are the
+    // administrators' to change; a book just created has no operator yet.
+    const bool openBook = m_accountNo == ctx().intAccountNo && !ctx().strUserNo.isEmpty();
+    if (openBook && !IsSystemOperator(mainConnection(), ctx().strUserNo)) {
+        ShowHintBox(QStringLiteral("Only system administrator can use this function!"));
+        return;
+    }
     AccountCreation::Parameters p;
     if (!typedParameters(p))
         return;

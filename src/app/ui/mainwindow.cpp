@@ -5,7 +5,9 @@
 #include "app/officepoll.h"
 #include "app/ui/aboutdialog.h"
 #include "app/ui/backupdialogs.h"
+#include "app/ui/createaccount.h"
 #include "app/ui/oarec.h"
+#include "app/ui/systemreset.h"
 #include "app/ui/windowregistry.h"
 #include "common/context.h"
 #include "common/inifile.h"
@@ -66,6 +68,8 @@ TfrmMain::TfrmMain(int accountVersion, QWidget* parent)
     WindowRegistry::add(QStringLiteral("TfrmAbout"),
                         [](QWidget* parent) { return new TfrmAbout(parent); });
     registerBackupWindows();
+    registerCreateAccountWindow();
+    registerSystemResetWindow();
     setUpCommands();
     for (const MenuItem& top : mainMenuTree())
         menuBar()->addMenu(buildMenu(top));

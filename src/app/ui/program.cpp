@@ -1,7 +1,6 @@
 #include "app/ui/program.h"
 
 #include "app/ui/application.h"
-#include "app/ui/createaccount.h"
 #include "app/ui/mainwindow.h"
 #include "app/ui/startup.h"
 #include "app/ui/useaccount.h"
@@ -26,7 +25,6 @@ bool runAccountDialog(TfrmMain* owner, TfrmUseAccount::Page page)
 
 std::unique_ptr<TfrmMain> startMainWindow()
 {
-    registerCreateAccountWindow();
     auto main = std::make_unique<TfrmMain>(AccountBook::version(mainConnection()));
     TfrmMain* window = main.get();
     window->changeOperatorHook = [window] {

@@ -7,6 +7,12 @@ QList<TableDef> systemTables();   // operators, rights, log, statements, numberi
 QList<TableDef> baseDataTables(); // organisation, goods, clients, stores
 QList<TableDef> stockTables();    // current stock and the purchase and sales bills it reads
 QList<TableDef> officeTables();   // office messages
+// What the business writes day by day (documents, stock, messages): the tables a
+// clearing empties. Parents come before the tables that refer to them.
+inline QList<TableDef> businessTables()
+{
+    return stockTables() + officeTables();
+}
 
 // Shorthands for writing the descriptions.
 inline ColumnDef text(const QString& name, int length = 0)

@@ -6,6 +6,7 @@
 #include "db/accountbook.h"
 #include "db/catalog.h"
 #include "db/connection.h"
+#include "db/tdmfm.h"
 #include "support/testenv.h"
 
 #include <QApplication>
@@ -28,6 +29,7 @@ private Q_SLOTS:
     void refusedNamesCreateNothing();
     void accountListCreatesAndListsTheNewBook();
     void mainMenuOpensTheOpenBooksParameters();
+    void onlyAdministratorsChangeTheOpenBooksParameters();
 
 private:
     // Fills and confirms page 0 of `dialog`.
@@ -212,6 +214,33 @@ void TestCreateAccount::mainMenuOpensTheOpenBooksParameters()
                  ->row.value(QStringLiteral("storagecounttype"))
                  .toInt(),
              3);
+}
+
+void TestCreateAccount::onlyAdministratorsChangeTheOpenBooksParameters()
+{
+    mainConnection().exec(
+        QStringLiteral("INSERT INTO JBUser (UserNo, UserCode, UserName, Password) "
+                       "VALUES ('1111000009', 'clerk', 'Clerk', '')"));
+    ctx().strUserNo = QStringLiteral("1111000009");
+    registerCreateAccountWindow();
+    std::unique_ptr<QWidget> window(
+        WindowRegistry::create(QStringLiteral("TfrmCreateAccount"), nullptr));
+    auto* dialog = qobject_cast<TfrmCreateAccount*>(window.get());
+    QVERIFY(dialog);
+    MessageRecorder messages;
+    dialog->show();
+    const int before = ctx().intStorageCountType;
+    dialog->findChild<QComboBox*>(QStringLiteral("cmbStorageCountType"))
+        ->setCurrentIndex(before == 1 ? 2 : 1);
+    dialog->findChild<QPushButton*>(QStringLiteral("btOK"))->click();
+    QCOMPARE(messages.texts(),
+             QStringList{QStringLiteral("Only system administrator can use this function!")});
+    QCOMPARE(ctx().intStorageCountType, before);
+    QCOMPARE(Catalog::findAccount(catalog, openAccountNo)
+                 ->row.value(QStringLiteral("storagecounttype"))
+                 .toInt(),
+             before);
+    ctx().strUserNo = QLatin1String(AccountBook::AdminUserNo);
 }
 
 QTEST_MAIN(TestCreateAccount)
