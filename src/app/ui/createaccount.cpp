@@ -7,6 +7,7 @@
 #include "common/rights.h"
 #include "db/connection.h"
 #include "db/tdmfm.h"
+#include "framework/ui/buttons.h"
 #include "framework/ui/progressform.h"
 
 #include <QButtonGroup>
@@ -33,22 +34,6 @@ template <typename W> W* named(W* widget, const QString& name)
     return widget;
 }
 
-QPushButton* button(QWidget* parent, const QString& name, const QString& text)
-{
-    auto* b = named(new QPushButton(text, parent), name);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QHBoxLayout* buttonRow(QPushButton* accept, QPushButton* cancel)
-{
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(accept);
-    row->addWidget(cancel);
-    return row;
-}
-
 } // namespace
 
 TfrmCreateAccount::TfrmCreateAccount(const ServerAddress& address, QWidget* parent)
@@ -71,8 +56,8 @@ QWidget* TfrmCreateAccount::buildCreatePage()
     m_emptyData = named(new QRadioButton(tr("Empty data"), page), QStringLiteral("rbEmptyData"));
     m_demoData = named(new QRadioButton(tr("Demo data"), page), QStringLiteral("rbDemoData"));
     m_emptyData->setChecked(true);
-    auto* next = button(page, QStringLiteral("btNext"), tr("Next"));
-    auto* cancel = button(page, QStringLiteral("btCreateCancel"), tr("Cancel"));
+    auto* next = namedButton(page, QStringLiteral("btNext"), tr("Next"));
+    auto* cancel = namedButton(page, QStringLiteral("btCreateCancel"), tr("Cancel"));
     connect(next, &QPushButton::clicked, this, &TfrmCreateAccount::nextClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -84,7 +69,7 @@ QWidget* TfrmCreateAccount::buildCreatePage()
     form->addRow(tr("Account-book name"), m_accountName);
     form->addRow(tr("Database name"), m_dbName);
     form->addRow(data);
-    form->addRow(buttonRow(next, cancel));
+    form->addRow(buttonRow({next, cancel}));
     // The parameters page sets the dialog's size; keep these few rows at the top.
     auto* layout = new QVBoxLayout(page);
     layout->addLayout(form);
@@ -160,8 +145,8 @@ QWidget* TfrmCreateAccount::buildParameterPage()
     connect(m_getBillType, &QComboBox::currentIndexChanged, this,
             &TfrmCreateAccount::updateBillLength);
 
-    auto* ok = button(page, QStringLiteral("btOK"), tr("OK"));
-    auto* cancel = button(page, QStringLiteral("btParameterCancel"), tr("Cancel"));
+    auto* ok = namedButton(page, QStringLiteral("btOK"), tr("OK"));
+    auto* cancel = namedButton(page, QStringLiteral("btParameterCancel"), tr("Cancel"));
     connect(ok, &QPushButton::clicked, this, &TfrmCreateAccount::okClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -173,7 +158,7 @@ QWidget* TfrmCreateAccount::buildParameterPage()
     form->addRow(tr("成本核算方式"), m_storageCountType);
     form->addRow(tr("Bill Number Type"), m_getBillType);
     form->addRow(m_orderNoLengthLabel, m_orderNoLength);
-    form->addRow(buttonRow(ok, cancel));
+    form->addRow(buttonRow({ok, cancel}));
     updateBillLength();
     return page;
 }

@@ -12,6 +12,7 @@
 #include "db/accountbook.h"
 #include "db/dberror.h"
 #include "db/tdmfm.h"
+#include "framework/ui/buttons.h"
 #include "framework/userlog.h"
 
 #include <QComboBox>
@@ -30,23 +31,6 @@
 
 namespace
 {
-
-QPushButton* button(QWidget* parent, const QString& name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons)
-{
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    for (QPushButton* b : buttons)
-        row->addWidget(b);
-    return row;
-}
 
 // Log rows on a book the program has not opened (the administrator keys).
 void logOn(Connection& book, const QString& user, const QString& text)
@@ -88,9 +72,9 @@ QWidget* TfrmUseAccount::buildConnectPage()
            "that may create databases."),
         page);
     info->setWordWrap(true);
-    auto* tryConnect = button(page, QStringLiteral("btTryConnect"), tr("Try Connect"));
-    auto* next = button(page, QStringLiteral("btConnectNext"), tr("Next"));
-    auto* cancel = button(page, QStringLiteral("btConnectCancel"), tr("Cancel"));
+    auto* tryConnect = namedButton(page, QStringLiteral("btTryConnect"), tr("Try Connect"));
+    auto* next = namedButton(page, QStringLiteral("btConnectNext"), tr("Next"));
+    auto* cancel = namedButton(page, QStringLiteral("btConnectCancel"), tr("Cancel"));
     connect(tryConnect, &QPushButton::clicked, this, &TfrmUseAccount::tryConnectClick);
     connect(next, &QPushButton::clicked, this, &TfrmUseAccount::connectNextClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -121,12 +105,12 @@ QWidget* TfrmUseAccount::buildAccountPage()
     m_accounts->horizontalHeader()->setStretchLastSection(true);
     connect(m_accounts, &QTableWidget::cellDoubleClicked, this, &TfrmUseAccount::accountNextClick);
 
-    auto* create = button(page, QStringLiteral("btCreateAccount"), tr("Create Account"));
+    auto* create = namedButton(page, QStringLiteral("btCreateAccount"), tr("Create Account"));
     connect(create, &QPushButton::clicked, this, &TfrmUseAccount::createAccountClick);
-    auto* remove = button(page, QStringLiteral("btDeleteAccount"), tr("Delete Account"));
-    auto* previous = button(page, QStringLiteral("btAccountPrevious"), tr("Previous"));
-    auto* next = button(page, QStringLiteral("btAccountNext"), tr("Next"));
-    auto* cancel = button(page, QStringLiteral("btAccountCancel"), tr("Cancel"));
+    auto* remove = namedButton(page, QStringLiteral("btDeleteAccount"), tr("Delete Account"));
+    auto* previous = namedButton(page, QStringLiteral("btAccountPrevious"), tr("Previous"));
+    auto* next = namedButton(page, QStringLiteral("btAccountNext"), tr("Next"));
+    auto* cancel = namedButton(page, QStringLiteral("btAccountCancel"), tr("Cancel"));
     connect(remove, &QPushButton::clicked, this, &TfrmUseAccount::deleteAccountClick);
     connect(previous, &QPushButton::clicked, this, [this] { setActivePage(tbsConnect); });
     connect(next, &QPushButton::clicked, this, &TfrmUseAccount::accountNextClick);
@@ -149,9 +133,9 @@ QWidget* TfrmUseAccount::buildLoginPage()
     m_password->setObjectName(QStringLiteral("edtPassword"));
     m_password->setEchoMode(QLineEdit::Password);
     connect(m_password, &QLineEdit::returnPressed, this, &TfrmUseAccount::loginEnterClick);
-    auto* previous = button(page, QStringLiteral("btLoginPrevious"), tr("Previous"));
-    auto* enter = button(page, QStringLiteral("btLoginEnter"), tr("Enter"));
-    auto* cancel = button(page, QStringLiteral("btLoginCancel"), tr("Cancel"));
+    auto* previous = namedButton(page, QStringLiteral("btLoginPrevious"), tr("Previous"));
+    auto* enter = namedButton(page, QStringLiteral("btLoginEnter"), tr("Enter"));
+    auto* cancel = namedButton(page, QStringLiteral("btLoginCancel"), tr("Cancel"));
     connect(previous, &QPushButton::clicked, this, [this] { setActivePage(tbsSelectAccount); });
     connect(enter, &QPushButton::clicked, this, &TfrmUseAccount::loginEnterClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
