@@ -1,6 +1,7 @@
 #include "admin/admincommands.h"
 
 #include "app/accountcreation.h"
+#include "app/autobackup.h"
 #include "app/backup.h"
 #include "app/serverconfig.h"
 #include "db/accountbook.h"
@@ -18,6 +19,7 @@ struct Command {
     const char* name;
     QStringList operands;
     QStringList options; // besides --server and --login
+    QStringList optionalOperands = {};
 };
 
 const QList<Command>& commands()
@@ -30,6 +32,7 @@ const QList<Command>& commands()
         {"upgrade", {QStringLiteral("NAME")}, {}},
         {"backup", {QStringLiteral("NAME"), QStringLiteral("FILE")}, {}},
         {"restore", {QStringLiteral("NAME"), QStringLiteral("FILE")}, {QStringLiteral("yes")}},
+        {"run-scheduled-backups", {}, {}, {QStringLiteral("NAME")}},
     };
     return all;
 }
@@ -97,6 +100,46 @@ void upgradeBook(const ServerAddress& address, const QString& dbName, QTextStrea
     out << dbName << " upgraded from version " << from << " to " << to << '.' << Qt::endl;
 }
 
+// Runs the due automatic backups of one book (`onlyBook`) or of every book; a
+// line per book. False when any of them failed.
+bool runScheduledBackups(const ServerAddress& address, const QString& onlyBook, QTextStream& out,
+                         QTextStream& err)
+{
+    QStringList books{onlyBook};
+    if (onlyBook.isEmpty()) {
+        Connection catalog(QStringLiteral("admin-catalog"));
+        books.clear();
+        for (const Catalog::Account& account :
+             Catalog::visibleAccounts(openCatalog(catalog, address)))
+            books << account.dbName;
+    } else if (!AccountBook::exists(address, onlyBook)) {
+        failWith(QStringLiteral("The account book %1 does not exist.").arg(onlyBook));
+    }
+    bool allOk = true;
+    for (const QString& dbName : books) {
+        Connection book(QStringLiteral("admin-scheduled-backup"));
+        AutoBackup::RunResult result;
+        QString error;
+        if (!book.open(address, dbName, 35, &error))
+            result = {AutoBackup::RunResult::Outcome::Failed, {}, error, {}};
+        else
+            result = AutoBackup::runDue(book);
+        switch (result.outcome) {
+        case AutoBackup::RunResult::Outcome::NothingDue:
+            out << dbName << ": no backup due." << Qt::endl;
+            break;
+        case AutoBackup::RunResult::Outcome::Done:
+            out << dbName << ": backup written to " << result.file << '.' << Qt::endl;
+            break;
+        case AutoBackup::RunResult::Outcome::Failed:
+            err << dbName << ": backup failed: " << result.error << Qt::endl;
+            allOk = false;
+            break;
+        }
+    }
+    return allOk;
+}
+
 ServerAddress serverAddress(const QCommandLineParser& parser)
 {
     ServerAddress address = ServerConfig::load();
@@ -108,7 +151,7 @@ ServerAddress serverAddress(const QCommandLineParser& parser)
 }
 
 int execute(const Command& command, const QStringList& operands, const QCommandLineParser& parser,
-            QTextStream& out, const AdminCommands::Ask& ask)
+            QTextStream& out, QTextStream& err, const AdminCommands::Ask& ask)
 {
     const ServerAddress address = serverAddress(parser);
     const QString name = QLatin1String(command.name);
@@ -121,6 +164,9 @@ int execute(const Command& command, const QStringList& operands, const QCommandL
         createBook(address, operands[0], accountName, parser.isSet(QStringLiteral("demo")), out);
     } else if (name == u"upgrade") {
         upgradeBook(address, operands[0], out);
+    } else if (name == u"run-scheduled-backups") {
+        if (!runScheduledBackups(address, operands.value(0), out, err))
+            return AdminCommands::Failure;
     } else if (name == u"backup") {
         Backup::BackupDatabase(address, operands[0], operands[1]);
         out << "Backup of " << operands[0] << " written to " << operands[1] << '.' << Qt::endl;
@@ -151,10 +197,15 @@ const Command& parse(QCommandLineParser& parser, const QStringList& arguments)
     for (const Command& command : commands()) {
         if (positional[0] != QLatin1String(command.name))
             continue;
-        if (positional.size() - 1 != command.operands.size())
-            throw UsageError(QStringLiteral("%1 needs %2.")
-                                 .arg(positional[0], command.operands.join(u' '))
-                                 .toStdString());
+        const qsizetype given = positional.size() - 1;
+        if (given < command.operands.size() ||
+            given > command.operands.size() + command.optionalOperands.size()) {
+            QStringList wanted = command.operands;
+            for (const QString& optional : command.optionalOperands)
+                wanted << u'[' + optional + u']';
+            throw UsageError(
+                QStringLiteral("%1 needs %2.").arg(positional[0], wanted.join(u' ')).toStdString());
+        }
         for (const QString& option : parser.optionNames())
             if (option != u"server" && option != u"login" && !command.options.contains(option))
                 throw UsageError(QStringLiteral("--%1 does not apply to %2.")
@@ -177,6 +228,7 @@ QString AdminCommands::usage()
         "  upgrade NAME                              bring a book to this program's version\n"
         "  backup NAME FILE                          write a backup of a book\n"
         "  restore NAME FILE [--yes]                 replace a book with a backup\n"
+        "  run-scheduled-backups [NAME]              run the due automatic backups (for cron)\n"
         "The server and login default to ConfigServer.ini (in $ORVEK_HOME when set).\n");
 }
 
@@ -192,7 +244,7 @@ int AdminCommands::run(const QStringList& arguments, QTextStream& out, QTextStre
         return Usage;
     }
     try {
-        return execute(*command, parser.positionalArguments().mid(1), parser, out, ask);
+        return execute(*command, parser.positionalArguments().mid(1), parser, out, err, ask);
     } catch (const std::exception& e) {
         err << "orvek-admin: " << command->name << ": " << e.what() << Qt::endl;
         return Failure;

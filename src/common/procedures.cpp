@@ -1,8 +1,10 @@
 #include "common/procedures.h"
 
 #include "db/connection.h"
+#include "db/transaction.h"
 
 #include <QSqlQuery>
+#include <stdexcept>
 
 void P_InsertUserLog(Connection& conn, const QString& caption, const QString& moduleNo,
                      const QString& userNo, const QString& computer)
@@ -56,4 +58,32 @@ QList<ShareClient> P_MoveShareClient(Connection& conn, const SqlCondition& condi
         clients << ShareClient{false, q.value(0).toString(), q.value(1).toString(),
                                q.value(2).toString(), q.value(3).toString()};
     return clients;
+}
+
+void P_BackUp(Connection& conn, const QString& databaseName, const QString& pathFile,
+              const QDateTime& backTime, int backType, int backNum, bool used)
+{
+    // The schedule lives in the book it backs up.
+    if (conn.databaseName().compare(databaseName, Qt::CaseInsensitive) != 0)
+        throw std::invalid_argument(QStringLiteral("The connection is not on the account book %1.")
+                                        .arg(databaseName)
+                                        .toStdString());
+    if (backType != 4 && backType != 8)
+        throw std::invalid_argument(
+            QStringLiteral("Unknown backup type %1.").arg(backType).toStdString());
+    Transaction transaction(conn);
+    // LastRun = now: a new or changed schedule starts from now and does not catch
+    // up a moment already past today.
+    const QVariantList values{pathFile,  backTime.time().toString(QStringLiteral("HH:mm:ss")),
+                              backType,  backNum > 0 ? backNum : 1,
+                              int(used), conn.serverTime()};
+    const int changed = conn.execAffected(
+        QStringLiteral("UPDATE XTBackUp SET PathFile = ?, BackTime = ?, BackType = ?, BackNum = ?,"
+                       " Used = ?, LastRun = ? WHERE Id = (SELECT MIN(Id) FROM XTBackUp)"),
+        values);
+    if (changed == 0)
+        conn.exec(QStringLiteral("INSERT INTO XTBackUp (PathFile, BackTime, BackType, BackNum,"
+                                 " Used, LastRun) VALUES (?, ?, ?, ?, ?, ?)"),
+                  values);
+    transaction.commit();
 }

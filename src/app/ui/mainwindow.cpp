@@ -1,9 +1,11 @@
 #include "app/ui/mainwindow.h"
 
+#include "app/autobackup.h"
 #include "app/autotimes.h"
 #include "app/menutree.h"
 #include "app/officepoll.h"
 #include "app/ui/aboutdialog.h"
+#include "app/ui/autobackupdialog.h"
 #include "app/ui/backupdialogs.h"
 #include "app/ui/createaccount.h"
 #include "app/ui/oarec.h"
@@ -13,6 +15,7 @@
 #include "common/inifile.h"
 #include "common/messages.h"
 #include "common/paths.h"
+#include "db/connection.h"
 #include "db/tdmfm.h"
 #include "framework/userlog.h"
 
@@ -68,6 +71,7 @@ TfrmMain::TfrmMain(int accountVersion, QWidget* parent)
     WindowRegistry::add(QStringLiteral("TfrmAbout"),
                         [](QWidget* parent) { return new TfrmAbout(parent); });
     registerBackupWindows();
+    registerAutoBackupWindow();
     registerCreateAccountWindow();
     registerSystemResetWindow();
     setUpCommands();
@@ -80,6 +84,8 @@ TfrmMain::TfrmMain(int accountVersion, QWidget* parent)
     m_autoTimer.setInterval(1000);
     m_autoTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_autoTimer, &QTimer::timeout, this, [this] { checkAutoTimes(QTime::currentTime()); });
+    m_backupTimer.setInterval(60 * 1000);
+    connect(&m_backupTimer, &QTimer::timeout, this, &TfrmMain::runScheduledBackups);
 
     IniForm();
 }
@@ -186,6 +192,7 @@ void TfrmMain::IniForm()
     refreshMenuState();
     applyMenuVisibility();
     m_autoTimer.start();
+    m_backupTimer.start();
     ctx().strServerName =
         ReadIniString(Paths::configFile(), QStringLiteral("SysSet"), QStringLiteral("servername"));
     fillStatusBar({});
@@ -385,6 +392,7 @@ void TfrmMain::closeEvent(QCloseEvent* event)
     }
     m_officeTimer.stop();
     m_autoTimer.stop();
+    m_backupTimer.stop();
     WriteUserLog(ctx().strUserName, QStringLiteral("exit system"));
     event->accept();
 }
@@ -427,4 +435,22 @@ void TfrmMain::checkAutoTimes(const QTime& now)
     const QScopedValueRollback<int> autoMode(ctx().intAutoMode, 1);
     // Does nothing until the retail code has registered its daily balance.
     runUnattendedDailyBalance();
+}
+
+void TfrmMain::runScheduledBackups()
+{
+    // The backup keeps painting the window meanwhile, so this can be re-entered.
+    if (m_backupRunning || !mainConnection().isOpen())
+        return;
+    const QScopedValueRollback<bool> running(m_backupRunning, true);
+    const AutoBackup::RunResult result = AutoBackup::runDue(mainConnection());
+    if (result.outcome == AutoBackup::RunResult::Outcome::Done) {
+        WriteUserLog(ctx().strUserName, tr("Automatic backup written to %1").arg(result.file));
+    } else if (result.outcome == AutoBackup::RunResult::Outcome::Failed &&
+               result.moment.isValid() && result.moment != m_lastLoggedBackupFailure) {
+        // Failures before a backup started (the book out of reach) are not the
+        // backup's; the next check tries again.
+        m_lastLoggedBackupFailure = result.moment;
+        WriteUserLog(ctx().strUserName, tr("Automatic backup failed: %1").arg(result.error));
+    }
 }

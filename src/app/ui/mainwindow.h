@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
@@ -51,6 +52,8 @@ public:
 public Q_SLOTS:
     void pollOfficeMessages();
     void checkAutoTimes(const QTime& now);
+    // Runs the open book's automatic backup when it is due (once a minute).
+    void runScheduledBackups();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -84,4 +87,7 @@ private:
     QTimer m_officeTimer; // Timer1
     QTimer m_autoTimer;   // Timer2
     QTime m_lastAutoCheck;
+    QTimer m_backupTimer;
+    bool m_backupRunning = false;
+    QDateTime m_lastLoggedBackupFailure; // a moment that keeps failing is logged once
 };
