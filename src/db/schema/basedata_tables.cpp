@@ -1,6 +1,6 @@
 #include "db/schema/tables.h"
 
-QList<TableDef> baseDataTables()
+QList<TableDef> partnerTables()
 {
     return {
         {QStringLiteral("JBOrgan"),
@@ -10,12 +10,6 @@ QList<TableDef> baseDataTables()
          {key("StoreNo"), citext("StoreCode", 30), citext("StoreName", 100), flag("StopFlag")},
          {QStringLiteral("StoreNo")},
          {{QStringLiteral("StoreCode")}}},
-        {QStringLiteral("JBGoods"),
-         {key("GoodsNo"), citext("GoodsCode", 30), citext("GoodsName", 100), decimal("CostPrice"),
-          decimal("MaxBPrice"), decimal("MinSPrice"), flag("StopFlag"), flag("DiscountFlag"),
-          flag("StoreFlag"), flag("CombineFlag"), flag("NewFlag")},
-         {QStringLiteral("GoodsNo")},
-         {{QStringLiteral("GoodsCode")}}},
         {QStringLiteral("JBClient"),
          {key("ClientNo"), citext("ClientCode", 30), citext("ClientName", 100),
           text("OperatorRight"), flag("StopFlag")},

@@ -3,10 +3,16 @@
 #include "db/schema.h"
 
 // Table descriptions of the account book, one function per area.
-QList<TableDef> systemTables();   // operators, rights, log, statements, numbering, versions
-QList<TableDef> baseDataTables(); // organisation, goods, clients, stores
-QList<TableDef> stockTables();    // current stock and the purchase and sales bills it reads
-QList<TableDef> officeTables();   // office messages
+QList<TableDef> systemTables();  // operators, rights, log, statements, numbering, versions
+QList<TableDef> partnerTables(); // organisation, stores, clients, suppliers, staff
+QList<TableDef> goodsTables();   // goods with their categories, units and barcodes
+// The master data the business works with; a clearing may keep it.
+inline QList<TableDef> baseDataTables()
+{
+    return partnerTables() + goodsTables();
+}
+QList<TableDef> stockTables();  // current stock and the purchase and sales bills it reads
+QList<TableDef> officeTables(); // office messages
 // What the business writes day by day (documents, stock, messages): the tables a
 // clearing empties. Parents come before the tables that refer to them.
 inline QList<TableDef> businessTables()
