@@ -35,20 +35,20 @@ void ApplyGridColumns(QTableView* view, const QList<GridColumnSpec>& specs)
     QHeaderView* header = view->horizontalHeader();
     QList<bool> used(model->columnCount(), false);
     int visual = 0;
-    for (const GridColumnSpec& spec : specs) {
-        const int column = columnOfField(model, spec.fieldName);
+    for (const GridColumnSpec& wanted : specs) {
+        const int column = columnOfField(model, wanted.fieldName);
         if (column < 0 || used[column])
             continue;
         used[column] = true;
         model->setHeaderData(column, Qt::Horizontal, fieldNameOf(model, column),
                              GridRole::FieldName);
-        model->setHeaderData(column, Qt::Horizontal, spec.title, Qt::DisplayRole);
+        model->setHeaderData(column, Qt::Horizontal, wanted.title, Qt::DisplayRole);
         model->setHeaderData(column, Qt::Horizontal, int(Qt::AlignCenter), Qt::TextAlignmentRole);
-        model->setHeaderData(column, Qt::Horizontal, spec.serialNo, GridRole::SerialNo);
-        model->setHeaderData(column, Qt::Horizontal, spec.readOnly, GridRole::ReadOnly);
+        model->setHeaderData(column, Qt::Horizontal, wanted.serialNo, GridRole::SerialNo);
+        model->setHeaderData(column, Qt::Horizontal, wanted.readOnly, GridRole::ReadOnly);
         header->moveSection(header->visualIndex(column), visual++);
-        view->setColumnWidth(column, spec.width);
-        view->setColumnHidden(column, !spec.visible);
+        view->setColumnWidth(column, wanted.width);
+        view->setColumnHidden(column, !wanted.visible);
     }
     for (int column = 0; column < model->columnCount(); ++column) {
         if (!used[column])
