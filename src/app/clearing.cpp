@@ -24,11 +24,18 @@ void emptyTables(Connection& book, const QList<TableDef>& tables)
         book.exec(QStringLiteral("DELETE FROM ") + it->name);
 }
 
-// Running totals kept on base data start again from nothing. Each area adds
-// its totals here as its columns appear.
+// Running totals kept on base data start again from nothing; the balances of
+// clients, suppliers and settlement accounts go back to their opening amounts.
+// Each area adds its totals here as its columns appear.
 void resetRunningTotals(Connection& book)
 {
     book.exec(QStringLiteral("UPDATE JBGoods SET CostPrice = 0"));
+    book.exec(
+        QStringLiteral("UPDATE JBClient SET AdvanceAmount = 0, SaleAmount = 0, "
+                       "SplusAmount = 0, SaleCount = 0, NeedRecive = COALESCE(PreAmount, 0)"));
+    book.exec(QStringLiteral("UPDATE JBSupplier SET AdvanceAmount = 0, BuyAmount = 0, "
+                             "SplusAmount = 0, BuyCount = 0, NeedPay = COALESCE(PreAmount, 0)"));
+    book.exec(QStringLiteral("UPDATE JBAccountDetail SET Amount = COALESCE(BeginAmount, 0)"));
 }
 
 void replaceOperatorsWithAdministrator(Connection& book)

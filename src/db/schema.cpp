@@ -12,7 +12,35 @@ QString columnDefinition(const ColumnDef& c, const Dialect& dialect)
         part += QStringLiteral(" NOT NULL");
     if (!c.defaultValue.isEmpty())
         part += QStringLiteral(" DEFAULT ") + c.defaultValue;
+    if (!c.check.isEmpty())
+        part += QStringLiteral(" CHECK (%1)").arg(c.check);
     return part;
+}
+
+bool existsAt(const TableDef& table, const QString& column, int version)
+{
+    for (const ColumnDef& c : table.columns)
+        if (c.name == column)
+            return c.since <= version;
+    return false;
+}
+
+// A foreign key over columns that all exist at `version`.
+bool foreignKeyExistsAt(const TableDef& table, const ForeignKeyDef& fk, int version)
+{
+    for (const QString& column : fk.columns)
+        if (!existsAt(table, column, version))
+            return false;
+    return true;
+}
+
+// The REFERENCES clause of a column added later, for a single-column foreign key.
+QString addedReference(const TableDef& table, const ColumnDef& column)
+{
+    for (const ForeignKeyDef& fk : table.foreignKeys)
+        if (fk.columns == QStringList{column.name})
+            return QStringLiteral(" REFERENCES %1 (%2)").arg(fk.refTable, fk.refColumns.first());
+    return {};
 }
 
 } // namespace
@@ -42,8 +70,9 @@ QStringList createTableStatements(const TableDef& table, const Dialect& dialect,
     for (const QStringList& u : table.uniques)
         parts << QStringLiteral("UNIQUE (%1)").arg(u.join(u", "));
     for (const ForeignKeyDef& fk : table.foreignKeys)
-        parts << QStringLiteral("FOREIGN KEY (%1) REFERENCES %2 (%3)")
-                     .arg(fk.columns.join(u", "), fk.refTable, fk.refColumns.join(u", "));
+        if (foreignKeyExistsAt(table, fk, version))
+            parts << QStringLiteral("FOREIGN KEY (%1) REFERENCES %2 (%3)")
+                         .arg(fk.columns.join(u", "), fk.refTable, fk.refColumns.join(u", "));
 
     QStringList statements;
     statements
@@ -75,7 +104,7 @@ QStringList upgradeStatements(const QList<TableDef>& tables, const Dialect& dial
         for (const ColumnDef& c : t.columns)
             if (c.since == version)
                 statements << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
-                                  .arg(t.name, columnDefinition(c, dialect));
+                                  .arg(t.name, columnDefinition(c, dialect) + addedReference(t, c));
     }
     return statements;
 }

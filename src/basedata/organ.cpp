@@ -1,0 +1,134 @@
+#include "basedata/organ.h"
+
+#include "common/context.h"
+#include "db/catalog.h"
+#include "db/connection.h"
+#include "db/dberror.h"
+#include "db/schema/tables.h"
+#include "db/transaction.h"
+
+#include <QCoreApplication>
+#include <QSqlQuery>
+
+namespace
+{
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("Organ", text);
+}
+
+bool hasColumn(const TableDef& table, const QString& column)
+{
+    for (const ColumnDef& c : table.columns)
+        if (c.name == column)
+            return true;
+    return false;
+}
+
+bool isAllDigits(const QString& text)
+{
+    for (const QChar c : text)
+        if (!c.isDigit() || c.unicode() > 127)
+            return false;
+    return !text.isEmpty();
+}
+
+QString storedOrganCode(Connection& book, const QString& organNo)
+{
+    return book.scalar(QStringLiteral("SELECT OrganCode FROM JBOrgan WHERE OrganNo = ?"), {organNo})
+        .toString()
+        .trimmed();
+}
+
+} // namespace
+
+std::optional<OrganInfo> LoadOrgan(Connection& book)
+{
+    QSqlQuery q = book.exec(
+        QStringLiteral("SELECT OrganNo, OrganCode, OrganName, Telephone, Fax, LegMan, Address, "
+                       "Email, Url, Memo FROM JBOrgan ORDER BY OrganNo LIMIT 1"));
+    if (!q.next())
+        return std::nullopt;
+    auto at = [&](int i) { return q.value(i).toString(); };
+    return OrganInfo{at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7), at(8), at(9)};
+}
+
+bool BaseDataInUse(Connection& book)
+{
+    // System rows (SysFlag 1) come with every book and do not count.
+    for (const TableDef& table : baseDataTables() + businessTables()) {
+        if (table.name == QStringLiteral("JBOrgan"))
+            continue;
+        QString sql = QStringLiteral("SELECT 1 FROM %1").arg(table.name);
+        if (hasColumn(table, QStringLiteral("SysFlag")))
+            sql += QStringLiteral(" WHERE COALESCE(SysFlag, 0) = 0");
+        if (book.exec(sql + QStringLiteral(" LIMIT 1")).next())
+            return true;
+    }
+    return false;
+}
+
+OrganCheck CheckOrgan(const OrganInfo& organ)
+{
+    const QString code = organ.organCode.trimmed();
+    if (organ.organNo.trimmed().isEmpty())
+        return {tr("The Code of the company can not be empty!"), QStringLiteral("OrganNo")};
+    if (code.isEmpty())
+        return {tr("The COrgan ID can not be empty!"), QStringLiteral("OrganCode")};
+    if (organ.organName.trimmed().isEmpty())
+        return {tr("The Name of the company can not be empty!"), QStringLiteral("OrganName")};
+    if (code.size() != 4)
+        return {tr("机构标志应为4位数！"), QStringLiteral("OrganCode")};
+    if (code.startsWith(u'0'))
+        return {tr("机构标志第一位数不能为0 ！"), QStringLiteral("OrganCode")};
+    // The code is made of digits only; anything else is refused too, with its own words.
+    if (!isAllDigits(code))
+        return {tr("The Organ ID must be made of digits!"), QStringLiteral("OrganCode")};
+    if (code.toInt() >= 2000)
+        return {tr("The Organ Id can not be greater than 1999!"), QStringLiteral("OrganCode")};
+    return {};
+}
+
+OrganSaveResult SaveOrgan(Connection& book, Connection& catalog, const OrganInfo& organ)
+{
+    const OrganCheck check = CheckOrgan(organ);
+    if (!check.message.isEmpty())
+        return {false, check.message, check.field};
+    const QString code = organ.organCode.trimmed();
+    try {
+        Transaction t(book);
+        const QString before = storedOrganCode(book, organ.organNo.trimmed());
+        const bool codeChanged = before != code;
+        if (codeChanged && !before.isEmpty() && BaseDataInUse(book))
+            return {false,
+                    tr("The Organ ID can not be changed: the account book already holds data."),
+                    QStringLiteral("OrganCode")};
+        book.exec(QStringLiteral("DELETE FROM JBOrgan WHERE OrganNo <> ?"),
+                  {organ.organNo.trimmed()});
+        book.exec(QStringLiteral(
+                      "INSERT INTO JBOrgan (OrganNo, OrganCode, OrganName, Telephone, Fax, "
+                      "LegMan, Address, Email, Url, Memo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+                      "ON CONFLICT (OrganNo) DO UPDATE SET OrganCode = excluded.OrganCode, "
+                      "OrganName = excluded.OrganName, Telephone = excluded.Telephone, "
+                      "Fax = excluded.Fax, LegMan = excluded.LegMan, "
+                      "Address = excluded.Address, Email = excluded.Email, "
+                      "Url = excluded.Url, Memo = excluded.Memo"),
+                  {organ.organNo.trimmed(), code, organ.organName.trimmed(), organ.telephone,
+                   organ.fax, organ.legMan, organ.address, organ.email, organ.url, organ.memo});
+        // The catalogue is another database: written last, and put back should
+        // the book's commit fail.
+        const QString catalogued = ctx().strOrgDptNo;
+        Catalog::setOrgDptNo(catalog, ctx().intAccountNo, code);
+        try {
+            t.commit();
+        } catch (const DbError&) {
+            Catalog::setOrgDptNo(catalog, ctx().intAccountNo, catalogued);
+            throw;
+        }
+        ctx().strOrgDptNo = code;
+        return {true, {}, {}};
+    } catch (const DbError& e) {
+        return {false, tr("Saving has failed") + QStringLiteral(": ") + e.message(), {}};
+    }
+}

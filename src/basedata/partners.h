@@ -1,0 +1,64 @@
+#pragma once
+
+#include "framework/recordedit.h"
+
+#include <QString>
+#include <QStringList>
+
+class Connection;
+
+// Saving and deleting the records of the partner and organisation tables
+// (clients, suppliers, employees, stores, expense items, settlement accounts,
+// client levels). Every save is one transaction: the key (organisation code +
+// 6-digit running number) and a code left empty are taken inside it, so two
+// workstations adding at once never get the same ones.
+
+struct RequiredField {
+    QString field;
+    QString message; // shown when the field is empty
+};
+
+// How one master table is saved.
+struct MasterTable {
+    QString table;
+    QString keyField;
+    QString codeField;
+    int codeWidth = 0;             // empty codes get the next numeric code of this width; 0: never
+    QList<RequiredField> required; // checked in this order
+    QStringList nullWhenEmpty;     // references to a category or employee
+    QStringList defaultsOfNew;     // flag columns a new record sets to 1 unless given
+    QString openingField;          // an opening balance ...
+    QString runningField;          // ... and the running balance it shifts
+    QStringList documentTotals;    // written by documents only, never by an edit
+    QString duplicateMessage;      // when the code is taken
+};
+
+const MasterTable& ClientTable();
+const MasterTable& SupplierTable();
+const MasterTable& EmployeeTable();
+const MasterTable& StoreTable();
+const MasterTable& ExpenseTable();
+const MasterTable& SettlementAccountTable();
+const MasterTable& ClientLevelTable();
+
+struct SaveResult {
+    bool ok = false;
+    QString key;     // of the saved record
+    QString message; // why it failed
+    QString field;   // the field to correct, when a check failed
+};
+
+// Adds a record (empty `keyValue`) or changes the given columns of one. An edit
+// never writes the running balances back: a changed opening balance moves the
+// running one by the difference, in the same statement, so amounts booked by
+// documents in the meantime are kept. A new client is shared with the current
+// operator; a new record's running balance starts at its opening balance.
+SaveResult SaveMasterRecord(Connection& conn, const MasterTable& table, const QString& keyValue,
+                            ColumnValues values);
+
+// Deletes a record; the database refuses when documents or other records use it.
+SaveResult DeleteMasterRecord(Connection& conn, const MasterTable& table, const QString& keyValue);
+
+// Adds (typeNo 0) or renames a kind of other stock movement; new kinds are
+// numbered after the greatest existing one. inOutFlag: 0 in, 1 out, -1 not chosen.
+SaveResult SaveInOutType(Connection& conn, int typeNo, const QString& name, int inOutFlag);
