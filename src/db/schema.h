@@ -16,6 +16,7 @@ struct ColumnDef {
     bool notNull = false;
     QString defaultValue; // SQL literal valid on both engines, e.g. "0" or "''"
     int since = 1;        // schema version in which the column appeared
+    QString check;        // condition of a CHECK constraint on the row, portable SQL
 };
 
 struct ForeignKeyDef {
