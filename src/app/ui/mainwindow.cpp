@@ -11,6 +11,7 @@
 #include "app/ui/oarec.h"
 #include "app/ui/systemreset.h"
 #include "app/ui/windowregistry.h"
+#include "basedata/ui/partnerwindows.h"
 #include "common/context.h"
 #include "common/inifile.h"
 #include "common/messages.h"
@@ -74,6 +75,7 @@ TfrmMain::TfrmMain(int accountVersion, QWidget* parent)
     registerAutoBackupWindow();
     registerCreateAccountWindow();
     registerSystemResetWindow();
+    registerPartnerWindows();
     setUpCommands();
     for (const MenuItem& top : mainMenuTree())
         menuBar()->addMenu(buildMenu(top));

@@ -1,0 +1,62 @@
+#include "basedata/defaultselection.h"
+
+#include "common/context.h"
+#include "common/inifile.h"
+#include "common/paths.h"
+#include "db/connection.h"
+
+#include <QSqlQuery>
+
+namespace
+{
+
+struct KindInfo {
+    const char* table;
+    const char* keyField;
+    const char* nameField;
+    QString Context::*current;
+};
+
+KindInfo infoOf(DefaultKind kind)
+{
+    switch (kind) {
+    case DefaultKind::Store:
+        return {"JBStore", "StoreNo", "StoreName", &Context::strDefStoreNo};
+    case DefaultKind::Client:
+        return {"JBClient", "ClientNo", "ClientName", &Context::strDefClientNo};
+    case DefaultKind::Supplier:
+        break;
+    }
+    return {"JBSupplier", "SupplierNo", "SupplierName", &Context::strDefSupplierNo};
+}
+
+const QString Section = QStringLiteral("Select");
+
+} // namespace
+
+QList<DefaultChoice> DefaultChoices(Connection& conn, DefaultKind kind)
+{
+    const KindInfo info = infoOf(kind);
+    QSqlQuery q = conn.exec(QStringLiteral("SELECT %1, %2 FROM %3 WHERE COALESCE(StopFlag, 0) = 0 "
+                                           "ORDER BY %2, %1")
+                                .arg(QLatin1String(info.keyField), QLatin1String(info.nameField),
+                                     QLatin1String(info.table)));
+    QList<DefaultChoice> choices;
+    while (q.next())
+        choices << DefaultChoice{q.value(0).toString(), q.value(1).toString()};
+    return choices;
+}
+
+QString StoredDefault(DefaultKind kind)
+{
+    return ReadIniString(Paths::configFile(), Section, QLatin1String(infoOf(kind).keyField));
+}
+
+bool SetDefault(DefaultKind kind, const QString& key)
+{
+    const KindInfo info = infoOf(kind);
+    if (!WriteIniString(Paths::configFile(), Section, QLatin1String(info.keyField), key))
+        return false;
+    ctx().*info.current = key;
+    return true;
+}

@@ -1,0 +1,81 @@
+#include "basedata/ui/selectset.h"
+
+#include "common/messages.h"
+#include "db/dberror.h"
+#include "db/tdmfm.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace
+{
+
+QComboBox* newCombo(QWidget* parent, const QString& name)
+{
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(name);
+    return combo;
+}
+
+} // namespace
+
+TfrmSelectSET::TfrmSelectSET(QWidget* parent)
+    : TfrmRoot(QStringLiteral("frmSelectSET"), parent),
+      cmbStore(newCombo(this, QStringLiteral("cmbStore"))),
+      cmbClient(newCombo(this, QStringLiteral("cmbClient"))),
+      cmbSupplier(newCombo(this, QStringLiteral("cmbSupplier")))
+{
+    setWindowTitle(tr("Default selection"));
+    auto* form = new QFormLayout;
+    form->addRow(tr("Warehouse"), cmbStore);
+    form->addRow(tr("Client"), cmbClient);
+    form->addRow(tr("Supplier"), cmbSupplier);
+
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(tr("OK"), QDialogButtonBox::AcceptRole)
+        ->setObjectName(QStringLiteral("btOK"));
+    buttons->addButton(tr("close"), QDialogButtonBox::RejectRole)
+        ->setObjectName(QStringLiteral("btClose"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &TfrmSelectSET::okClick);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+    fill(cmbStore, DefaultKind::Store);
+    fill(cmbClient, DefaultKind::Client);
+    fill(cmbSupplier, DefaultKind::Supplier);
+}
+
+// An empty first entry, then the names with their keys; the stored key is selected.
+void TfrmSelectSET::fill(QComboBox* combo, DefaultKind kind)
+{
+    combo->addItem(QString(), QString());
+    try {
+        for (const DefaultChoice& choice : DefaultChoices(mainConnection(), kind))
+            combo->addItem(choice.name, choice.key);
+    } catch (const DbError& e) {
+        ShowErrorBox(e.message());
+    }
+    const int stored = combo->findData(StoredDefault(kind));
+    combo->setCurrentIndex(stored > 0 ? stored : 0);
+}
+
+void TfrmSelectSET::okClick()
+{
+    const std::pair<QComboBox*, DefaultKind> lists[] = {{cmbStore, DefaultKind::Store},
+                                                        {cmbClient, DefaultKind::Client},
+                                                        {cmbSupplier, DefaultKind::Supplier}};
+    for (const auto& [combo, kind] : lists) {
+        if (combo->currentIndex() < 0)
+            continue;
+        if (!SetDefault(kind, combo->currentData().toString())) {
+            ShowErrorBox(tr("The default selection could not be saved in ConfigServer.ini."));
+            return;
+        }
+    }
+    accept();
+}
