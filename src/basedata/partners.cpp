@@ -79,6 +79,10 @@ std::optional<SaveResult> firstMissing(const MasterTable& table, const ColumnVal
         if (!filledLater && isBlank(valueOf(values, required.field)))
             return failure(required.message, required.field);
     }
+    if (!table.flagField.isEmpty() && valueOf(values, table.flagField).toInt() == 1)
+        for (const RequiredField& required : table.flaggedFields)
+            if (isBlank(valueOf(values, required.field)))
+                return failure(required.message, required.field);
     return std::nullopt;
 }
 
@@ -90,6 +94,10 @@ void normalise(const MasterTable& table, ColumnValues& values, bool isNew)
     if (indexOf(values, QStringLiteral("StopFlag")) >= 0 &&
         valueOf(values, QStringLiteral("StopFlag")).isNull())
         setValue(values, QStringLiteral("StopFlag"), 0);
+    const QVariant flag = valueOf(values, table.flagField);
+    if (!table.flagField.isEmpty() && !flag.isNull() && flag.toInt() == 0)
+        for (const RequiredField& dependent : table.flaggedFields)
+            setValue(values, dependent.field, QVariant());
     for (const QString& field : table.documentTotals)
         takeValue(values, field);
     if (!table.runningField.isEmpty())
@@ -192,7 +200,10 @@ const MasterTable& EmployeeTable()
         {},
         {},
         {},
-        tr("saving data has failed. The same code exists")};
+        tr("saving data has failed. The same code exists"),
+        QStringLiteral("QTEmployeeFlag"),
+        {{QStringLiteral("ShopNo"), tr("The shop of Shopping guide can not be empty")},
+         {QStringLiteral("ShopTemNo"), tr("The shelf  can not be empty")}}};
     return table;
 }
 

@@ -31,6 +31,9 @@ struct MasterTable {
     QString runningField;          // ... and the running balance it shifts
     QStringList documentTotals;    // written by documents only, never by an edit
     QString duplicateMessage;      // when the code is taken
+    // Fields that belong to a flag: required while it is 1, cleared when it is 0.
+    QString flagField;
+    QList<RequiredField> flaggedFields;
 };
 
 const MasterTable& ClientTable();

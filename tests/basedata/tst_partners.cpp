@@ -2,6 +2,7 @@
 #include "basedata/partners.h"
 #include "common/context.h"
 #include "common/decimal.h"
+#include "common/modulesql.h"
 #include "db/connection.h"
 #include "db/tdmfm.h"
 #include "support/testenv.h"
@@ -25,6 +26,7 @@ private Q_SLOTS:
     void deleteRefusedWhileUsed();
     void inOutTypesAreNumberedOn();
     void clearingResetsBalancesToOpening();
+    void statementsTakeTheLookupConditions();
 
 private:
     QString addClient(const QString& name, const char* opening = "0");
@@ -93,12 +95,16 @@ void TestPartners::newRecordsGetKeyAndCode()
         SaveMasterRecord(c, EmployeeTable(), {},
                          {{QStringLiteral("EmployeeName"), QStringLiteral("Laura")},
                           {QStringLiteral("DepartmentNo"), QString()},
-                          {QStringLiteral("StopFlag"), QVariant()}});
+                          {QStringLiteral("StopFlag"), QVariant()},
+                          {QStringLiteral("QTEmployeeFlag"), 0},
+                          {QStringLiteral("ShopNo"), QStringLiteral("S1")}});
     QVERIFY2(employee.ok, qPrintable(employee.message));
-    QCOMPARE(c.scalar(QStringLiteral("SELECT CountermanFlag || '/' || StopFlag || '/' || "
-                                     "COALESCE(DepartmentNo, 'null') FROM JBEmployee"))
-                 .toString(),
-             QStringLiteral("1/0/null"));
+    QCOMPARE(
+        c.scalar(QStringLiteral("SELECT CountermanFlag || '/' || StopFlag || '/' || "
+                                "COALESCE(DepartmentNo, 'null') || '/' || COALESCE(ShopNo, 'null') "
+                                "FROM JBEmployee"))
+            .toString(),
+        QStringLiteral("1/0/null/null"));
     const SaveResult store = SaveMasterRecord(
         c, StoreTable(), {}, {{QStringLiteral("StoreName"), QStringLiteral("Main")}});
     QVERIFY2(store.ok, qPrintable(store.message));
@@ -127,6 +133,10 @@ void TestPartners::requiredFieldsInOrder()
          {{QStringLiteral("AccSubjectCode"), QStringLiteral("01")}},
          QStringLiteral("The name of account can not be empty!")},
         {ClientLevelTable(), {}, QStringLiteral("The level code can not be empty!")},
+        {EmployeeTable(),
+         {{QStringLiteral("EmployeeName"), QStringLiteral("Guide")},
+          {QStringLiteral("QTEmployeeFlag"), 1}},
+         QStringLiteral("The shop of Shopping guide can not be empty")},
     };
     for (const Case& c : cases) {
         const SaveResult r = SaveMasterRecord(mainConnection(), c.table, {}, c.values);
@@ -301,6 +311,41 @@ void TestPartners::clearingResetsBalancesToOpening()
         amount(QStringLiteral("SELECT SaleAmount + SaleCount FROM JBClient WHERE ClientNo = ?"),
                client),
         Decimal(0));
+}
+
+// The lookups and the category trees put these conditions into the statements.
+void TestPartners::statementsTakeTheLookupConditions()
+{
+    Connection& c = mainConnection();
+    c.exec(QStringLiteral("DELETE FROM JBClientType"));
+    c.exec(QStringLiteral("INSERT INTO JBClientType (TypeNo, TypeCode, TypeName, ParentNo, "
+                          "AutoCode) VALUES ('11110001', '001', 'Schools', '0', '11110001')"));
+    QVERIFY(SaveMasterRecord(c, ClientTable(), {},
+                             {{QStringLiteral("ClientName"), QStringLiteral("Riverside")},
+                              {QStringLiteral("TypeNo"), QStringLiteral("11110001")}})
+                .ok);
+    QVERIFY(SaveMasterRecord(c, SupplierTable(), {},
+                             {{QStringLiteral("SupplierName"), QStringLiteral("Paperworks")}})
+                .ok);
+    QVERIFY(SaveMasterRecord(c, EmployeeTable(), {},
+                             {{QStringLiteral("EmployeeName"), QStringLiteral("Laura")}})
+                .ok);
+    QVERIFY(SaveMasterRecord(c, StoreTable(), {},
+                             {{QStringLiteral("StoreName"), QStringLiteral("Main")}})
+                .ok);
+    const QList<std::pair<QString, SqlCondition>> lookups{
+        {QStringLiteral("SQLSelectClient"), {QStringLiteral("(a.StopFlag=0)"), {}}},
+        {QStringLiteral("SQLClient"),
+         {QStringLiteral("(AutoCode LIKE ?)"), {QStringLiteral("11110001%")}}},
+        {QStringLiteral("SQLSelectSupplier"), {QStringLiteral("(a.StopFlag=0)"), {}}},
+        {QStringLiteral("SQLSelectStore"), {QStringLiteral("(a.StopFlag=0)"), {}}},
+        {QStringLiteral("SQLSelectEmployee"),
+         {QStringLiteral("(StopFlag=0 And CountermanFlag=1)"), {}}},
+    };
+    for (const auto& [dataNo, condition] : lookups) {
+        const ModuleStatement statement = GetModuleSql(dataNo, condition);
+        QVERIFY2(c.exec(statement.sql, statement.binds).next(), qPrintable(dataNo));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPartners)
