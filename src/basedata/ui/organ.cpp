@@ -5,8 +5,8 @@
 #include "db/connection.h"
 #include "db/dberror.h"
 #include "db/tdmfm.h"
+#include "framework/ui/buttons.h"
 
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -56,17 +56,14 @@ TfrmOrgan::TfrmOrgan(QWidget* parent)
     form->addRow(tr("URL"), edtUrl);
     form->addRow(tr("Memo"), edtMemo);
 
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(tr("OK"), QDialogButtonBox::AcceptRole)
-        ->setObjectName(QStringLiteral("btOK"));
-    buttons->addButton(tr("Cancel"), QDialogButtonBox::RejectRole)
-        ->setObjectName(QStringLiteral("btCancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &TfrmOrgan::okClick);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QPushButton* ok = namedButton(this, QStringLiteral("btOK"), tr("OK"));
+    QPushButton* cancel = namedButton(this, QStringLiteral("btCancel"), tr("Cancel"));
+    connect(ok, &QPushButton::clicked, this, &TfrmOrgan::okClick);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addWidget(buttons);
+    layout->addLayout(buttonRow({ok, cancel}));
     load();
 }
 

@@ -3,9 +3,9 @@
 #include "common/messages.h"
 #include "db/dberror.h"
 #include "db/tdmfm.h"
+#include "framework/ui/buttons.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -34,17 +34,14 @@ TfrmSelectSET::TfrmSelectSET(QWidget* parent)
     form->addRow(tr("Client"), cmbClient);
     form->addRow(tr("Supplier"), cmbSupplier);
 
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(tr("OK"), QDialogButtonBox::AcceptRole)
-        ->setObjectName(QStringLiteral("btOK"));
-    buttons->addButton(tr("close"), QDialogButtonBox::RejectRole)
-        ->setObjectName(QStringLiteral("btClose"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &TfrmSelectSET::okClick);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QPushButton* ok = namedButton(this, QStringLiteral("btOK"), tr("OK"));
+    QPushButton* cancel = namedButton(this, QStringLiteral("btClose"), tr("close"));
+    connect(ok, &QPushButton::clicked, this, &TfrmSelectSET::okClick);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addWidget(buttons);
+    layout->addLayout(buttonRow({ok, cancel}));
     fill(cmbStore, DefaultKind::Store);
     fill(cmbClient, DefaultKind::Client);
     fill(cmbSupplier, DefaultKind::Supplier);
