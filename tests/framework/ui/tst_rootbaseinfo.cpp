@@ -1,0 +1,396 @@
+#include "../basedatafixture.h"
+#include "../operatorfixture.h"
+#include "common/context.h"
+#include "common/lookup.h"
+#include "db/tdmfm.h"
+#include "framework/ui/rootbasegrid.h"
+#include "framework/ui/rootbaseinfo.h"
+#include "framework/ui/rootselect.h"
+#include "framework/ui/rootset.h"
+#include "framework/ui/roottypebase.h"
+#include "framework/ui/roottypeedit.h"
+#include "support/testenv.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QtTest>
+
+namespace
+{
+
+const QString Items = QStringLiteral("frmTTItemInfo");
+
+class TfrmTTItemEdit : public TfrmRootSet
+{
+public:
+    TfrmTTItemEdit() : TfrmRootSet(QStringLiteral("frmTTItemEdit"))
+    {
+        auto* form = new QFormLayout(pnlBody);
+        form->addRow(QStringLiteral("Code"), code);
+        form->addRow(QStringLiteral("Name"), name);
+        bindEditor(code, QStringLiteral("ItemCode"));
+        bindEditor(name, QStringLiteral("ItemName"));
+    }
+    QLineEdit* code = new QLineEdit(this);
+    QLineEdit* name = new QLineEdit(this);
+};
+
+class TfrmTTItemInfo : public TfrmRootBaseInfo
+{
+public:
+    TfrmTTItemInfo() : TfrmRootBaseInfo(Items)
+    {
+        strMDataSQL = TTList;
+        strMTableName = QStringLiteral("TTItem");
+        strModuleCName = QStringLiteral("Items");
+        strTypeTableName = QStringLiteral("TTType");
+        strBTypeNo = QStringLiteral("TypeNo");
+        strBTypeCode = QStringLiteral("TypeCode");
+        strBTypeName = QStringLiteral("TypeName");
+        strTypeRootCaption = QStringLiteral("Item Type");
+        setRootSetForm(new TfrmTTItemEdit);
+    }
+};
+
+class TfrmTTSelect : public TfrmSelect
+{
+public:
+    explicit TfrmTTSelect(QWidget* parent = nullptr)
+        : TfrmSelect(QStringLiteral("frmTTSelect"), parent)
+    {
+        strMDataSQL = TTSelect;
+        strCodeFieldName = QStringLiteral("ItemCode");
+        strNameFieldName = QStringLiteral("ItemName");
+        strRightModuleNo = Items;
+        strMTableName = QStringLiteral("TTItem");
+        setRootSetForm(new TfrmTTItemEdit);
+    }
+};
+
+// Runs `drive` on the modal dialog of type T once it is shown.
+template <typename T> void whenModal(std::function<void(T*)> drive)
+{
+    QTimer::singleShot(0, [drive] {
+        auto* dialog = dynamic_cast<T*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        drive(dialog);
+        if (dialog->isVisible()) // a failed check inside `drive` must not leave it open
+            dialog->reject();
+    });
+}
+
+void saveItem(TfrmTTItemEdit* dlg, const QString& code, const QString& name)
+{
+    dlg->code->setText(code);
+    dlg->name->setText(name);
+    dlg->suibtSave->click();
+}
+
+QStringList shownCodes(const BaseDataGrid& grid)
+{
+    QStringList codes;
+    for (int r = 0; r < grid.rowCount(); ++r)
+        codes << grid.rows().value(r, QStringLiteral("ItemCode")).toString();
+    return codes;
+}
+
+QString itemName(const QString& key)
+{
+    return mainConnection()
+        .scalar(QStringLiteral("SELECT ItemName FROM TTItem WHERE ItemNo = ?"), {key})
+        .toString();
+}
+
+} // namespace
+
+class TestRootBaseInfo : public QObject
+{
+    Q_OBJECT
+    TestEnv env;
+    QPointer<TfrmTTItemInfo> win;
+    MessageRecorder recorder; // no real message box ever blocks the tests
+
+    TfrmTTItemInfo* openList()
+    {
+        win = new TfrmTTItemInfo;
+        win->show();
+        return win;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        env.loginAsAdmin(env.createBook());
+        Connection& conn = mainConnection();
+        createTTTables(conn);
+        addTestModule(conn, Items);
+    }
+    void init()
+    {
+        ctx().strOrgDptNo = QStringLiteral("1111");
+        Connection& conn = mainConnection();
+        conn.exec(QStringLiteral("DELETE FROM TTDoc"));
+        conn.exec(QStringLiteral("DELETE FROM TTItem"));
+        conn.exec(QStringLiteral("DELETE FROM TTType"));
+        addTTItem(conn, QStringLiteral("1111000001"), QStringLiteral("A_1"),
+                  QStringLiteral("Red Apple"));
+        addTTItem(conn, QStringLiteral("1111000002"), QStringLiteral("AB1"),
+                  QStringLiteral("Pear"));
+    }
+    void cleanup()
+    {
+        delete win.data();
+        if (!recorder.boxes.isEmpty())
+            qWarning() << "messages:" << recorder.texts();
+        recorder.clear();
+    }
+
+    void addModifyViewDelete()
+    {
+        MessageRecorder rec;
+        TfrmTTItemInfo* list = openList();
+        QCOMPARE(shownCodes(list->grid()), (QStringList{"A_1", "AB1"}));
+        QCOMPARE(list->dbgBaseInfo->model()->headerData(1, Qt::Horizontal).toString(),
+                 QStringLiteral("ItemCode title"));
+        QVERIFY(list->dbgBaseInfo->isColumnHidden(0)); // the key is not shown
+
+        whenModal<TfrmTTItemEdit>([](TfrmTTItemEdit* dlg) {
+            QCOMPARE(dlg->intEdit, int(TfrmRootSet::Add));
+            saveItem(dlg, QStringLiteral("C9"), QStringLiteral("Cherry"));
+        });
+        list->bAdd->trigger();
+        QCOMPARE(list->grid().rowCount(), 3);
+        const QString added = list->grid().currentValue(QStringLiteral("ItemNo")).toString();
+        QCOMPARE(added, QStringLiteral("1111000003"));
+        QCOMPARE(itemName(added), QStringLiteral("Cherry"));
+
+        whenModal<TfrmTTItemEdit>([](TfrmTTItemEdit* dlg) {
+            QCOMPARE(dlg->intEdit, int(TfrmRootSet::Edit));
+            QCOMPARE(dlg->code->text(), QStringLiteral("C9"));
+            saveItem(dlg, QStringLiteral("C9"), QStringLiteral("Sour cherry"));
+        });
+        QTest::keyClick(list->dbgBaseInfo, Qt::Key_Return); // Enter modifies
+        QCOMPARE(itemName(added), QStringLiteral("Sour cherry"));
+        QCOMPARE(list->grid().currentValue(QStringLiteral("ItemName")).toString(),
+                 QStringLiteral("Sour cherry"));
+
+        bool viewed = false;
+        whenModal<TfrmTTItemEdit>([&viewed](TfrmTTItemEdit* dlg) {
+            viewed = dlg->intEdit == TfrmRootSet::View && !dlg->suibtSave->isEnabled() &&
+                     dlg->name->text() == QStringLiteral("Sour cherry");
+            QTest::keyClick(dlg->name, Qt::Key_Escape);
+        });
+        Q_EMIT list->dbgBaseInfo->doubleClicked(list->dbgBaseInfo->currentIndex());
+        QVERIFY(viewed);
+
+        rec.answers << true;
+        list->bDeleteOrder->trigger();
+        QCOMPARE(rec.lastText(), QStringLiteral("Are you sure to delete the data? "));
+        QCOMPARE(shownCodes(list->grid()), (QStringList{"A_1", "AB1"}));
+        QVERIFY(mainConnection().hasRows(
+            QStringLiteral("SELECT 1 FROM XTUserLog WHERE ActionContent = ?"),
+            {QString(QStringLiteral("DeleteItems") + added)}));
+    }
+
+    void refusedDeletes()
+    {
+        Connection& conn = mainConnection();
+        conn.exec(QStringLiteral("INSERT INTO TTDoc (DocNo, ItemNo) VALUES ('D1', '1111000001')"));
+        addTTItem(conn, QStringLiteral("1111000003"), QStringLiteral("SYS"),
+                  QStringLiteral("System"), {}, 1);
+        TfrmTTItemInfo* list = openList();
+        MessageRecorder rec;
+        QVERIFY(list->grid().selectValue(QStringLiteral("ItemNo"), QStringLiteral("1111000003")));
+        list->bDeleteOrder->trigger();
+        QCOMPARE(rec.boxes.size(), 1); // refused before asking
+        QCOMPARE(rec.boxes[0].kind, Messages::Kind::Error);
+        QCOMPARE(rec.lastText(), QStringLiteral("System administrator's data can not be deleted!"));
+
+        rec.clear();
+        rec.answers << true;
+        QVERIFY(list->grid().selectValue(QStringLiteral("ItemNo"), QStringLiteral("1111000001")));
+        list->bDeleteOrder->trigger();
+        QCOMPARE(
+            rec.lastText(),
+            QStringLiteral("The data has set up the business relation, it can not be deleted."));
+        QCOMPARE(list->grid().rowCount(), 3);
+        QCOMPARE(list->grid().currentValue(QStringLiteral("ItemNo")).toString(),
+                 QStringLiteral("1111000001"));
+    }
+
+    void quickSearchAndCategories()
+    {
+        Connection& conn = mainConnection();
+        const TNodeData fruit = AddCategory(conn, ttTypes(), {}, {}, QStringLiteral("Fruit"));
+        const TNodeData apples =
+            AddCategory(conn, ttTypes(), fruit.SonID, {}, QStringLiteral("Apples"));
+        conn.exec(QStringLiteral("UPDATE TTItem SET TypeNo = ? WHERE ItemCode = 'A_1'"),
+                  {apples.SonID});
+        TfrmTTItemInfo* list = openList();
+
+        list->suiedtCode->setText(QStringLiteral("a_"));
+        QTest::keyClick(list->suiedtCode, Qt::Key_Return);
+        QCOMPARE(shownCodes(list->grid()), QStringList{"A_1"});
+        list->suiedtCode->clear();
+        list->suiedtName->setText(QStringLiteral("PEAR"));
+        list->btSearch->click();
+        QCOMPARE(shownCodes(list->grid()), QStringList{"AB1"});
+        list->suiedtName->clear();
+        list->btSearch->click();
+
+        QTreeWidget* tree = list->suitreeType;
+        QVERIFY(tree->isVisible());
+        QTreeWidgetItem* root = tree->topLevelItem(0);
+        QCOMPARE(root->text(0), QStringLiteral("Item Type"));
+        QTreeWidgetItem* fruitNode = root->child(0);
+        QCOMPARE(fruitNode->child(0)->text(0), QStringLiteral("Apples"));
+        Q_EMIT tree->itemClicked(fruitNode, 0); // a category shows its sub-categories' rows too
+        QCOMPARE(shownCodes(list->grid()), QStringList{"A_1"});
+        QCOMPARE(list->strBTypeNoValue, fruit.SonID);
+        Q_EMIT tree->itemClicked(root, 0);
+        QCOMPARE(shownCodes(list->grid()), (QStringList{"A_1", "AB1"}));
+    }
+
+    void escClosesTheList()
+    {
+        TfrmTTItemInfo* list = openList();
+        list->dbgBaseInfo->setFocus();
+        QTest::keyClick(list->dbgBaseInfo, Qt::Key_Escape);
+        QTRY_VERIFY(win.isNull() || !win->isVisible());
+    }
+
+    void selectionDialogFiltersAndPicks()
+    {
+        addTTItem(mainConnection(), QStringLiteral("1111000003"), QStringLiteral("XY"),
+                  QStringLiteral("Stopped apple"));
+        mainConnection().exec(
+            QStringLiteral("UPDATE TTItem SET StopFlag = 1 WHERE ItemCode = 'XY'"));
+        {
+            TfrmTTSelect dlg;
+            whenModal<TfrmTTSelect>([](TfrmTTSelect* d) {
+                QCOMPARE(shownCodes(d->grid()), (QStringList{"A_1", "AB1"}));
+                d->siobtExit->click();
+            });
+            dlg.exec();
+            QVERIFY(!dlg.blnSelect);
+            QVERIFY(dlg.returnKeyValue.isEmpty());
+        }
+        {
+            TfrmTTSelect dlg;
+            dlg.strCodeFieldValue = QStringLiteral("b1");
+            dlg.strNameFieldValue = QStringLiteral("APPLE");
+            whenModal<TfrmTTSelect>([](TfrmTTSelect* d) {
+                QCOMPARE(shownCodes(d->grid()), (QStringList{"A_1", "AB1"}));
+                QCOMPARE(d->suiCodeWhere->text(), QStringLiteral("b1"));
+                d->suiCodeWhere->setText(QStringLiteral("_"));
+                d->suiCodeWhere->setFocus();
+                QTest::keyClick(d->suiCodeWhere, Qt::Key_Return); // searches, then to the grid
+                QCOMPARE(shownCodes(d->grid()), QStringList{"A_1"});
+                QTest::keyClick(d->dbgSelect, Qt::Key_Return);
+            });
+            dlg.exec();
+            QVERIFY(dlg.blnSelect);
+            QCOMPARE((QStringList{dlg.returnKeyValue, dlg.returnCodeValue, dlg.returnNameValue}),
+                     (QStringList{"1111000001", "A_1", "Red Apple"}));
+        }
+    }
+
+    void selectionDialogAddsThroughTheEditDialog()
+    {
+        TfrmTTSelect dlg;
+        whenModal<TfrmTTSelect>([](TfrmTTSelect* d) {
+            whenModal<TfrmTTItemEdit>([](TfrmTTItemEdit* edit) {
+                saveItem(edit, QStringLiteral("N1"), QStringLiteral("Nut"));
+            });
+            d->siobtAdd->click();
+            QCOMPARE(d->grid().currentValue(QStringLiteral("ItemCode")).toString(),
+                     QStringLiteral("N1"));
+            d->siobtSelect->click();
+        });
+        dlg.exec();
+        QCOMPARE(dlg.returnNameValue, QStringLiteral("Nut"));
+    }
+
+    void lookupOffersTheSelectionDialog()
+    {
+        Connection& conn = mainConnection();
+        conn.exec(
+            QStringLiteral("INSERT INTO XTSqlData (DataNo, Name, DataSql) VALUES ('SQLTTGoods',"
+                           " 'g', 'SELECT GoodsNo, GoodsCode, GoodsName FROM JBGoods WHERE %s')"));
+        conn.exec(QStringLiteral("INSERT INTO XTSqlField (DataNo, SerialNo, SqFieldName, KeyFlag,"
+                                 " VisibleFlag, ClientVisibleFlag) VALUES ('SQLTTGoods', 1,"
+                                 " 'GoodsNo', 1, 0, 0), ('SQLTTGoods', 2, 'GoodsName', 0, 1, 1)"));
+        conn.exec(QStringLiteral("INSERT INTO JBGoods (GoodsNo, GoodsCode, GoodsName, StopFlag)"
+                                 " VALUES ('1111000001', 'G1', 'Blue Widget', 0)"));
+        installSelectionDialogHook([](const QString& className, QWidget* parent) -> QWidget* {
+            if (className != QStringLiteral("TfrmSelectGoodsOne"))
+                return nullptr;
+            auto* dlg = new TfrmSelect(QStringLiteral("frmSelectGoodsOne"), parent);
+            dlg->strMDataSQL = QStringLiteral("SQLTTGoods");
+            dlg->strCodeFieldName = QStringLiteral("GoodsCode");
+            dlg->strNameFieldName = QStringLiteral("GoodsName");
+            return dlg;
+        });
+        whenModal<TfrmSelect>([](TfrmSelect* d) {
+            QCOMPARE(d->grid().rowCount(), 1);
+            QTest::keyClick(d->dbgSelect, Qt::Key_Return);
+        });
+        const auto found =
+            FindBaseByCode(LookupKind::Goods, QStringLiteral("GoodsCode"), QStringLiteral("widg"));
+        setSelectionDialog({});
+        QVERIFY(found);
+        QCOMPARE(found->value(QStringLiteral("goodsname")).toString(),
+                 QStringLiteral("Blue Widget"));
+    }
+
+    void categoryWindowMaintainsAndPicks()
+    {
+        MessageRecorder rec;
+        TfrmTypeBase window(QStringLiteral("frmTTType"));
+        window.setPickMode(true);
+        window.table = ttTypes();
+        window.strRootCaption = QStringLiteral("Item Type");
+        window.show();
+        QTreeWidget* tree = window.suitreeBase;
+        QTreeWidgetItem* root = tree->topLevelItem(0);
+        auto addUnder = [&](QTreeWidgetItem* parent, const QString& name) {
+            tree->setCurrentItem(parent);
+            whenModal<TfrmTypeEdit>([name](TfrmTypeEdit* edit) {
+                edit->suidnName->setText(name);
+                QTest::keyClick(edit->suidnName, Qt::Key_Return);
+            });
+            window.suibtAdd->click();
+            return tree->currentItem();
+        };
+        QTreeWidgetItem* fruit = addUnder(root, QStringLiteral("Fruit"));
+        QTreeWidgetItem* apples = addUnder(fruit, QStringLiteral("Apples"));
+        QCOMPARE(apples->parent(), fruit);
+        const TNodeData saved =
+            ReadCategory(mainConnection(), ttTypes(), QStringLiteral("11110002"));
+        QCOMPARE(saved.Soncaption, QStringLiteral("Apples"));
+        QCOMPARE(saved.AutoValue, QStringLiteral("1111000111110002"));
+        QCOMPARE(saved.code, QStringLiteral("002"));
+
+        tree->setCurrentItem(fruit);
+        window.suibtDelete->click();
+        QCOMPARE(rec.texts(),
+                 QStringList{"The crunode comprises subordinate crunode ,it can not be deleted!"});
+
+        tree->setCurrentItem(apples);
+        QTest::keyClick(tree, Qt::Key_Return);
+        QVERIFY(!window.isVisible());
+        QCOMPARE(window.strReturnTypeNo, QStringLiteral("11110002"));
+        QCOMPARE(window.strReturnAutoCode, QStringLiteral("1111000111110002"));
+        QCOMPARE(ctx().strPickedDeptName, QStringLiteral("Apples"));
+    }
+};
+
+QTEST_MAIN(TestRootBaseInfo)
+#include "tst_rootbaseinfo.moc"
