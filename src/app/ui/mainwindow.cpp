@@ -18,6 +18,7 @@
 #include "common/paths.h"
 #include "db/connection.h"
 #include "db/tdmfm.h"
+#include "framework/ui/rootselect.h"
 #include "framework/userlog.h"
 
 #include <QApplication>
@@ -76,6 +77,7 @@ TfrmMain::TfrmMain(int accountVersion, QWidget* parent)
     registerCreateAccountWindow();
     registerSystemResetWindow();
     registerPartnerWindows();
+    installSelectionDialogHook(&WindowRegistry::create);
     setUpCommands();
     for (const MenuItem& top : mainMenuTree())
         menuBar()->addMenu(buildMenu(top));
