@@ -66,11 +66,6 @@ SqlCondition codeOrNameCondition(const QString& codeColumn, const QString& code,
     return {QStringLiteral("(%1 OR %2)").arg(byCode.sql, byName.sql), byCode.binds + byName.binds};
 }
 
-SqlCondition notStoppedCondition()
-{
-    return {QStringLiteral("(COALESCE(StopFlag, 0) <> 1)"), {}};
-}
-
 RecordSet OpenBaseList(const QString& dataNo, const SqlCondition& condition)
 {
     const ModuleStatement statement = GetModuleSql(dataNo, condition);

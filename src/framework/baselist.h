@@ -46,8 +46,6 @@ SqlCondition quickSearchCondition(const QString& codeColumn, const QString& code
 // empty; every row when both are).
 SqlCondition codeOrNameCondition(const QString& codeColumn, const QString& code,
                                  const QString& nameColumn, const QString& name);
-// Records that are in use: StopFlag is not 1.
-SqlCondition notStoppedCondition();
 
 // The rows of the stored statement `dataNo` with `condition` in its slot. Throws
 // DbError, or std::runtime_error when the statement is missing or malformed (the

@@ -15,7 +15,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
@@ -300,6 +302,89 @@ private Q_SLOTS:
             QCOMPARE((QStringList{dlg.returnKeyValue, dlg.returnCodeValue, dlg.returnNameValue}),
                      (QStringList{"1111000001", "A_1", "Red Apple"}));
         }
+    }
+
+    void multiSelectReportsEveryChosenRow()
+    {
+        TfrmTTSelect dlg;
+        dlg.blnMultiSelect = true;
+        QStringList reported;
+        connect(&dlg, &TfrmSelect::recordChosen, this, [&](const QString& key, bool last) {
+            reported << key + (last ? QStringLiteral(" last") : QString());
+        });
+        whenModal<TfrmTTSelect>([](TfrmTTSelect* d) {
+            d->dbgSelect->selectAll();
+            d->siobtSelect->click();
+        });
+        dlg.exec();
+        QCOMPARE(reported, (QStringList{"1111000001", "1111000002 last"}));
+    }
+
+    void operatorRightsGovernTheActions()
+    {
+        Connection& conn = mainConnection();
+        const QString savedUser = ctx().strUserNo;
+        addTestOperator(conn, QStringLiteral("U7"));
+        const int module =
+            conn.scalar(QStringLiteral("SELECT ModuleId FROM XTModule WHERE ModuleNo = ?"), {Items})
+                .toInt();
+        grantRights(conn, QStringLiteral("U7"), module,
+                    {QStringLiteral("01"), QStringLiteral("02")});
+        ctx().strUserNo = QStringLiteral("U7");
+        TfrmTTItemInfo* list = openList();
+        const bool addAllowed = list->bAdd->isEnabled();
+        const bool deleteAllowed = list->bDeleteOrder->isEnabled();
+        const bool editAllowed = list->bEdit->isEnabled();
+        {
+            MessageRecorder rec;
+            TfrmTTSelect dlg;
+            whenModal<TfrmTTSelect>([](TfrmTTSelect* d) {
+                d->siobtEdit->click();
+                d->siobtExit->click();
+            });
+            dlg.exec();
+            QCOMPARE(rec.texts(), QStringList{"You are not authorized to use this function!"});
+        }
+        ctx().strUserNo = savedUser;
+        QVERIFY(addAllowed);
+        QVERIFY(!deleteAllowed);
+        QVERIFY(!editAllowed);
+    }
+
+    void exportPrintAndLayout()
+    {
+        class ExportingList : public TfrmTTItemInfo
+        {
+        public:
+            QString file;
+            QString exportFileName() override { return file; }
+        };
+        QTemporaryDir dir;
+        auto* list = new ExportingList;
+        win = list;
+        list->file = dir.filePath(QStringLiteral("items"));
+        list->show();
+        list->bExcel->trigger();
+        QVERIFY(QFile::exists(list->file + QStringLiteral(".xlsx")));
+
+        // The shown order becomes the dictionary order (the hidden key stays first).
+        QHeaderView* header = list->dbgBaseInfo->horizontalHeader();
+        header->moveSection(header->visualIndex(2), 1); // name before code
+        list->popGrid->findChild<QAction*>(QStringLiteral("pmSaveInterface"))->trigger();
+        QCOMPARE(mainConnection()
+                     .scalar(QStringLiteral("SELECT SqFieldName FROM XTSqlField WHERE DataNo = ?"
+                                            " AND SerialNo = 2"),
+                             {TTList})
+                     .toString()
+                     .toLower(),
+                 QStringLiteral("itemname"));
+
+        MessageRecorder rec;
+        list->suiedtCode->setText(QStringLiteral("nothing like this"));
+        list->btSearch->click();
+        list->bExcel->trigger();
+        list->bPrint->trigger();
+        QCOMPARE(rec.texts(), (QStringList{"No data can be export", "No data can be print!"}));
     }
 
     void selectionDialogAddsThroughTheEditDialog()
