@@ -90,27 +90,33 @@ bool TfrmRootSet::SaveData()
     for (const auto& [editor, column] : m_bindings)
         values.append({column, editorValue(editor)});
     const bool adding = intEdit == Add;
-    const RecordTarget target{strTableName, strTableKey};
-    try {
-        Connection& conn = mainConnection();
-        if (adding)
-            strKeyValue =
-                InsertRecord(conn, target, values, [this](Connection& c) { return newKey(c); });
-        else
-            UpdateRecord(conn, target, strKeyValue, values);
-    } catch (const DbError& e) {
-        reportSaveError(e);
+    const std::optional<QString> key = writeRecord(values);
+    if (!key)
         return false;
-    } catch (const std::exception& e) {
-        ShowErrorBox(QString::fromUtf8(e.what()));
-        return false;
-    }
+    strKeyValue = *key;
     intEdit = Edit;
     takeSnapshot();
     Q_EMIT dataSaved(strKeyValue);
     WriteUserLog(ctx().strUserName, (adding ? QStringLiteral("Add ") : QStringLiteral("Modify ")) +
                                         support().moduleCaption());
     return true;
+}
+
+std::optional<QString> TfrmRootSet::writeRecord(const ColumnValues& values)
+{
+    const RecordTarget target{strTableName, strTableKey};
+    try {
+        Connection& conn = mainConnection();
+        if (intEdit == Add)
+            return InsertRecord(conn, target, values, [this](Connection& c) { return newKey(c); });
+        UpdateRecord(conn, target, strKeyValue, values);
+        return strKeyValue;
+    } catch (const DbError& e) {
+        reportSaveError(e);
+    } catch (const std::exception& e) {
+        ShowErrorBox(QString::fromUtf8(e.what()));
+    }
+    return std::nullopt;
 }
 
 void TfrmRootSet::AddData()

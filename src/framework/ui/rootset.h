@@ -1,8 +1,10 @@
 #pragma once
 
+#include "framework/recordedit.h"
 #include "framework/ui/rootform.h"
 
 #include <QVariantList>
+#include <optional>
 #include <utility>
 
 class Connection;
@@ -53,14 +55,19 @@ Q_SIGNALS:
 protected:
     // The key of a new record, inside the saving transaction.
     virtual QString newKey(Connection& conn);
+    // Writes the bound values (a new record when adding) and gives the record's
+    // key; nothing (after a message) when it failed. Dialogs whose table has its
+    // own save rules replace it.
+    virtual std::optional<QString> writeRecord(const ColumnValues& values);
     virtual void reportSaveError(const DbError& error);
     bool FormKeyDown(QKeyEvent* event) override;
     bool FormCloseQuery() override;
+    // Remembers the editors' values as unchanged (after defaults were filled in).
+    void takeSnapshot();
 
 private:
     void saveClicked();
     bool requireOrganisation();
-    void takeSnapshot();
 
     QList<std::pair<QWidget*, QString>> m_bindings;
     QVariantList m_snapshot;
