@@ -1,4 +1,6 @@
 #pragma once
 
-// Makes the menu open the company information and default selection dialogs.
+// Makes the menu open the partner, staff and store windows, the company
+// information and default selection dialogs, and lookups by code open their
+// selection dialogs.
 void registerPartnerWindows();

@@ -1,0 +1,69 @@
+#include "basedata/ui/client.h"
+
+#include "basedata/ui/partnertypes.h"
+#include "common/context.h"
+#include "common/rights.h"
+
+#include <QComboBox>
+
+TfrmClientEdit::TfrmClientEdit(QWidget* parent)
+    : TfrmPartnerEdit(QStringLiteral("frmClientEdit"), tr("Client Edit"), ClientTable(), parent),
+      cmbClientLevel(new QComboBox(this))
+{
+    addText(tr("Code"), QStringLiteral("ClientCode"), 20);
+    addText(tr("Name"), QStringLiteral("ClientName"));
+    addPicker(tr("Client Type"), QStringLiteral("TypeNo"), QStringLiteral("TypeName"),
+              [this] { return PickCategory(new TfrmClientTpye(this)); });
+    addPicker(tr("Seller"), QStringLiteral("EmployeeNo"), QStringLiteral("EmployeeName"),
+              [] { return PickEmployee(true); });
+    setCategoryPicker(QStringLiteral("TypeNo"));
+    addEditor(tr("Client Level"), cmbClientLevel, QStringLiteral("ClientLevelNo"));
+    addContactFields(QStringLiteral("TelePhone"));
+    addText(tr("Legal "), QStringLiteral("LegMan"), 50);
+    addNumber(tr("Credit Days"), QStringLiteral("SDayMax"));
+    addNumber(tr("Credit Amount"), QStringLiteral("SAmountMax"));
+    addTradeTerms(tr("Sales price %1"));
+    addText(tr("Bank"), QStringLiteral("BankNo"), 50);
+    addText(tr("Bank ID"), QStringLiteral("BankAccount"), 50);
+    addNumber(tr("Initial Receivable"), QStringLiteral("PreAmount"));
+    addFlag(tr("New Client"), QStringLiteral("NewFlag"));
+    addFlag(tr("Not used"), QStringLiteral("StopFlag"));
+    addText(tr("Memo"), QStringLiteral("Memo"), 200);
+}
+
+void TfrmClientEdit::IniForm()
+{
+    FillKeyedChoice(cmbClientLevel,
+                    QStringLiteral("SELECT ClientLevelNo, LevelName FROM JBClientLevel "
+                                   "ORDER BY LevelCode"));
+    TfrmPartnerEdit::IniForm();
+}
+
+TfrmClientInfo::TfrmClientInfo(QWidget* parent)
+    : TfrmRootBaseInfo(QStringLiteral("frmClientInfo"), parent)
+{
+    setWindowTitle(tr("Client"));
+    strMDataSQL = QStringLiteral("SQLClient");
+    strMTableName = QStringLiteral("JBClient");
+    strModuleCName = tr("Client");
+    strCodeFieldName = QStringLiteral("ClientCode");
+    strNameFieldName = QStringLiteral("ClientName");
+    strWhere = ClientRightFilter(ctx().strUserNo, ctx().strUserCode);
+    SetTypeTree(*this, ClientTypeTable(), tr("Client Type"), false);
+    setRootSetForm(new TfrmClientEdit);
+}
+
+TfrmSelectClient::TfrmSelectClient(QWidget* parent)
+    : TfrmSelect(QStringLiteral("frmSelectClient"), parent)
+{
+    setWindowTitle(tr("Choose client"));
+    strMDataSQL = QStringLiteral("SQLSelectClient");
+    AddEditSQL = QStringLiteral("SQLClient");
+    strMTableName = QStringLiteral("JBClient");
+    strCodeFieldName = QStringLiteral("ClientCode");
+    strNameFieldName = QStringLiteral("ClientName");
+    strRightModuleNo = QStringLiteral("frmClientInfo");
+    strWhereSelect = ClientRightFilter(ctx().strUserNo, ctx().strUserCode);
+    SetTypeTree(*this, ClientTypeTable(), tr("Client Type"), false);
+    setRootSetForm(new TfrmClientEdit);
+}

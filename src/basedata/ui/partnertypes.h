@@ -1,0 +1,45 @@
+#pragma once
+
+#include "framework/categorytree.h"
+#include "framework/ui/roottypebase.h"
+#include "framework/ui/roottypetree.h"
+
+// The category tables of partners and staff, the category windows over them
+// and the tree settings the list and selection windows show them with.
+
+CategoryTable ClientTypeTable();
+CategoryTable SupplierTypeTable();
+CategoryTable DepartmentTable();
+CategoryTable ExpenseTypeTable();
+
+// Makes `fields` show the categories of `table` under the root `rootCaption`.
+void SetTypeTree(TypeTreeFields& fields, const CategoryTable& table, const QString& rootCaption,
+                 bool byParent);
+
+class TfrmClientTpye : public TfrmTypeBase
+{
+    Q_OBJECT
+public:
+    explicit TfrmClientTpye(QWidget* parent = nullptr);
+};
+
+class TfrmSupplierType : public TfrmTypeBase
+{
+    Q_OBJECT
+public:
+    explicit TfrmSupplierType(QWidget* parent = nullptr);
+};
+
+class TfrmDepartMent : public TfrmTypeBase
+{
+    Q_OBJECT
+public:
+    explicit TfrmDepartMent(QWidget* parent = nullptr);
+};
+
+class TfrmExpenseType : public TfrmTypeBase
+{
+    Q_OBJECT
+public:
+    explicit TfrmExpenseType(QWidget* parent = nullptr);
+};

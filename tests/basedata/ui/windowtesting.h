@@ -1,0 +1,31 @@
+#pragma once
+
+// Helpers of the partner window tests: driving modal dialogs and reading grids.
+
+#include "framework/ui/rootbasegrid.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+// Runs `drive` on the modal dialog of type T once it is shown, then hides it if
+// `drive` left it open (hiding ends its event loop without asking anything).
+template <typename T> void whenModal(std::function<void(T*)> drive)
+{
+    QTimer::singleShot(0, [drive] {
+        auto* dialog = dynamic_cast<T*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        drive(dialog);
+        if (dialog->isVisible())
+            dialog->hide();
+    });
+}
+
+inline QStringList columnValues(const BaseDataGrid& grid, const QString& column)
+{
+    QStringList values;
+    for (int r = 0; r < grid.rowCount(); ++r)
+        values << grid.rows().value(r, column).toString();
+    return values;
+}
