@@ -11,6 +11,7 @@
 #include "app/ui/oarec.h"
 #include "app/ui/systemreset.h"
 #include "app/ui/windowregistry.h"
+#include "basedata/ui/goodswindows.h"
 #include "basedata/ui/partnerwindows.h"
 #include "common/context.h"
 #include "common/inifile.h"
@@ -77,6 +78,7 @@ TfrmMain::TfrmMain(int accountVersion, QWidget* parent)
     registerCreateAccountWindow();
     registerSystemResetWindow();
     registerPartnerWindows();
+    registerGoodsWindows();
     installSelectionDialogHook(&WindowRegistry::create);
     setUpCommands();
     for (const MenuItem& top : mainMenuTree())

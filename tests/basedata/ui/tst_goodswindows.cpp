@@ -1,0 +1,207 @@
+#include "windowtesting.h"
+
+#include "app/ui/windowregistry.h"
+#include "basedata/goods.h"
+#include "basedata/ui/goodsedit.h"
+#include "basedata/ui/goodswindows.h"
+#include "common/context.h"
+#include "db/connection.h"
+#include "db/tdmfm.h"
+#include "framework/ui/rootbasegrid.h"
+#include "support/testenv.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QtTest>
+
+namespace
+{
+
+QLineEdit* field(TfrmGoodsEdit* dlg, const char* column)
+{
+    return qobject_cast<QLineEdit*>(dlg->editorOf(QLatin1String(column)));
+}
+
+QVariant goodsValue(const QString& code, const char* column)
+{
+    return mainConnection().scalar(
+        QStringLiteral("SELECT %1 FROM JBGoods WHERE GoodsCode = ?").arg(QLatin1String(column)),
+        {code});
+}
+
+QString savedGoods(const QString& code, const QString& name, const QString& barCode,
+                   bool assembled = false, const QString& component = {})
+{
+    GoodsSave save;
+    save.values = {{QStringLiteral("GoodsCode"), code},
+                   {QStringLiteral("GoodsName"), name},
+                   {QStringLiteral("BarCode"), barCode},
+                   {QStringLiteral("CombineFlag"), int(assembled)}};
+    if (!component.isEmpty())
+        save.components = QList<GoodsComponent>{{component, Decimal(2), Decimal(0)}};
+    const GoodsOutcome out = SaveGoods(mainConnection(), save);
+    if (!out.ok)
+        qWarning() << out.message;
+    return out.goodsNo;
+}
+
+} // namespace
+
+class TestGoodsWindows : public QObject
+{
+    Q_OBJECT
+    TestEnv env;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        env.loginAsAdmin(env.createBook());
+        ctx().strOrgDptNo = QStringLiteral("1111");
+        registerGoodsWindows();
+    }
+
+    void menuClassesAndLookupPickerAreRegistered()
+    {
+        for (const char* cls : {"TfrmGoodsInfo", "TfrmGoodsType", "TfrmBrandInfo"})
+            QVERIFY2(WindowRegistry::contains(QLatin1String(cls)), cls);
+        std::unique_ptr<QWidget> picker(
+            WindowRegistry::create(QStringLiteral("TfrmSelectGoodsOne"), nullptr));
+        QVERIFY(qobject_cast<TfrmSelectGoodsOne*>(picker.get()));
+    }
+
+    void goodsWindowEndToEnd()
+    {
+        MessageRecorder rec;
+        const QString otherGoods =
+            savedGoods(QStringLiteral("T8001"), QStringLiteral("Other pen"), "690000000099");
+        QVERIFY(!otherGoods.isEmpty());
+        QPointer<TfrmGoodsInfo> list = new TfrmGoodsInfo;
+        list->show();
+
+        // Add, first with a packing unit that lacks its quantity.
+        whenModal<TfrmGoodsEdit>([&rec](TfrmGoodsEdit* dlg) {
+            QCOMPARE(dlg->intEdit, int(TfrmRootSet::Add));
+            field(dlg, "GoodsCode")->setText(QStringLiteral("T9001"));
+            field(dlg, "GoodsName")->setText(QStringLiteral("Test stapler"));
+            field(dlg, "BarCode")->setText(QStringLiteral("690000000001"));
+            field(dlg, "BaseUnit")->setText(QStringLiteral("pcs"));
+            field(dlg, "BigUnit")->setText(QStringLiteral("box"));
+            field(dlg, "SRefPrice")->setText(QStringLiteral("12.50"));
+            dlg->suibtSave->click();
+            QCOMPARE(rec.lastText(), QStringLiteral("The unit related data can not be empty!"));
+            QVERIFY(dlg->isVisible());
+            QCOMPARE(field(dlg, "GoodsName")->text(), QStringLiteral("Test stapler"));
+            field(dlg, "BigUnitQty")->setText(QStringLiteral("12"));
+            dlg->suibtSave->click();
+            QCOMPARE(rec.lastText(), QStringLiteral("Saving the data has succeeded!"));
+            QVERIFY(!dlg->isVisible());
+        });
+        list->bAdd->trigger();
+        QCOMPARE(goodsValue(QStringLiteral("T9001"), "BigUnit").toString(), QStringLiteral("box"));
+        QCOMPARE(Decimal::fromVariant(goodsValue(QStringLiteral("T9001"), "BigUnitQty")),
+                 Decimal(12));
+        QCOMPARE(Decimal::fromVariant(goodsValue(QStringLiteral("T9001"), "SRefPrice")),
+                 Decimal::fromString(QStringLiteral("12.5")));
+        QCOMPARE(goodsValue(QStringLiteral("T9001"), "BarCode").toString(),
+                 QStringLiteral("690000000001"));
+        const QString key = goodsValue(QStringLiteral("T9001"), "GoodsNo").toString();
+
+        // Quick search finds it.
+        list->suiedtCode->setText(QStringLiteral("T9001"));
+        list->btSearch->click();
+        QCOMPARE(list->grid().rowCount(), 1);
+        QCOMPARE(list->grid().currentValue(QStringLiteral("GoodsNo")).toString(), key);
+
+        // Modify: another goods' barcode is refused and keeps what was typed;
+        // its own barcode is accepted again.
+        whenModal<TfrmGoodsEdit>([&rec](TfrmGoodsEdit* dlg) {
+            QCOMPARE(dlg->intEdit, int(TfrmRootSet::Edit));
+            QCOMPARE(field(dlg, "BigUnitQty")->text().toDouble(), 12.0);
+            field(dlg, "GoodsName")->setText(QStringLiteral("Heavy stapler"));
+            field(dlg, "BarCode")->setText(QStringLiteral("690000000099"));
+            dlg->suibtSave->click();
+            QVERIFY2(rec.lastText().startsWith(
+                         QStringLiteral("The same bar code  exists,Please check the bar code!")),
+                     qPrintable(rec.lastText()));
+            QVERIFY(dlg->isVisible());
+            QCOMPARE(dlg->focusWidget(), dlg->editorOf(QStringLiteral("BarCode")));
+            QCOMPARE(field(dlg, "GoodsName")->text(), QStringLiteral("Heavy stapler"));
+            field(dlg, "BarCode")->setText(QStringLiteral("690000000001"));
+            dlg->suibtSave->click();
+            QCOMPARE(rec.lastText(), QStringLiteral("Saving the data has succeeded!"));
+            QVERIFY(!dlg->isVisible());
+        });
+        list->bEdit->trigger();
+        QCOMPARE(goodsValue(QStringLiteral("T9001"), "GoodsName").toString(),
+                 QStringLiteral("Heavy stapler"));
+        QCOMPARE(list->grid().currentValue(QStringLiteral("GoodsName")).toString(),
+                 QStringLiteral("Heavy stapler"));
+
+        // The picker returns key, code and name.
+        {
+            TfrmSelectGoodsOne picker;
+            picker.strCodeFieldValue = QStringLiteral("T9001");
+            whenModal<TfrmSelectGoodsOne>([](TfrmSelectGoodsOne* d) {
+                QCOMPARE(d->grid().rowCount(), 1);
+                d->siobtSelect->click();
+            });
+            picker.exec();
+            QVERIFY(picker.blnSelect);
+            QCOMPARE((QStringList{picker.returnKeyValue, picker.returnCodeValue,
+                                  picker.returnNameValue}),
+                     (QStringList{key, QStringLiteral("T9001"), QStringLiteral("Heavy stapler")}));
+        }
+
+        // A goods used as a component is refused and stays; once free it goes.
+        const QString kit = savedGoods(QStringLiteral("T9100"), QStringLiteral("Stapler kit"),
+                                       QString(), true, key);
+        QVERIFY(!kit.isEmpty());
+        rec.answers << true;
+        list->bDeleteOrder->trigger();
+        QVERIFY2(rec.lastText().startsWith(QStringLiteral(
+                     "The data has set up the business relation, it can not be deleted.")),
+                 qPrintable(rec.lastText()));
+        QVERIFY(goodsValue(QStringLiteral("T9001"), "GoodsNo").isValid());
+        QVERIFY(DeleteGoods(mainConnection(), kit).ok);
+
+        rec.answers << true;
+        list->bDeleteOrder->trigger();
+        QCOMPARE(rec.lastText(), QStringLiteral("Are you sure to delete the data? "));
+        QVERIFY(!goodsValue(QStringLiteral("T9001"), "GoodsNo").isValid());
+        QVERIFY(!mainConnection().hasRows(
+            QStringLiteral("SELECT 1 FROM JBGoodsBarCode WHERE GoodsNo = ?"), {key}));
+        QCOMPARE(list->grid().rowCount(), 0);
+        delete list.data();
+    }
+
+    void assemblingOffRemovesComponents()
+    {
+        MessageRecorder rec;
+        const QString part =
+            savedGoods(QStringLiteral("T7001"), QStringLiteral("Spring"), QString());
+        const QString kit = savedGoods(QStringLiteral("T7100"), QStringLiteral("Spring kit"),
+                                       QString(), true, part);
+        TfrmGoodsEdit dlg;
+        whenModal<TfrmGoodsEdit>([&rec, part](TfrmGoodsEdit* d) {
+            QCOMPARE(d->dbgCombine->rowCount(), 1);
+            QVERIFY(!d->AddComponent(part)); // the same component twice
+            QCOMPARE(rec.lastText(), QStringLiteral("Goods : Spring exist!"));
+            d->findChild<QCheckBox*>(QStringLiteral("chkCombineFlag"))->setChecked(false);
+            d->suibtSave->click();
+            QVERIFY2(!d->isVisible(), qPrintable(rec.lastText()));
+        });
+        RunEditDialog(&dlg, {QStringLiteral("SQLGoods"), QStringLiteral("JBGoods"),
+                             QStringLiteral("GoodsNo"), kit, TfrmRootSet::Edit});
+        QVERIFY(!mainConnection().hasRows(
+            QStringLiteral("SELECT 1 FROM JBGoodsCombine WHERE GoodsNo = ?"), {kit}));
+    }
+};
+
+QTEST_MAIN(TestGoodsWindows)
+#include "tst_goodswindows.moc"
