@@ -31,8 +31,8 @@ QVariant editorValue(const QWidget* editor)
 void setEditorValue(QWidget* editor, const QVariant& value)
 {
     if (auto* e = qobject_cast<QLineEdit*>(editor)) {
-        e->setText(value.isNull() ? QString()
-                                  : value.toString()); // a null number shows empty, not "0"
+        // A null number shows empty, not "0".
+        e->setText(value.isNull() ? QString() : value.toString());
     } else if (auto* e = qobject_cast<QPlainTextEdit*>(editor)) {
         e->setPlainText(value.toString());
     } else if (auto* e = qobject_cast<QCheckBox*>(editor)) {

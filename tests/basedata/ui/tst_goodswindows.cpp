@@ -2,12 +2,15 @@
 
 #include "app/ui/windowregistry.h"
 #include "basedata/goods.h"
+#include "basedata/ui/brandwindows.h"
 #include "basedata/ui/goodsedit.h"
+#include "basedata/ui/goodsunitpicker.h"
 #include "basedata/ui/goodswindows.h"
 #include "common/context.h"
 #include "db/connection.h"
 #include "db/tdmfm.h"
 #include "framework/ui/rootbasegrid.h"
+#include "framework/ui/roottypeedit.h"
 #include "support/testenv.h"
 
 #include <QAction>
@@ -18,6 +21,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTreeWidget>
 #include <QtTest>
 
 namespace
@@ -200,6 +204,81 @@ private Q_SLOTS:
                              QStringLiteral("GoodsNo"), kit, TfrmRootSet::Edit});
         QVERIFY(!mainConnection().hasRows(
             QStringLiteral("SELECT 1 FROM JBGoodsCombine WHERE GoodsNo = ?"), {kit}));
+    }
+    void brandCodeAndNameRequiredAndUnique()
+    {
+        MessageRecorder rec;
+        QPointer<TfrmBrandInfo> list = new TfrmBrandInfo;
+        list->show();
+        auto save = [&rec](TfrmBrandEdit* d, const QString& code, const QString& name) {
+            d->edtCode->setText(code);
+            d->edtName->setText(name);
+            d->suibtSave->click();
+            return rec.lastText();
+        };
+        whenModal<TfrmBrandEdit>([&save](TfrmBrandEdit* d) {
+            QCOMPARE(save(d, QString(), QStringLiteral("Acme")),
+                     QStringLiteral("The code of brand can not be empty!"));
+            QCOMPARE(save(d, QStringLiteral("B77"), QStringLiteral(" ")),
+                     QStringLiteral("The name of brand can not be empty!"));
+            QCOMPARE(save(d, QStringLiteral("B77"), QStringLiteral("Acme")),
+                     QStringLiteral("Saving the data has succeeded!"));
+            QVERIFY(!d->isVisible());
+        });
+        list->bAdd->trigger();
+        whenModal<TfrmBrandEdit>([&save](TfrmBrandEdit* d) {
+            QCOMPARE(save(d, QStringLiteral("B77"), QStringLiteral("Acme again")),
+                     QStringLiteral("saving data has failed. The same code exists!"));
+            QVERIFY(d->isVisible());
+        });
+        list->bAdd->trigger();
+        QCOMPARE(mainConnection()
+                     .scalar(QStringLiteral("SELECT COUNT(*) FROM JBBrand WHERE BrandCode = 'B77'"))
+                     .toInt(),
+                 1);
+        QCOMPARE(list->grid().currentValue(QStringLiteral("BrandName")).toString(),
+                 QStringLiteral("Acme"));
+        delete list.data();
+    }
+
+    void goodsTypeWindowAddsCategory()
+    {
+        MessageRecorder rec;
+        TfrmGoodsType window;
+        window.show();
+        QTreeWidgetItem* root = window.suitreeBase->topLevelItem(0);
+        QVERIFY(root);
+        window.suitreeBase->setCurrentItem(root);
+        whenModal<TfrmTypeEdit>([](TfrmTypeEdit* edit) {
+            QCOMPARE(edit->windowTitle(), QStringLiteral("Goods Type Edit"));
+            edit->suidnName->setText(QStringLiteral("Test fasteners"));
+            edit->suibtSave->click();
+        });
+        window.suibtAdd->click();
+        QVERIFY(mainConnection().hasRows(
+            QStringLiteral("SELECT 1 FROM JBGoodsType WHERE GoodsTypeName = 'Test fasteners'")));
+    }
+
+    void unitPickerListsFilledUnits()
+    {
+        GoodsSave save;
+        save.values = {{QStringLiteral("GoodsCode"), QStringLiteral("T6001")},
+                       {QStringLiteral("GoodsName"), QStringLiteral("Clips")},
+                       {QStringLiteral("BaseUnit"), QStringLiteral("pcs")},
+                       {QStringLiteral("BigUnit"), QStringLiteral("box")},
+                       {QStringLiteral("BigUnitQty"), QStringLiteral("100")}};
+        const GoodsOutcome saved = SaveGoods(mainConnection(), save);
+        QVERIFY2(saved.ok, qPrintable(saved.message));
+        TfrmSelectUnit picker;
+        QVERIFY(picker.LoadUnits(saved.goodsNo));
+        QCOMPARE(picker.dbgUnit->rowCount(), 2); // no small unit
+        whenModal<TfrmSelectUnit>([](TfrmSelectUnit* d) {
+            d->dbgUnit->setCurrentCell(1, 0);
+            QTest::keyClick(d->dbgUnit, Qt::Key_Return);
+        });
+        picker.exec();
+        QVERIFY(picker.blnSelect);
+        QCOMPARE(picker.strSelectValue, QStringLiteral("box"));
     }
 };
 
