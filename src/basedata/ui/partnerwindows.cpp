@@ -2,9 +2,12 @@
 
 #include "app/ui/windowregistry.h"
 #include "basedata/ui/client.h"
+#include "basedata/ui/employee.h"
 #include "basedata/ui/organ.h"
 #include "basedata/ui/partnertypes.h"
 #include "basedata/ui/selectset.h"
+#include "basedata/ui/store.h"
+#include "basedata/ui/supplier.h"
 
 namespace
 {
@@ -23,6 +26,12 @@ void registerPartnerWindows()
     registerWindow<TfrmSelectSET>("TfrmSelectSET");
     registerWindow<TfrmClientInfo>("TfrmClientInfo");
     registerWindow<TfrmSelectClient>("TfrmSelectClient");
+    registerWindow<TfrmSupplierInfo>("TfrmSupplierInfo");
+    registerWindow<TfrmSelectSupplier>("TfrmSelectSupplier");
+    registerWindow<TfrmStoreInfo>("TfrmStoreInfo");
+    registerWindow<TfrmSelectStore>("TfrmSelectStore");
+    registerWindow<TfrmEmployeeInfo>("TfrmEmployeeInfo");
+    registerWindow<TfrmSelectEmployee>("TfrmSelectEmployee");
     registerWindow<TfrmClientTpye>("TfrmClientTpye");
     registerWindow<TfrmSupplierType>("TfrmSupplierType");
     registerWindow<TfrmDepartMent>("TfrmDepartMent");

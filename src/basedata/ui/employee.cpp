@@ -1,0 +1,68 @@
+#include "basedata/ui/employee.h"
+
+#include "basedata/ui/partnertypes.h"
+#include "framework/ui/editorbinding.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+
+TfrmEmployeeEdit::TfrmEmployeeEdit(QWidget* parent)
+    : TfrmPartnerEdit(QStringLiteral("frmEmployeeEdit"), tr("Employee Edit"), EmployeeTable(),
+                      parent)
+{
+    addText(tr("Code"), QStringLiteral("EmployeeCode"), 20);
+    addText(tr("Name"), QStringLiteral("EmployeeName"), 50);
+    addPicker(tr("Department"), QStringLiteral("DepartmentNo"), QStringLiteral("DepartmentName"),
+              [this] { return PickCategory(new TfrmDepartMent(this)); });
+    setCategoryPicker(QStringLiteral("DepartmentNo"));
+    addTextChoice(tr("Sex"), QStringLiteral("Sex"), {tr("Male"), tr("Fmale")});
+    addNumber(tr("Age"), QStringLiteral("Age"));
+    addTextChoice(tr("Education"), QStringLiteral("Diploma"),
+                  {tr("Primary"), tr("Junior High"), tr("Secondary"), tr("Senior middle"),
+                   tr("College"), tr("Undergraduate course"), tr("master's degree"), tr("PhD")});
+    for (const auto& [label, column] :
+         {std::pair{tr("BirthDay"), "BirthDay"}, std::pair{tr("Employ date"), "JoinDate"}}) {
+        auto* date = new QDateEdit(this);
+        date->setCalendarPopup(true);
+        addEditor(label, date, QLatin1String(column));
+    }
+    addText(tr("Tel"), QStringLiteral("Telephoe"), 50);
+    addText(tr("Fax"), QStringLiteral("Fax"), 50);
+    addText(tr("ID Card"), QStringLiteral("IdCard"), 30);
+    addText(tr("Email"), QStringLiteral("Email"), 50);
+    addText(tr("MobilePhone"), QStringLiteral("MobilePhone"), 50);
+    addText(tr("Position"), QStringLiteral("Duty"), 50);
+    addNumber(tr("Base pay"), QStringLiteral("Wage"));
+    addNumber(tr("Royalty rate(%)"), QStringLiteral("TSRate"));
+    addFlag(tr("Seller"), QStringLiteral("CountermanFlag"));
+    addFlag(tr("Not Used"), QStringLiteral("StopFlag"));
+    addText(tr("Memo"), QStringLiteral("Memo"), 200);
+}
+
+void TfrmEmployeeEdit::fillNewDefaults()
+{
+    setEditorValue(editorOf(QStringLiteral("CountermanFlag")), 1);
+}
+
+TfrmEmployeeInfo::TfrmEmployeeInfo(QWidget* parent)
+    : TfrmRootBaseInfo(QStringLiteral("frmEmployeeInfo"), parent)
+{
+    setWindowTitle(tr("Employee"));
+    strMDataSQL = QStringLiteral("SQLEmployee");
+    strMTableName = QStringLiteral("JBEmployee");
+    strModuleCName = tr("Employee");
+    SetTypeTree(*this, DepartmentTable(), tr("Department"), true);
+    setRootSetForm(new TfrmEmployeeEdit);
+}
+
+TfrmSelectEmployee::TfrmSelectEmployee(QWidget* parent)
+    : TfrmSelect(QStringLiteral("frmSelectEmployee"), parent)
+{
+    setWindowTitle(tr("Choose employee"));
+    strMDataSQL = QStringLiteral("SQLSelectEmployee");
+    strMTableName = QStringLiteral("JBEmployee");
+    strCodeFieldName = QStringLiteral("EmployeeCode");
+    strNameFieldName = QStringLiteral("EmployeeName");
+    strRightModuleNo = QStringLiteral("frmEmployeeInfo");
+    SetTypeTree(*this, DepartmentTable(), tr("Department"), true);
+}

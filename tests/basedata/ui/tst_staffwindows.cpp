@@ -1,0 +1,165 @@
+#include "app/ui/windowregistry.h"
+#include "basedata/ui/employee.h"
+#include "basedata/ui/partnertypes.h"
+#include "basedata/ui/partnerwindows.h"
+#include "basedata/ui/store.h"
+#include "basedata/ui/supplier.h"
+#include "common/decimal.h"
+#include "common/lookup.h"
+#include "db/connection.h"
+#include "db/tdmfm.h"
+#include "support/testenv.h"
+#include "windowtesting.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace
+{
+
+QLineEdit* textBox(TfrmPartnerEdit* dlg, const char* column)
+{
+    auto* edit = qobject_cast<QLineEdit*>(dlg->editorOf(QLatin1String(column)));
+    if (!edit)
+        qFatal("no text box for %s", column);
+    return edit;
+}
+
+QVariant value(const char* sql)
+{
+    return mainConnection().scalar(QLatin1String(sql));
+}
+
+// Chooses the row with the code in the selection dialog that opens next.
+template <typename Dialog> void chooseNext(const QString& code)
+{
+    whenModal<Dialog>([code](Dialog* dlg) {
+        dlg->suiCodeWhere->setText(code);
+        dlg->SearchData();
+        dlg->ChooseData();
+    });
+}
+
+} // namespace
+
+// The supplier, store and employee windows.
+class TestStaffWindows : public QObject
+{
+    Q_OBJECT
+    TestEnv env;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        env.loginAsAdmin(env.createBook());
+        registerPartnerWindows();
+        installSelectionDialogHook(&WindowRegistry::create);
+        for (const char* table : {"CKCurrStore", "CKJHCheck", "JBClient", "JBStore", "JBSupplier",
+                                  "JBEmployee", "JBDepartMent"})
+            mainConnection().exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+    }
+
+    void supplierPayableFollowsTheOpeningAmount()
+    {
+        MessageRecorder rec;
+        auto* list = new TfrmSupplierInfo;
+        list->show();
+        whenModal<TfrmSupplierEdit>([](TfrmSupplierEdit* dlg) {
+            textBox(dlg, "SupplierName")->setText(QStringLiteral("Paper Mill"));
+            textBox(dlg, "PreAmount")->setText(QStringLiteral("100"));
+            dlg->suibtSave->click();
+        });
+        list->bAdd->trigger();
+        QCOMPARE(rec.texts(), QStringList{"Saving the data has succeeded!"});
+        QCOMPARE(value("SELECT SupplierCode FROM JBSupplier").toString(), QStringLiteral("0001"));
+        mainConnection().exec(QStringLiteral("UPDATE JBSupplier SET NeedPay = NeedPay - 40"));
+        whenModal<TfrmSupplierEdit>([](TfrmSupplierEdit* dlg) {
+            textBox(dlg, "PreAmount")->setText(QStringLiteral("150"));
+            dlg->suibtSave->click();
+        });
+        list->bEdit->trigger();
+        QCOMPARE(Decimal::fromVariant(value("SELECT NeedPay FROM JBSupplier")).toString(2),
+                 QStringLiteral("110.00"));
+
+        chooseNext<TfrmSelectSupplier>(QStringLiteral("0001"));
+        const auto found = FindBaseByCode(LookupKind::Supplier, QStringLiteral("SupplierCode"),
+                                          QStringLiteral("none"));
+        QVERIFY(found);
+        QCOMPARE(found->value(QStringLiteral("suppliername")).toString(),
+                 QStringLiteral("Paper Mill"));
+        delete list;
+    }
+
+    void employeeInDepartmentIsASellerByDefault()
+    {
+        MessageRecorder rec;
+        const TNodeData sales =
+            AddCategory(mainConnection(), DepartmentTable(), {}, {}, QStringLiteral("Sales"));
+        auto* list = new TfrmEmployeeInfo;
+        list->show();
+        QTreeWidgetItem* node = list->suitreeType->topLevelItem(0)->child(0);
+        Q_EMIT list->suitreeType->itemClicked(node, 0);
+        whenModal<TfrmEmployeeEdit>([](TfrmEmployeeEdit* dlg) {
+            QVERIFY(qobject_cast<QCheckBox*>(dlg->editorOf(QStringLiteral("CountermanFlag")))
+                        ->isChecked());
+            textBox(dlg, "EmployeeName")->setText(QStringLiteral("Dana Holt"));
+            dlg->suibtSave->click();
+        });
+        list->bAdd->trigger();
+        QCOMPARE(rec.texts(), QStringList{"Saving the data has succeeded!"});
+        QCOMPARE(value("SELECT EmployeeCode || DepartmentNo || CountermanFlag FROM JBEmployee")
+                     .toString(),
+                 QStringLiteral("001") + sales.SonID + QStringLiteral("1"));
+        QCOMPARE(columnValues(list->grid(), QStringLiteral("DepartmentName")),
+                 QStringList{"Sales"});
+        delete list;
+    }
+
+    void storeKeeperChosenThroughTheEmployeePicker()
+    {
+        MessageRecorder rec;
+        mainConnection().exec(
+            QStringLiteral("INSERT INTO JBEmployee (EmployeeNo, EmployeeCode, EmployeeName, "
+                           "CountermanFlag, StopFlag) VALUES ('1111000009', '009', 'Keeper', 0, "
+                           "0)"));
+        auto* list = new TfrmStoreInfo;
+        list->show();
+        whenModal<TfrmStoreEdit>([](TfrmStoreEdit* dlg) {
+            textBox(dlg, "StoreName")->setText(QStringLiteral("North Depot"));
+            chooseNext<TfrmSelectEmployee>(QStringLiteral("009"));
+            dlg->pickerOf(QStringLiteral("EmployeeNo"))->button->click();
+            QCOMPARE(dlg->pickerOf(QStringLiteral("EmployeeNo"))->name->text(),
+                     QStringLiteral("Keeper"));
+            dlg->suibtSave->click();
+        });
+        list->bAdd->trigger();
+        QCOMPARE(value("SELECT StoreCode || ' ' || EmployeeNo FROM JBStore").toString(),
+                 QStringLiteral("001 1111000009"));
+        QCOMPARE(columnValues(list->grid(), QStringLiteral("EmployeeName")), QStringList{"Keeper"});
+
+        // A store used by stock is not deleted.
+        const QString store = value("SELECT StoreNo FROM JBStore").toString();
+        mainConnection().exec(QStringLiteral("INSERT INTO JBGoods (GoodsNo, GoodsCode, GoodsName) "
+                                             "VALUES ('G1', 'G1', 'Pen')"));
+        mainConnection().exec(
+            QStringLiteral("INSERT INTO CKCurrStore (StoreNo, GoodsNo) VALUES (?, 'G1')"), {store});
+        rec.answers << true;
+        list->bDeleteOrder->trigger();
+        QCOMPARE(
+            rec.lastText(),
+            QStringLiteral("The data has set up the business relation, it can not be deleted."));
+
+        chooseNext<TfrmSelectStore>(QStringLiteral("001"));
+        const auto found =
+            FindBaseByCode(LookupKind::Store, QStringLiteral("StoreCode"), QStringLiteral("zz"));
+        QVERIFY(found);
+        QCOMPARE(found->value(QStringLiteral("storeno")).toString(), store);
+        delete list;
+    }
+};
+
+QTEST_MAIN(TestStaffWindows)
+#include "tst_staffwindows.moc"
