@@ -2,6 +2,7 @@
 
 #include "basedata/goodsqueries.h"
 #include "basedata/ui/brandwindows.h"
+#include "basedata/ui/goodsbarcodes.h"
 #include "basedata/ui/goodswindows.h"
 #include "common/context.h"
 #include "common/messages.h"
@@ -64,8 +65,9 @@ void fillCombo(QComboBox* combo, const QString& sql)
 TfrmGoodsEdit::TfrmGoodsEdit(QWidget* parent)
     : TfrmRootSet(QStringLiteral("frmGoodsEdit"), parent), pgcGoods(new QTabWidget(pnlBody)),
       cmbGoodsType(new QComboBox), cmbBrand(new QComboBox), btAddBrand(new QPushButton(tr("Add"))),
-      dbgCombine(new QTableWidget(0, 6)), imgPicture(new QLabel),
-      btAddPhoto(new QPushButton(tr("Add photo"))), btDelPhoto(new QPushButton(tr("Del photo")))
+      dbgCombine(new QTableWidget(0, 6)), pnlBarCodes(new GoodsBarCodesPanel),
+      imgPicture(new QLabel), btAddPhoto(new QPushButton(tr("Add photo"))),
+      btDelPhoto(new QPushButton(tr("Del photo")))
 {
     setWindowTitle(tr("Goods Info edit"));
     auto* layout = new QVBoxLayout(pnlBody);
@@ -152,6 +154,7 @@ TfrmGoodsEdit::TfrmGoodsEdit(QWidget* parent)
     photoRow->addWidget(btAddPhoto);
     photoRow->addWidget(btDelPhoto);
     static_cast<QFormLayout*>(other->layout())->addRow(photoRow);
+    static_cast<QFormLayout*>(other->layout())->addRow(tr("Other bar codes"), pnlBarCodes);
 
     auto* combine = new QWidget;
     auto* combineLayout = new QVBoxLayout(combine);
@@ -237,6 +240,7 @@ void TfrmGoodsEdit::IniForm()
     btDelPhoto->setEnabled(editable);
     btAddBrand->setEnabled(editable);
     dbgCombine->setEnabled(editable);
+    pnlBarCodes->Load(intEdit == Add ? QString() : strKeyValue, editable);
     pgcGoods->setCurrentIndex(0);
     editorOf(QStringLiteral("GoodsCode"))->setFocus();
 }
@@ -446,6 +450,7 @@ bool TfrmGoodsEdit::SaveData()
     } else {
         intEdit = Edit;
         TfrmRootSet::IniForm(); // shows the record as stored, the generated code included
+        pnlBarCodes->Load(strKeyValue, true);
     }
     return true;
 }

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 
+class GoodsBarCodesPanel;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -26,6 +27,7 @@ public:
     QComboBox* cmbBrand;
     QPushButton* btAddBrand;
     QTableWidget* dbgCombine;
+    GoodsBarCodesPanel* pnlBarCodes;
     QLabel* imgPicture;
     QPushButton* btAddPhoto;
     QPushButton* btDelPhoto;

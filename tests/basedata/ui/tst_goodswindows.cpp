@@ -3,6 +3,7 @@
 #include "app/ui/windowregistry.h"
 #include "basedata/goods.h"
 #include "basedata/ui/brandwindows.h"
+#include "basedata/ui/goodsbarcodes.h"
 #include "basedata/ui/goodsedit.h"
 #include "basedata/ui/goodsunitpicker.h"
 #include "basedata/ui/goodswindows.h"
@@ -16,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -137,6 +139,19 @@ private Q_SLOTS:
             QCOMPARE(dlg->focusWidget(), dlg->editorOf(QStringLiteral("BarCode")));
             QCOMPARE(field(dlg, "GoodsName")->text(), QStringLiteral("Heavy stapler"));
             field(dlg, "BarCode")->setText(QStringLiteral("690000000001"));
+
+            // An extra barcode follows the same rule and is listed once stored.
+            GoodsBarCodesPanel* extra = dlg->pnlBarCodes;
+            extra->edtNewBarCode->setText(QStringLiteral("690000000099"));
+            QVERIFY(!extra->AddBarCode());
+            QVERIFY(rec.lastText().startsWith(
+                QStringLiteral("The same bar code  exists,Please check the bar code!")));
+            extra->edtNewBarCode->setText(QStringLiteral("690000000055"));
+            extra->cmbUnitType->setCurrentIndex(2);
+            QVERIFY2(extra->AddBarCode(), qPrintable(rec.lastText()));
+            QCOMPARE(extra->lstBarCodes->rowCount(), 1);
+            QCOMPARE(extra->lstBarCodes->item(0, 0)->text(), QStringLiteral("690000000055"));
+
             dlg->suibtSave->click();
             QCOMPARE(rec.lastText(), QStringLiteral("Saving the data has succeeded!"));
             QVERIFY(!dlg->isVisible());
