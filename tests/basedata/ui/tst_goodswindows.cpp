@@ -295,6 +295,26 @@ private Q_SLOTS:
         QVERIFY(picker.blnSelect);
         QCOMPARE(picker.strSelectValue, QStringLiteral("box"));
     }
+    void multiPickerReportsEveryMarkedGoods()
+    {
+        QStringList keys;
+        for (const char* code : {"T5001", "T5002", "T5003"})
+            keys << savedGoods(QLatin1String(code), QStringLiteral("Marker ") + QLatin1String(code),
+                               QString());
+        TfrmSelectGoods picker;
+        picker.strWhereSelect = {QStringLiteral("GoodsCode LIKE ?"), {QStringLiteral("T500%")}};
+        QStringList reported;
+        connect(&picker, &TfrmSelect::recordChosen, this, [&](const QString& key, bool last) {
+            reported << key + (last ? QStringLiteral(" last") : QString());
+        });
+        whenModal<TfrmSelectGoods>([](TfrmSelectGoods* d) {
+            QCOMPARE(d->grid().rowCount(), 3);
+            d->dbgSelect->selectAll();
+            d->siobtSelect->click();
+        });
+        picker.exec();
+        QCOMPARE(reported, (QStringList{keys[0], keys[1], keys[2] + QStringLiteral(" last")}));
+    }
 };
 
 QTEST_MAIN(TestGoodsWindows)
