@@ -315,6 +315,36 @@ private Q_SLOTS:
         picker.exec();
         QCOMPARE(reported, (QStringList{keys[0], keys[1], keys[2] + QStringLiteral(" last")}));
     }
+    void goOnAddingStartsWithoutCodeAndBarCode()
+    {
+        MessageRecorder rec;
+        TfrmGoodsEdit dlg;
+        whenModal<TfrmGoodsEdit>([&rec](TfrmGoodsEdit* d) {
+            d->suichkContinue->setChecked(true);
+            field(d, "GoodsCode")->setText(QStringLiteral("T4001"));
+            field(d, "GoodsName")->setText(QStringLiteral("Glue"));
+            field(d, "BarCode")->setText(QStringLiteral("690000000401"));
+            d->suibtSave->click();
+            QCOMPARE(rec.lastText(), QStringLiteral("Saving the data has succeeded!"));
+            QVERIFY(d->isVisible());
+            QCOMPARE(d->intEdit, int(TfrmRootSet::Add));
+            QCOMPARE(field(d, "GoodsCode")->text(), QString());
+            QCOMPARE(field(d, "BarCode")->text(), QString());
+            QCOMPARE(field(d, "GoodsName")->text(), QStringLiteral("Glue"));
+            field(d, "GoodsName")->setText(QStringLiteral("Glue stick"));
+            d->suibtSave->click(); // an empty code gets the next numeric one
+            QCOMPARE(rec.lastText(), QStringLiteral("Saving the data has succeeded!"));
+        });
+        RunEditDialog(&dlg, {QStringLiteral("SQLGoods"), QStringLiteral("JBGoods"),
+                             QStringLiteral("GoodsNo"), QString(), TfrmRootSet::Add});
+        QCOMPARE(goodsValue(QStringLiteral("T4001"), "GoodsName").toString(),
+                 QStringLiteral("Glue"));
+        QCOMPARE(mainConnection()
+                     .scalar(QStringLiteral("SELECT COUNT(*) FROM JBGoods WHERE GoodsName = ?"),
+                             {QStringLiteral("Glue stick")})
+                     .toInt(),
+                 1);
+    }
 };
 
 QTEST_MAIN(TestGoodsWindows)
