@@ -210,8 +210,7 @@ std::optional<QString> TfrmPartnerEdit::writeRecord(const ColumnValues& values)
                                   : m_numbers.contains(column) ? QVariant(0)
                                                                : QVariant()});
         }
-    const SaveResult result = SaveMasterRecord(mainConnection(), m_table,
-                                               intEdit == Add ? QString() : strKeyValue, saved);
+    const SaveResult result = saveValues(intEdit == Add ? QString() : strKeyValue, saved);
     if (!result.ok) {
         // A check that failed is a hint; a refused save is an error.
         const bool checkFailed =
@@ -222,6 +221,11 @@ std::optional<QString> TfrmPartnerEdit::writeRecord(const ColumnValues& values)
         return std::nullopt;
     }
     return result.key;
+}
+
+SaveResult TfrmPartnerEdit::saveValues(const QString& keyValue, const ColumnValues& values)
+{
+    return SaveMasterRecord(mainConnection(), m_table, keyValue, values);
 }
 
 bool TfrmPartnerEdit::SaveData()

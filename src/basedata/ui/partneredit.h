@@ -74,6 +74,8 @@ protected:
     virtual void fillNewDefaults() {}
 
     std::optional<QString> writeRecord(const ColumnValues& values) override;
+    // Saves the values of a new (empty key) or existing record.
+    virtual SaveResult saveValues(const QString& keyValue, const ColumnValues& values);
 
 private:
     void placeRow(const QString& label, QWidget* field);

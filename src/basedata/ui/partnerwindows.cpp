@@ -2,9 +2,13 @@
 
 #include "app/ui/windowregistry.h"
 #include "basedata/ui/client.h"
+#include "basedata/ui/clientlevel.h"
 #include "basedata/ui/employee.h"
+#include "basedata/ui/expense.h"
+#include "basedata/ui/inouttype.h"
 #include "basedata/ui/organ.h"
 #include "basedata/ui/partnertypes.h"
+#include "basedata/ui/repay.h"
 #include "basedata/ui/selectset.h"
 #include "basedata/ui/store.h"
 #include "basedata/ui/supplier.h"
@@ -32,6 +36,12 @@ void registerPartnerWindows()
     registerWindow<TfrmSelectStore>("TfrmSelectStore");
     registerWindow<TfrmEmployeeInfo>("TfrmEmployeeInfo");
     registerWindow<TfrmSelectEmployee>("TfrmSelectEmployee");
+    registerWindow<TfrmExpenseInfo>("TfrmExpenseInfo");
+    registerWindow<TfrmSelectExpense>("TfrmSelectExpense");
+    registerWindow<TfrmRePayTypeInfo>("TfrmRePayTypeInfo");
+    registerWindow<TfrmSelectRePay>("TfrmSelectRePay");
+    registerWindow<TfrmClientLevelInfo>("TfrmClientLevelInfo");
+    registerWindow<TfrmInOutTypeInFo>("TfrmInOutTypeInFo");
     registerWindow<TfrmClientTpye>("TfrmClientTpye");
     registerWindow<TfrmSupplierType>("TfrmSupplierType");
     registerWindow<TfrmDepartMent>("TfrmDepartMent");

@@ -3,22 +3,26 @@
 // Helpers of the partner window tests: driving modal dialogs and reading grids.
 
 #include "framework/ui/rootbasegrid.h"
+#include "support/testenv.h"
 
 #include <QApplication>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
 
-// Runs `drive` on the modal dialog of type T once it is shown, then hides it if
-// `drive` left it open (hiding ends its event loop without asking anything).
+// Runs `drive` on the modal dialog of type T once it is shown, then closes it
+// if `drive` left it open, discarding unsaved input.
 template <typename T> void whenModal(std::function<void(T*)> drive)
 {
     QTimer::singleShot(0, [drive] {
         auto* dialog = dynamic_cast<T*>(QApplication::activeModalWidget());
         QVERIFY(dialog);
         drive(dialog);
-        if (dialog->isVisible())
-            dialog->hide();
+        if (dialog->isVisible()) {
+            MessageRecorder discard;
+            discard.answers << true;
+            dialog->reject();
+        }
     });
 }
 

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "basedata/ui/partneredit.h"
+#include "framework/ui/rootbaseinfo.h"
+#include "framework/ui/rootselect.h"
+
+// "Expense/Income edit": an expense or income item in its category.
+class TfrmExepenseEdit : public TfrmPartnerEdit
+{
+    Q_OBJECT
+public:
+    explicit TfrmExepenseEdit(QWidget* parent = nullptr);
+};
+
+// "Expense/Income": the items by expense and income category.
+class TfrmExpenseInfo : public TfrmRootBaseInfo
+{
+    Q_OBJECT
+public:
+    explicit TfrmExpenseInfo(QWidget* parent = nullptr);
+};
+
+// "Choose Expense/Income".
+class TfrmSelectExpense : public TfrmSelect
+{
+    Q_OBJECT
+public:
+    explicit TfrmSelectExpense(QWidget* parent = nullptr);
+};

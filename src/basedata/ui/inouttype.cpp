@@ -1,0 +1,73 @@
+#include "basedata/ui/inouttype.h"
+
+#include "db/tdmfm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+
+namespace
+{
+
+// Saved by SaveInOutType; the table settings give the dialog its name field
+// and duplicate message.
+const MasterTable& inOutTypeTable()
+{
+    static const MasterTable table{QStringLiteral("JBSTInOutType"),
+                                   QStringLiteral("STInOutTypeNo"),
+                                   QStringLiteral("Name"),
+                                   0,
+                                   {},
+                                   {},
+                                   {},
+                                   {},
+                                   {},
+                                   {},
+                                   ClientLevelTable().duplicateMessage};
+    return table;
+}
+
+QVariant valueOf(const ColumnValues& values, const QString& column)
+{
+    for (const auto& [name, value] : values)
+        if (name == column)
+            return value;
+    return {};
+}
+
+} // namespace
+
+TfrmInOutTypeEdit::TfrmInOutTypeEdit(QWidget* parent)
+    : TfrmPartnerEdit(QStringLiteral("frmInOutTypeEdit"),
+                      tr("Other in-and-out warehouse types edit"), inOutTypeTable(), parent)
+{
+    addText(tr("Name"), QStringLiteral("Name"), 50);
+    addChoice(tr("Type"), QStringLiteral("InOutFlag"),
+              {tr("In-Warehouse Type"), tr("Out-Warehouse Type")});
+    suichkContinue->setChecked(true);
+}
+
+void TfrmInOutTypeEdit::fillNewDefaults()
+{
+    // The kind has to be chosen.
+    qobject_cast<QComboBox*>(editorOf(QStringLiteral("InOutFlag")))->setCurrentIndex(-1);
+}
+
+SaveResult TfrmInOutTypeEdit::saveValues(const QString& keyValue, const ColumnValues& values)
+{
+    const QVariant flag = valueOf(values, QStringLiteral("InOutFlag"));
+    return SaveInOutType(mainConnection(), keyValue.toInt(),
+                         valueOf(values, QStringLiteral("Name")).toString(),
+                         flag.isNull() ? -1 : flag.toInt());
+}
+
+TfrmInOutTypeInFo::TfrmInOutTypeInFo(QWidget* parent)
+    : TfrmRootBaseInfo(QStringLiteral("frmInOutTypeInFo"), parent)
+{
+    setWindowTitle(tr("Other in-and-out warehouse types"));
+    strMDataSQL = QStringLiteral("SQLSTInOutType");
+    strMTableName = QStringLiteral("JBSTInOutType");
+    strModuleCName = tr("Other in-and-out warehouse types");
+    strCodeFieldName = QStringLiteral("Name");
+    strNameFieldName = QStringLiteral("Name");
+    setRootSetForm(new TfrmInOutTypeEdit);
+}

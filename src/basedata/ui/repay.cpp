@@ -1,0 +1,45 @@
+#include "basedata/ui/repay.h"
+
+#include <QComboBox>
+
+TfrmRePayEdit::TfrmRePayEdit(QWidget* parent)
+    : TfrmPartnerEdit(QStringLiteral("frmRePayEdit"), tr("Payment Account Edit"),
+                      SettlementAccountTable(), parent),
+      cmbType(new QComboBox(this))
+{
+    addText(tr("Code"), QStringLiteral("AccSubjectCode"), 30);
+    addText(tr("Name"), QStringLiteral("AccSubjectName"));
+    addText(tr("Bank No"), QStringLiteral("BankNo"), 20);
+    addEditor(tr("Type"), cmbType, QStringLiteral("TypeNo"));
+    addNumber(tr("Begining Amount"), QStringLiteral("BeginAmount"));
+}
+
+void TfrmRePayEdit::IniForm()
+{
+    // The children of the monetary-funds account.
+    FillKeyedChoice(cmbType, QStringLiteral("SELECT TypeNo, TypeName FROM JBAccountObj WHERE "
+                                            "ParentNo IN (SELECT TypeNo FROM JBAccountObj WHERE "
+                                            "TypeName = '货币资金') ORDER BY TypeCode"));
+    TfrmPartnerEdit::IniForm();
+}
+
+TfrmRePayTypeInfo::TfrmRePayTypeInfo(QWidget* parent)
+    : TfrmRootBaseInfo(QStringLiteral("frmRePayTypeInfo"), parent)
+{
+    setWindowTitle(tr("Payment Account"));
+    strMDataSQL = QStringLiteral("SQLRePayTypeInfo");
+    strMTableName = QStringLiteral("JBAccountDetail");
+    strModuleCName = tr("Payment Account");
+    setRootSetForm(new TfrmRePayEdit);
+}
+
+TfrmSelectRePay::TfrmSelectRePay(QWidget* parent)
+    : TfrmSelect(QStringLiteral("frmSelectRePay"), parent)
+{
+    setWindowTitle(tr("Choose payment account"));
+    strMDataSQL = QStringLiteral("SQLSelectRePay");
+    strMTableName = QStringLiteral("JBAccountDetail");
+    strCodeFieldName = QStringLiteral("AccSubjectCode");
+    strNameFieldName = QStringLiteral("AccSubjectName");
+    strRightModuleNo = QStringLiteral("frmRePayTypeInfo");
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "basedata/ui/partneredit.h"
+#include "framework/ui/rootbaseinfo.h"
+#include "framework/ui/rootselect.h"
+
+class QComboBox;
+
+// "Payment Account Edit": a cash or bank account; its type is one of the
+// monetary-fund accounts of the chart of accounts, and a changed beginning
+// amount moves the balance by the difference.
+class TfrmRePayEdit : public TfrmPartnerEdit
+{
+    Q_OBJECT
+public:
+    explicit TfrmRePayEdit(QWidget* parent = nullptr);
+
+    QComboBox* cmbType;
+
+    void IniForm() override;
+};
+
+// "Payment Account": the settlement accounts.
+class TfrmRePayTypeInfo : public TfrmRootBaseInfo
+{
+    Q_OBJECT
+public:
+    explicit TfrmRePayTypeInfo(QWidget* parent = nullptr);
+};
+
+// "Choose payment account".
+class TfrmSelectRePay : public TfrmSelect
+{
+    Q_OBJECT
+public:
+    explicit TfrmSelectRePay(QWidget* parent = nullptr);
+};

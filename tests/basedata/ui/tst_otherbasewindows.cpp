@@ -1,0 +1,179 @@
+#include "basedata/ui/clientlevel.h"
+#include "basedata/ui/expense.h"
+#include "basedata/ui/inouttype.h"
+#include "basedata/ui/partnertypes.h"
+#include "basedata/ui/repay.h"
+#include "common/decimal.h"
+#include "db/connection.h"
+#include "db/tdmfm.h"
+#include "support/testenv.h"
+#include "windowtesting.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace
+{
+
+QLineEdit* textBox(TfrmPartnerEdit* dlg, const char* column)
+{
+    auto* edit = qobject_cast<QLineEdit*>(dlg->editorOf(QLatin1String(column)));
+    if (!edit)
+        qFatal("no text box for %s", column);
+    return edit;
+}
+
+QComboBox* choice(TfrmPartnerEdit* dlg, const char* column)
+{
+    return qobject_cast<QComboBox*>(dlg->editorOf(QLatin1String(column)));
+}
+
+QVariant value(const QString& sql)
+{
+    return mainConnection().scalar(sql);
+}
+
+} // namespace
+
+// Settlement accounts, expense items, client levels and stock movement kinds.
+class TestOtherBaseWindows : public QObject
+{
+    Q_OBJECT
+    TestEnv env;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        env.loginAsAdmin(env.createBook());
+        for (const char* table : {"JBAccountDetail", "JBAccountObj", "JBExpense", "JBExpenseType",
+                                  "JBClient", "JBClientLevel"})
+            mainConnection().exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+    }
+
+    void accountBalanceFollowsTheBeginningAmount()
+    {
+        MessageRecorder rec;
+        Connection& conn = mainConnection();
+        conn.exec(QStringLiteral("INSERT INTO JBAccountObj (TypeNo, TypeCode, TypeName, ParentNo, "
+                                 "AutoCode, SysFlag) VALUES ('11110001', '1', '货币资金', '0', "
+                                 "'11110001', 1), ('11110002', '101', 'Cash', '11110001', "
+                                 "'1111000111110002', 1), ('11110003', '2', 'Payables', '0', "
+                                 "'11110003', 1)"));
+        auto* list = new TfrmRePayTypeInfo;
+        list->show();
+        whenModal<TfrmRePayEdit>([](TfrmRePayEdit* dlg) {
+            // Only the monetary-fund accounts are offered, after the empty entry.
+            QCOMPARE(dlg->cmbType->count(), 2);
+            textBox(dlg, "AccSubjectCode")->setText(QStringLiteral("01"));
+            textBox(dlg, "AccSubjectName")->setText(QStringLiteral("Till"));
+            textBox(dlg, "BeginAmount")->setText(QStringLiteral("100"));
+            dlg->suibtSave->click();
+            QVERIFY(dlg->isVisible());
+            dlg->cmbType->setCurrentIndex(1);
+            dlg->suibtSave->click();
+        });
+        list->bAdd->trigger();
+        QCOMPARE(rec.texts(), (QStringList{"The Type of account can not be empty!",
+                                           "Saving the data has succeeded!"}));
+        conn.exec(QStringLiteral("UPDATE JBAccountDetail SET Amount = Amount + 20"));
+        whenModal<TfrmRePayEdit>([](TfrmRePayEdit* dlg) {
+            QCOMPARE(dlg->cmbType->currentText(), QStringLiteral("Cash"));
+            textBox(dlg, "BeginAmount")->setText(QStringLiteral("150"));
+            dlg->suibtSave->click();
+        });
+        list->bEdit->trigger();
+        QCOMPARE(Decimal::fromVariant(value(QStringLiteral("SELECT Amount FROM JBAccountDetail")))
+                     .toString(2),
+                 QStringLiteral("170.00"));
+        delete list;
+    }
+
+    void expenseNeedsItsCategory()
+    {
+        MessageRecorder rec;
+        const TNodeData office =
+            AddCategory(mainConnection(), ExpenseTypeTable(), {}, {}, QStringLiteral("Office"));
+        auto* list = new TfrmExpenseInfo;
+        list->show();
+        whenModal<TfrmExepenseEdit>([](TfrmExepenseEdit* dlg) {
+            textBox(dlg, "ExpenseCode")->setText(QStringLiteral("E1"));
+            textBox(dlg, "ExpenseName")->setText(QStringLiteral("Stationery"));
+            dlg->suibtSave->click();
+        });
+        list->bAdd->trigger();
+        QCOMPARE(rec.texts(), QStringList{"The type can not be empty!"});
+
+        Q_EMIT list->suitreeType->itemClicked(list->suitreeType->topLevelItem(0)->child(0), 0);
+        whenModal<TfrmExepenseEdit>([](TfrmExepenseEdit* dlg) {
+            textBox(dlg, "ExpenseCode")->setText(QStringLiteral("E1"));
+            textBox(dlg, "ExpenseName")->setText(QStringLiteral("Stationery"));
+            dlg->suibtSave->click();
+        });
+        list->bAdd->trigger();
+        QCOMPARE(rec.texts().last(), QStringLiteral("Saving the data has succeeded!"));
+        QCOMPARE(value(QStringLiteral("SELECT TypeNo FROM JBExpense")).toString(), office.SonID);
+        delete list;
+    }
+
+    void clientLevelCodeIsUnique()
+    {
+        MessageRecorder rec;
+        auto* list = new TfrmClientLevelInfo;
+        list->show();
+        for (const char* name : {"Gold", "Silver"}) {
+            whenModal<TfrmClientLevelEdit>([name](TfrmClientLevelEdit* dlg) {
+                textBox(dlg, "LevelCode")->setText(QStringLiteral("A"));
+                textBox(dlg, "LevelName")->setText(QLatin1String(name));
+                dlg->suibtSave->click();
+            });
+            list->bAdd->trigger();
+        }
+        QCOMPARE(rec.texts(), (QStringList{"Saving the data has succeeded!",
+                                           "saving data has failed. The same code exists!"}));
+        QCOMPARE(columnValues(list->grid(), QStringLiteral("LevelName")), QStringList{"Gold"});
+        delete list;
+    }
+
+    void stockMovementKindsAreNumberedAndTheDialogStaysOpen()
+    {
+        MessageRecorder rec;
+        const int next =
+            value(QStringLiteral("SELECT COALESCE(MAX(STInOutTypeNo), 0) FROM JBSTInOutType"))
+                .toInt() +
+            1;
+        auto* list = new TfrmInOutTypeInFo;
+        list->show();
+        whenModal<TfrmInOutTypeEdit>([](TfrmInOutTypeEdit* dlg) {
+            textBox(dlg, "Name")->setText(QStringLiteral("Gift out"));
+            dlg->suibtSave->click();
+            QCOMPARE(choice(dlg, "InOutFlag")->currentIndex(), -1);
+            choice(dlg, "InOutFlag")->setCurrentIndex(1);
+            dlg->suibtSave->click();
+            QVERIFY(dlg->isVisible());
+            QCOMPARE(textBox(dlg, "Name")->text(), QString());
+            textBox(dlg, "Name")->setText(QStringLiteral("Found stock"));
+            choice(dlg, "InOutFlag")->setCurrentIndex(0);
+            dlg->suibtSave->click();
+        });
+        list->bAdd->trigger();
+        QCOMPARE(rec.texts(),
+                 (QStringList{"Please choose In-and-Out Warehouse Type !",
+                              "Saving the data has succeeded!", "Saving the data has succeeded!"}));
+        QCOMPARE(value(QStringLiteral("SELECT Name || InOutFlag || SysFlag FROM JBSTInOutType "
+                                      "WHERE STInOutTypeNo = %1")
+                           .arg(next))
+                     .toString(),
+                 QStringLiteral("Gift out10"));
+        QCOMPARE(value(QStringLiteral("SELECT Name FROM JBSTInOutType WHERE STInOutTypeNo = %1")
+                           .arg(next + 1))
+                     .toString(),
+                 QStringLiteral("Found stock"));
+        delete list;
+    }
+};
+
+QTEST_MAIN(TestOtherBaseWindows)
+#include "tst_otherbasewindows.moc"
