@@ -1,4 +1,5 @@
 #include "basedata/ui/client.h"
+#include "basedata/ui/masterwindows.h"
 
 #include "basedata/ui/partnertypes.h"
 #include "common/context.h"
@@ -42,27 +43,23 @@ void TfrmClientEdit::IniForm()
 TfrmClientInfo::TfrmClientInfo(QWidget* parent)
     : TfrmRootBaseInfo(QStringLiteral("frmClientInfo"), parent)
 {
-    setWindowTitle(tr("Client"));
-    strMDataSQL = QStringLiteral("SQLClient");
-    strMTableName = QStringLiteral("JBClient");
-    strModuleCName = tr("Client");
-    strCodeFieldName = QStringLiteral("ClientCode");
-    strNameFieldName = QStringLiteral("ClientName");
+    SetUpMasterList(*this,
+                    {tr("Client"), QStringLiteral("SQLClient"), QStringLiteral("JBClient"),
+                     QStringLiteral("ClientCode"), QStringLiteral("ClientName")},
+                    new TfrmClientEdit);
     strWhere = ClientRightFilter(ctx().strUserNo, ctx().strUserCode);
     SetTypeTree(*this, ClientTypeTable(), tr("Client Type"), false);
-    setRootSetForm(new TfrmClientEdit);
 }
 
 TfrmSelectClient::TfrmSelectClient(QWidget* parent)
     : TfrmSelect(QStringLiteral("frmSelectClient"), parent)
 {
-    setWindowTitle(tr("Choose client"));
-    strMDataSQL = QStringLiteral("SQLSelectClient");
+    SetUpMasterSelect(*this,
+                      {tr("Choose client"), QStringLiteral("SQLSelectClient"),
+                       QStringLiteral("JBClient"), QStringLiteral("ClientCode"),
+                       QStringLiteral("ClientName")},
+                      QStringLiteral("frmClientInfo"));
     AddEditSQL = QStringLiteral("SQLClient");
-    strMTableName = QStringLiteral("JBClient");
-    strCodeFieldName = QStringLiteral("ClientCode");
-    strNameFieldName = QStringLiteral("ClientName");
-    strRightModuleNo = QStringLiteral("frmClientInfo");
     strWhereSelect = ClientRightFilter(ctx().strUserNo, ctx().strUserCode);
     SetTypeTree(*this, ClientTypeTable(), tr("Client Type"), false);
     setRootSetForm(new TfrmClientEdit);

@@ -1,4 +1,5 @@
 #include "basedata/ui/clientlevel.h"
+#include "basedata/ui/masterwindows.h"
 
 TfrmClientLevelEdit::TfrmClientLevelEdit(QWidget* parent)
     : TfrmPartnerEdit(QStringLiteral("frmClientLevelEdit"), tr("Client Level edit"),
@@ -11,11 +12,9 @@ TfrmClientLevelEdit::TfrmClientLevelEdit(QWidget* parent)
 TfrmClientLevelInfo::TfrmClientLevelInfo(QWidget* parent)
     : TfrmRootBaseInfo(QStringLiteral("frmClientLevelInfo"), parent)
 {
-    setWindowTitle(tr("Client Level"));
-    strMDataSQL = QStringLiteral("SQLClientLevel");
-    strMTableName = QStringLiteral("JBClientLevel");
-    strModuleCName = tr("Client Level");
-    strCodeFieldName = QStringLiteral("LevelCode");
-    strNameFieldName = QStringLiteral("LevelName");
-    setRootSetForm(new TfrmClientLevelEdit);
+    SetUpMasterList(*this,
+                    {tr("Client Level"), QStringLiteral("SQLClientLevel"),
+                     QStringLiteral("JBClientLevel"), QStringLiteral("LevelCode"),
+                     QStringLiteral("LevelName")},
+                    new TfrmClientLevelEdit);
 }

@@ -1,4 +1,5 @@
 #include "basedata/ui/employee.h"
+#include "basedata/ui/masterwindows.h"
 
 #include "basedata/ui/partnertypes.h"
 #include "framework/ui/editorbinding.h"
@@ -47,22 +48,20 @@ void TfrmEmployeeEdit::fillNewDefaults()
 TfrmEmployeeInfo::TfrmEmployeeInfo(QWidget* parent)
     : TfrmRootBaseInfo(QStringLiteral("frmEmployeeInfo"), parent)
 {
-    setWindowTitle(tr("Employee"));
-    strMDataSQL = QStringLiteral("SQLEmployee");
-    strMTableName = QStringLiteral("JBEmployee");
-    strModuleCName = tr("Employee");
+    SetUpMasterList(
+        *this,
+        {tr("Employee"), QStringLiteral("SQLEmployee"), QStringLiteral("JBEmployee"), {}, {}},
+        new TfrmEmployeeEdit);
     SetTypeTree(*this, DepartmentTable(), tr("Department"), true);
-    setRootSetForm(new TfrmEmployeeEdit);
 }
 
 TfrmSelectEmployee::TfrmSelectEmployee(QWidget* parent)
     : TfrmSelect(QStringLiteral("frmSelectEmployee"), parent)
 {
-    setWindowTitle(tr("Choose employee"));
-    strMDataSQL = QStringLiteral("SQLSelectEmployee");
-    strMTableName = QStringLiteral("JBEmployee");
-    strCodeFieldName = QStringLiteral("EmployeeCode");
-    strNameFieldName = QStringLiteral("EmployeeName");
-    strRightModuleNo = QStringLiteral("frmEmployeeInfo");
+    SetUpMasterSelect(*this,
+                      {tr("Choose employee"), QStringLiteral("SQLSelectEmployee"),
+                       QStringLiteral("JBEmployee"), QStringLiteral("EmployeeCode"),
+                       QStringLiteral("EmployeeName")},
+                      QStringLiteral("frmEmployeeInfo"));
     SetTypeTree(*this, DepartmentTable(), tr("Department"), true);
 }

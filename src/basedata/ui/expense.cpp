@@ -1,4 +1,5 @@
 #include "basedata/ui/expense.h"
+#include "basedata/ui/masterwindows.h"
 
 #include "basedata/ui/partnertypes.h"
 
@@ -17,22 +18,20 @@ TfrmExepenseEdit::TfrmExepenseEdit(QWidget* parent)
 TfrmExpenseInfo::TfrmExpenseInfo(QWidget* parent)
     : TfrmRootBaseInfo(QStringLiteral("frmExpenseInfo"), parent)
 {
-    setWindowTitle(tr("Expense/Income"));
-    strMDataSQL = QStringLiteral("SQLExpense");
-    strMTableName = QStringLiteral("JBExpense");
-    strModuleCName = tr("Expense/Income");
+    SetUpMasterList(
+        *this,
+        {tr("Expense/Income"), QStringLiteral("SQLExpense"), QStringLiteral("JBExpense"), {}, {}},
+        new TfrmExepenseEdit);
     SetTypeTree(*this, ExpenseTypeTable(), tr("Expense/Income Type"), true);
-    setRootSetForm(new TfrmExepenseEdit);
 }
 
 TfrmSelectExpense::TfrmSelectExpense(QWidget* parent)
     : TfrmSelect(QStringLiteral("frmSelectExpense"), parent)
 {
-    setWindowTitle(tr("Choose Expense/Income"));
-    strMDataSQL = QStringLiteral("SQLSelectExpense");
-    strMTableName = QStringLiteral("JBExpense");
-    strCodeFieldName = QStringLiteral("ExpenseCode");
-    strNameFieldName = QStringLiteral("ExpenseName");
-    strRightModuleNo = QStringLiteral("frmExpenseInfo");
+    SetUpMasterSelect(*this,
+                      {tr("Choose Expense/Income"), QStringLiteral("SQLSelectExpense"),
+                       QStringLiteral("JBExpense"), QStringLiteral("ExpenseCode"),
+                       QStringLiteral("ExpenseName")},
+                      QStringLiteral("frmExpenseInfo"));
     SetTypeTree(*this, ExpenseTypeTable(), tr("Expense/Income Type"), true);
 }

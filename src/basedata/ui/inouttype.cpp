@@ -1,4 +1,5 @@
 #include "basedata/ui/inouttype.h"
+#include "basedata/ui/masterwindows.h"
 
 #include "db/tdmfm.h"
 
@@ -63,11 +64,9 @@ SaveResult TfrmInOutTypeEdit::saveValues(const QString& keyValue, const ColumnVa
 TfrmInOutTypeInFo::TfrmInOutTypeInFo(QWidget* parent)
     : TfrmRootBaseInfo(QStringLiteral("frmInOutTypeInFo"), parent)
 {
-    setWindowTitle(tr("Other in-and-out warehouse types"));
-    strMDataSQL = QStringLiteral("SQLSTInOutType");
-    strMTableName = QStringLiteral("JBSTInOutType");
-    strModuleCName = tr("Other in-and-out warehouse types");
-    strCodeFieldName = QStringLiteral("Name");
-    strNameFieldName = QStringLiteral("Name");
-    setRootSetForm(new TfrmInOutTypeEdit);
+    SetUpMasterList(*this,
+                    {tr("Other in-and-out warehouse types"), QStringLiteral("SQLSTInOutType"),
+                     QStringLiteral("JBSTInOutType"), QStringLiteral("Name"),
+                     QStringLiteral("Name")},
+                    new TfrmInOutTypeEdit);
 }

@@ -1,4 +1,5 @@
 #include "basedata/ui/repay.h"
+#include "basedata/ui/masterwindows.h"
 
 #include <QComboBox>
 
@@ -26,20 +27,21 @@ void TfrmRePayEdit::IniForm()
 TfrmRePayTypeInfo::TfrmRePayTypeInfo(QWidget* parent)
     : TfrmRootBaseInfo(QStringLiteral("frmRePayTypeInfo"), parent)
 {
-    setWindowTitle(tr("Payment Account"));
-    strMDataSQL = QStringLiteral("SQLRePayTypeInfo");
-    strMTableName = QStringLiteral("JBAccountDetail");
-    strModuleCName = tr("Payment Account");
-    setRootSetForm(new TfrmRePayEdit);
+    SetUpMasterList(*this,
+                    {tr("Payment Account"),
+                     QStringLiteral("SQLRePayTypeInfo"),
+                     QStringLiteral("JBAccountDetail"),
+                     {},
+                     {}},
+                    new TfrmRePayEdit);
 }
 
 TfrmSelectRePay::TfrmSelectRePay(QWidget* parent)
     : TfrmSelect(QStringLiteral("frmSelectRePay"), parent)
 {
-    setWindowTitle(tr("Choose payment account"));
-    strMDataSQL = QStringLiteral("SQLSelectRePay");
-    strMTableName = QStringLiteral("JBAccountDetail");
-    strCodeFieldName = QStringLiteral("AccSubjectCode");
-    strNameFieldName = QStringLiteral("AccSubjectName");
-    strRightModuleNo = QStringLiteral("frmRePayTypeInfo");
+    SetUpMasterSelect(*this,
+                      {tr("Choose payment account"), QStringLiteral("SQLSelectRePay"),
+                       QStringLiteral("JBAccountDetail"), QStringLiteral("AccSubjectCode"),
+                       QStringLiteral("AccSubjectName")},
+                      QStringLiteral("frmRePayTypeInfo"));
 }

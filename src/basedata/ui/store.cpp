@@ -1,4 +1,5 @@
 #include "basedata/ui/store.h"
+#include "basedata/ui/masterwindows.h"
 
 TfrmStoreEdit::TfrmStoreEdit(QWidget* parent)
     : TfrmPartnerEdit(QStringLiteral("frmStoreEdit"), tr("Warehouse Edit"), StoreTable(), parent)
@@ -16,20 +17,17 @@ TfrmStoreEdit::TfrmStoreEdit(QWidget* parent)
 TfrmStoreInfo::TfrmStoreInfo(QWidget* parent)
     : TfrmRootBaseInfo(QStringLiteral("frmStoreInfo"), parent)
 {
-    setWindowTitle(tr("Warehouse"));
-    strMDataSQL = QStringLiteral("SQLStore");
-    strMTableName = QStringLiteral("JBStore");
-    strModuleCName = tr("Warehouse");
-    setRootSetForm(new TfrmStoreEdit);
+    SetUpMasterList(
+        *this, {tr("Warehouse"), QStringLiteral("SQLStore"), QStringLiteral("JBStore"), {}, {}},
+        new TfrmStoreEdit);
 }
 
 TfrmSelectStore::TfrmSelectStore(QWidget* parent)
     : TfrmSelect(QStringLiteral("frmSelectStore"), parent)
 {
-    setWindowTitle(tr("Choose warehouse"));
-    strMDataSQL = QStringLiteral("SQLSelectStore");
-    strMTableName = QStringLiteral("JBStore");
-    strCodeFieldName = QStringLiteral("StoreCode");
-    strNameFieldName = QStringLiteral("StoreName");
-    strRightModuleNo = QStringLiteral("frmStoreInfo");
+    SetUpMasterSelect(*this,
+                      {tr("Choose warehouse"), QStringLiteral("SQLSelectStore"),
+                       QStringLiteral("JBStore"), QStringLiteral("StoreCode"),
+                       QStringLiteral("StoreName")},
+                      QStringLiteral("frmStoreInfo"));
 }

@@ -1,4 +1,5 @@
 #include "basedata/ui/supplier.h"
+#include "basedata/ui/masterwindows.h"
 
 #include "basedata/ui/partnertypes.h"
 
@@ -28,26 +29,22 @@ TfrmSupplierEdit::TfrmSupplierEdit(QWidget* parent)
 TfrmSupplierInfo::TfrmSupplierInfo(QWidget* parent)
     : TfrmRootBaseInfo(QStringLiteral("frmSupplierInfo"), parent)
 {
-    setWindowTitle(tr("Supplier"));
-    strMDataSQL = QStringLiteral("SQLSupplier");
-    strMTableName = QStringLiteral("JBSupplier");
-    strModuleCName = tr("Supplier");
-    strCodeFieldName = QStringLiteral("SupplierCode");
-    strNameFieldName = QStringLiteral("SupplierName");
+    SetUpMasterList(*this,
+                    {tr("Supplier"), QStringLiteral("SQLSupplier"), QStringLiteral("JBSupplier"),
+                     QStringLiteral("SupplierCode"), QStringLiteral("SupplierName")},
+                    new TfrmSupplierEdit);
     SetTypeTree(*this, SupplierTypeTable(), tr("Supplier Type "), false);
-    setRootSetForm(new TfrmSupplierEdit);
 }
 
 TfrmSelectSupplier::TfrmSelectSupplier(QWidget* parent)
     : TfrmSelect(QStringLiteral("frmSelectSupplier"), parent)
 {
-    setWindowTitle(tr("Choose supplier"));
-    strMDataSQL = QStringLiteral("SQLSelectSupplier");
+    SetUpMasterSelect(*this,
+                      {tr("Choose supplier"), QStringLiteral("SQLSelectSupplier"),
+                       QStringLiteral("JBSupplier"), QStringLiteral("SupplierCode"),
+                       QStringLiteral("SupplierName")},
+                      QStringLiteral("frmSupplierInfo"));
     AddEditSQL = QStringLiteral("SQLSupplier");
-    strMTableName = QStringLiteral("JBSupplier");
-    strCodeFieldName = QStringLiteral("SupplierCode");
-    strNameFieldName = QStringLiteral("SupplierName");
-    strRightModuleNo = QStringLiteral("frmSupplierInfo");
     SetTypeTree(*this, SupplierTypeTable(), tr("Supplier Type "), false);
     setRootSetForm(new TfrmSupplierEdit);
 }

@@ -23,14 +23,6 @@
 namespace
 {
 
-QLineEdit* textBox(TfrmPartnerEdit* dlg, const char* column)
-{
-    auto* edit = qobject_cast<QLineEdit*>(dlg->editorOf(QLatin1String(column)));
-    if (!edit)
-        qFatal("no text box for %s", column);
-    return edit;
-}
-
 QVariant clientValue(const QString& code, const char* column)
 {
     return mainConnection().scalar(

@@ -18,14 +18,6 @@
 namespace
 {
 
-QLineEdit* textBox(TfrmPartnerEdit* dlg, const char* column)
-{
-    auto* edit = qobject_cast<QLineEdit*>(dlg->editorOf(QLatin1String(column)));
-    if (!edit)
-        qFatal("no text box for %s", column);
-    return edit;
-}
-
 QComboBox* choice(TfrmPartnerEdit* dlg, const char* column)
 {
     return qobject_cast<QComboBox*>(dlg->editorOf(QLatin1String(column)));

@@ -20,14 +20,6 @@
 namespace
 {
 
-QLineEdit* textBox(TfrmPartnerEdit* dlg, const char* column)
-{
-    auto* edit = qobject_cast<QLineEdit*>(dlg->editorOf(QLatin1String(column)));
-    if (!edit)
-        qFatal("no text box for %s", column);
-    return edit;
-}
-
 QVariant value(const char* sql)
 {
     return mainConnection().scalar(QLatin1String(sql));

@@ -2,10 +2,12 @@
 
 // Helpers of the partner window tests: driving modal dialogs and reading grids.
 
+#include "basedata/ui/partneredit.h"
 #include "framework/ui/rootbasegrid.h"
 #include "support/testenv.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -32,4 +34,13 @@ inline QStringList columnValues(const BaseDataGrid& grid, const QString& column)
     for (int r = 0; r < grid.rowCount(); ++r)
         values << grid.rows().value(r, column).toString();
     return values;
+}
+
+// The text box of the dialog bound to the column.
+inline QLineEdit* textBox(TfrmPartnerEdit* dlg, const char* column)
+{
+    auto* edit = qobject_cast<QLineEdit*>(dlg->editorOf(QLatin1String(column)));
+    if (!edit)
+        qFatal("no text box for %s", column);
+    return edit;
 }
