@@ -1,6 +1,7 @@
 #include "basedata/ui/partnerwindows.h"
 
 #include "app/ui/windowregistry.h"
+#include "basedata/ui/accountobj.h"
 #include "basedata/ui/client.h"
 #include "basedata/ui/clientlevel.h"
 #include "basedata/ui/employee.h"
@@ -42,6 +43,7 @@ void registerPartnerWindows()
     registerWindow<TfrmSelectRePay>("TfrmSelectRePay");
     registerWindow<TfrmClientLevelInfo>("TfrmClientLevelInfo");
     registerWindow<TfrmInOutTypeInFo>("TfrmInOutTypeInFo");
+    registerWindow<TfrmAccountObj>("TfrmAccountObj");
     registerWindow<TfrmClientTpye>("TfrmClientTpye");
     registerWindow<TfrmSupplierType>("TfrmSupplierType");
     registerWindow<TfrmDepartMent>("TfrmDepartMent");

@@ -40,9 +40,10 @@ public:
     bool isPickMode() const { return m_pick; }
 
     void IniForm() override;
-    void AddType();
-    void ModifyType();
-    void DeleteType();
+    // Windows over tables with rows of their own rules refine these.
+    virtual void AddType();
+    virtual void ModifyType();
+    virtual void DeleteType();
     void ExportTypes();
     void PickType(QTreeWidgetItem* item);
 

@@ -1,3 +1,4 @@
+#include "basedata/ui/accountobj.h"
 #include "basedata/ui/clientlevel.h"
 #include "basedata/ui/expense.h"
 #include "basedata/ui/inouttype.h"
@@ -6,6 +7,7 @@
 #include "common/decimal.h"
 #include "db/connection.h"
 #include "db/tdmfm.h"
+#include "framework/ui/roottypeedit.h"
 #include "support/testenv.h"
 #include "windowtesting.h"
 
@@ -81,6 +83,40 @@ private Q_SLOTS:
                      .toString(2),
                  QStringLiteral("170.00"));
         delete list;
+    }
+
+    // Runs after the accounts above exist: all three are the system's.
+    void chartOfAccountsProtectsTheSystemAccounts()
+    {
+        MessageRecorder rec;
+        TfrmAccountObj window;
+        window.show();
+        QTreeWidget* tree = window.suitreeBase;
+        QTreeWidgetItem* root = tree->topLevelItem(0);
+        QTreeWidgetItem* funds = root->child(0);
+        QCOMPARE(funds->text(0), QStringLiteral("货币资金"));
+        tree->setCurrentItem(root);
+        window.suibtAdd->click();
+        tree->setCurrentItem(funds);
+        QTest::keyClick(tree, Qt::Key_Return);
+        window.suibtDelete->click();
+        QCOMPARE(rec.texts(), (QStringList{"系统默认，不能在此增加科目", "该科目系统默认,不能修改!",
+                                           "该科目系统默认,不能删除!"}));
+
+        // An account added under a system account is the user's own.
+        rec.clear();
+        whenModal<TfrmTypeEdit>([](TfrmTypeEdit* edit) {
+            QCOMPARE(edit->windowTitle(), QStringLiteral("会计科目编辑"));
+            edit->suidnName->setText(QStringLiteral("Bank"));
+            edit->suibtSave->click();
+        });
+        window.suibtAdd->click();
+        QCOMPARE(tree->currentItem()->text(0), QStringLiteral("Bank"));
+        rec.answers << true;
+        window.suibtDelete->click();
+        QCOMPARE(funds->childCount(), 1);
+        QVERIFY(
+            !value(QStringLiteral("SELECT 1 FROM JBAccountObj WHERE TypeName = 'Bank'")).isValid());
     }
 
     void expenseNeedsItsCategory()
