@@ -49,7 +49,7 @@ const LookupMember& lookupMember(LookupKind kind)
          QStringLiteral("Choose Expense/Income"),
          false},
         {QStringLiteral("JBAccountDetail"),
-         QStringLiteral("AccountNo"),
+         QStringLiteral("AccSubjectNo"),
          {},
          QStringLiteral("TfrmSelectRePay"),
          QStringLiteral("Choose payment account"),

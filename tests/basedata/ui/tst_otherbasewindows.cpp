@@ -1,10 +1,13 @@
+#include "app/ui/windowregistry.h"
 #include "basedata/ui/accountobj.h"
 #include "basedata/ui/clientlevel.h"
 #include "basedata/ui/expense.h"
 #include "basedata/ui/inouttype.h"
 #include "basedata/ui/partnertypes.h"
+#include "basedata/ui/partnerwindows.h"
 #include "basedata/ui/repay.h"
 #include "common/decimal.h"
+#include "common/lookup.h"
 #include "db/connection.h"
 #include "db/tdmfm.h"
 #include "framework/ui/roottypeedit.h"
@@ -82,6 +85,22 @@ private Q_SLOTS:
         QCOMPARE(Decimal::fromVariant(value(QStringLiteral("SELECT Amount FROM JBAccountDetail")))
                      .toString(2),
                  QStringLiteral("170.00"));
+
+        // A code that matches nothing opens the account picker.
+        registerPartnerWindows();
+        installSelectionDialogHook(&WindowRegistry::create);
+        whenModal<TfrmSelectRePay>([](TfrmSelectRePay* dlg) {
+            QCOMPARE(dlg->grid().rowCount(), 0); // the typed code filters
+            dlg->suiCodeWhere->setText(QStringLiteral("0"));
+            dlg->SearchData();
+            QCOMPARE(columnValues(dlg->grid(), QStringLiteral("AccSubjectName")),
+                     QStringList{"Till"});
+            dlg->ChooseData();
+        });
+        const auto found = FindBaseByCode(LookupKind::PaymentAccount,
+                                          QStringLiteral("AccSubjectCode"), QStringLiteral("99"));
+        QVERIFY(found);
+        QCOMPARE(found->value(QStringLiteral("accsubjectcode")).toString(), QStringLiteral("01"));
         delete list;
     }
 
