@@ -8,6 +8,7 @@
 #include "common/lookup.h"
 #include "db/connection.h"
 #include "db/tdmfm.h"
+#include "framework/ui/roottypeedit.h"
 #include "support/testenv.h"
 #include "windowtesting.h"
 
@@ -16,6 +17,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <array>
+#include <memory>
 
 namespace
 {
@@ -52,6 +55,81 @@ private Q_SLOTS:
         for (const char* table : {"CKCurrStore", "CKJHCheck", "JBClient", "JBStore", "JBSupplier",
                                   "JBEmployee", "JBDepartMent"})
             mainConnection().exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+    }
+
+    void windowsOpenUnderTheirMenuNames_data()
+    {
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QString>("caption");
+        const QList<std::pair<const char*, const char*>> windows{
+            {"TfrmClientInfo", "Client"},
+            {"TfrmSupplierInfo", "Supplier"},
+            {"TfrmStoreInfo", "Warehouse"},
+            {"TfrmEmployeeInfo", "Employee"},
+            {"TfrmExpenseInfo", "Expense/Income"},
+            {"TfrmRePayTypeInfo", "Payment Account"},
+            {"TfrmInOutTypeInFo", "Other in-and-out warehouse types"},
+            {"TfrmClientLevelInfo", "Client Level"},
+            {"TfrmClientTpye", "Client Type"},
+            {"TfrmSupplierType", "Supplier Type "},
+            {"TfrmDepartMent", "Department"},
+            {"TfrmExpenseType", "Expense/Income Type"},
+            {"TfrmAccountObj", "会计科目"},
+            {"TfrmSelectClient", "Choose client"},
+            {"TfrmSelectSupplier", "Choose supplier"},
+            {"TfrmSelectStore", "Choose warehouse"},
+            {"TfrmSelectEmployee", "Choose employee"},
+            {"TfrmSelectExpense", "Choose Expense/Income"},
+            {"TfrmSelectRePay", "Choose payment account"},
+        };
+        for (const auto& [name, caption] : windows)
+            QTest::newRow(name) << QString::fromLatin1(name) << QString::fromUtf8(caption);
+    }
+    void windowsOpenUnderTheirMenuNames()
+    {
+        QFETCH(QString, className);
+        QFETCH(QString, caption);
+        const std::unique_ptr<QWidget> window(WindowRegistry::create(className, nullptr));
+        QVERIFY(window);
+        QCOMPARE(window->windowTitle(), caption);
+        QCOMPARE(window->objectName(), className.mid(1));
+    }
+
+    // Each category window keeps its own table.
+    void categoryWindowsAddToTheirTables_data()
+    {
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("nameColumn");
+        const QList<std::array<const char*, 3>> windows{
+            {"TfrmClientTpye", "JBClientType", "TypeName"},
+            {"TfrmSupplierType", "JBSupplierType", "SupplierTypeName"},
+            {"TfrmDepartMent", "JBDepartMent", "DepartmentName"},
+            {"TfrmExpenseType", "JBExpenseType", "TypeName"},
+        };
+        for (const auto& [name, table, column] : windows)
+            QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(table)
+                                << QString::fromLatin1(column);
+    }
+    void categoryWindowsAddToTheirTables()
+    {
+        QFETCH(QString, className);
+        QFETCH(QString, table);
+        QFETCH(QString, nameColumn);
+        MessageRecorder rec;
+        auto* window = qobject_cast<TfrmTypeBase*>(WindowRegistry::create(className, nullptr));
+        QVERIFY(window);
+        window->show();
+        window->suitreeBase->setCurrentItem(window->suitreeBase->topLevelItem(0));
+        whenModal<TfrmTypeEdit>([](TfrmTypeEdit* edit) {
+            edit->suidnName->setText(QStringLiteral("Category X"));
+            edit->suibtSave->click();
+        });
+        window->suibtAdd->click();
+        window->close();
+        QVERIFY(mainConnection().hasRows(
+            QStringLiteral("SELECT 1 FROM %1 WHERE %2 = 'Category X'").arg(table, nameColumn)));
+        mainConnection().exec(QStringLiteral("DELETE FROM %1").arg(table));
     }
 
     void supplierPayableFollowsTheOpeningAmount()
