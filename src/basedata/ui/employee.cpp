@@ -5,7 +5,6 @@
 #include "framework/ui/editorbinding.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 
 TfrmEmployeeEdit::TfrmEmployeeEdit(QWidget* parent)
     : TfrmPartnerEdit(QStringLiteral("frmEmployeeEdit"), tr("Employee Edit"), EmployeeTable(),
@@ -21,12 +20,8 @@ TfrmEmployeeEdit::TfrmEmployeeEdit(QWidget* parent)
     addTextChoice(tr("Education"), QStringLiteral("Diploma"),
                   {tr("Primary"), tr("Junior High"), tr("Secondary"), tr("Senior middle"),
                    tr("College"), tr("Undergraduate course"), tr("master's degree"), tr("PhD")});
-    for (const auto& [label, column] :
-         {std::pair{tr("BirthDay"), "BirthDay"}, std::pair{tr("Employ date"), "JoinDate"}}) {
-        auto* date = new QDateEdit(this);
-        date->setCalendarPopup(true);
-        addEditor(label, date, QLatin1String(column));
-    }
+    addDate(tr("BirthDay"), QStringLiteral("BirthDay"));
+    addDate(tr("Employ date"), QStringLiteral("JoinDate"));
     addText(tr("Tel"), QStringLiteral("Telephoe"), 50);
     addText(tr("Fax"), QStringLiteral("Fax"), 50);
     addText(tr("ID Card"), QStringLiteral("IdCard"), 30);

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -69,6 +70,14 @@ QLineEdit* TfrmPartnerEdit::addNumber(const QString& label, const QString& colum
     m_numbers << column;
     edit->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("-?[0-9]{0,14}(\\.[0-9]{0,4})?")), edit));
+    return edit;
+}
+
+QLineEdit* TfrmPartnerEdit::addDate(const QString& label, const QString& column)
+{
+    QLineEdit* edit = addText(label, column, 10);
+    edit->setPlaceholderText(QStringLiteral("yyyy-MM-dd"));
+    m_dates << column;
     return edit;
 }
 
@@ -202,14 +211,24 @@ void TfrmPartnerEdit::IniForm()
 std::optional<QString> TfrmPartnerEdit::writeRecord(const ColumnValues& values)
 {
     ColumnValues saved;
-    for (const auto& [column, value] : values)
-        if (!m_shownOnly.contains(column)) {
+    for (const auto& [column, value] : values) {
+        if (m_shownOnly.contains(column))
+            continue;
+        if (isBlankText(value)) {
             // Blank text is null; a blank number is 0.
-            const bool blank = isBlankText(value);
-            saved.append({column, !blank                       ? value
-                                  : m_numbers.contains(column) ? QVariant(0)
-                                                               : QVariant()});
+            saved.append({column, m_numbers.contains(column) ? QVariant(0) : QVariant()});
+        } else if (m_dates.contains(column)) {
+            const QDate date = QDate::fromString(value.toString().trimmed(), Qt::ISODate);
+            if (!date.isValid()) {
+                ShowHintBox(tr("Please enter the date as year-month-day, e.g. 2024-03-31."));
+                editorOf(column)->setFocus();
+                return std::nullopt;
+            }
+            saved.append({column, date});
+        } else {
+            saved.append({column, value});
         }
+    }
     const SaveResult result = saveValues(intEdit == Add ? QString() : strKeyValue, saved);
     if (!result.ok) {
         // A check that failed is a hint; a refused save is an error.

@@ -52,6 +52,9 @@ protected:
     QLineEdit* addText(const QString& label, const QString& column, int maxLength = 100);
     // Digits with an optional sign and up to four decimals; blank is 0.
     QLineEdit* addNumber(const QString& label, const QString& column);
+    // A date typed as yyyy-MM-dd; blank is null (a date picker would turn a
+    // missing date into today's).
+    QLineEdit* addDate(const QString& label, const QString& column);
     QCheckBox* addFlag(const QString& label, const QString& column);
     // Items carry their index as the stored value.
     QComboBox* addChoice(const QString& label, const QString& column, const QStringList& items);
@@ -90,6 +93,7 @@ private:
     QList<QComboBox*> m_choices;
     QStringList m_shownOnly;
     QStringList m_numbers;
+    QStringList m_dates;
     QString m_categoryColumn;
 };
 

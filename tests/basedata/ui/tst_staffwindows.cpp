@@ -185,6 +185,27 @@ private Q_SLOTS:
                  QStringLiteral("001") + sales.SonID + QStringLiteral("1"));
         QCOMPARE(columnValues(list->grid(), QStringLiteral("DepartmentName")),
                  QStringList{"Sales"});
+
+        // Dates are typed; a missing one stays missing when other fields change.
+        rec.clear();
+        whenModal<TfrmEmployeeEdit>([](TfrmEmployeeEdit* dlg) {
+            textBox(dlg, "BirthDay")->setText(QStringLiteral("1990-13-01"));
+            dlg->suibtSave->click();
+            QVERIFY(dlg->isVisible());
+            textBox(dlg, "BirthDay")->setText(QStringLiteral("1990-05-17"));
+            textBox(dlg, "Telephoe")->setText(QStringLiteral("555-0199"));
+            dlg->suibtSave->click();
+        });
+        list->bEdit->trigger();
+        QCOMPARE(rec.texts(),
+                 (QStringList{"Please enter the date as year-month-day, e.g. 2024-03-31.",
+                              "Saving the data has succeeded!"}));
+        QCOMPARE(value("SELECT BirthDay FROM JBEmployee").toDate(), QDate(1990, 5, 17));
+        QVERIFY(value("SELECT JoinDate FROM JBEmployee").isNull());
+        whenModal<TfrmEmployeeEdit>([](TfrmEmployeeEdit* dlg) {
+            QCOMPARE(textBox(dlg, "BirthDay")->text(), QStringLiteral("1990-05-17"));
+        });
+        list->ViewData();
         delete list;
     }
 
