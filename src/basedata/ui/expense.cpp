@@ -3,6 +3,8 @@
 
 #include "basedata/ui/partnertypes.h"
 
+#include <QTreeWidget>
+
 TfrmExepenseEdit::TfrmExepenseEdit(QWidget* parent)
     : TfrmPartnerEdit(QStringLiteral("frmExepenseEdit"), tr("Expense/Income edit"), ExpenseTable(),
                       parent)
@@ -34,4 +36,15 @@ TfrmSelectExpense::TfrmSelectExpense(QWidget* parent)
                        QStringLiteral("ExpenseName")},
                       QStringLiteral("frmExpenseInfo"));
     SetTypeTree(*this, ExpenseTypeTable(), tr("Expense/Income Type"), true);
+}
+
+void TfrmSelectExpense::IniForm()
+{
+    TfrmSelect::IniForm();
+    QTreeWidgetItem* root = suiTreeSelect->topLevelItem(0);
+    if (!root || intTopCategory < 0 || intTopCategory >= root->childCount())
+        return;
+    QTreeWidgetItem* category = root->child(intTopCategory);
+    suiTreeSelect->setCurrentItem(category);
+    Q_EMIT suiTreeSelect->itemClicked(category, 0);
 }

@@ -20,10 +20,17 @@ public:
     explicit TfrmExpenseInfo(QWidget* parent = nullptr);
 };
 
-// "Choose Expense/Income".
+// "Choose Expense/Income". The top-level categories separate income from
+// expense items: it opens on the top-level category intTopCategory (0 the
+// first, for the other-income document; by default the second, for the
+// documents that book expenses).
 class TfrmSelectExpense : public TfrmSelect
 {
     Q_OBJECT
 public:
     explicit TfrmSelectExpense(QWidget* parent = nullptr);
+
+    int intTopCategory = 1;
+
+    void IniForm() override;
 };

@@ -163,6 +163,21 @@ private Q_SLOTS:
         QCOMPARE(rec.texts().last(), QStringLiteral("Saving the data has succeeded!"));
         QCOMPARE(value(QStringLiteral("SELECT TypeNo FROM JBExpense")).toString(), office.SonID);
         delete list;
+
+        // The picker opens on the second top-level category unless told otherwise.
+        const TNodeData income =
+            AddCategory(mainConnection(), ExpenseTypeTable(), {}, {}, QStringLiteral("Income"));
+        mainConnection().exec(QStringLiteral("INSERT INTO JBExpense (ExpenseNo, ExpenseCode, "
+                                             "ExpenseName, TypeNo) VALUES ('1111000099', 'I1', "
+                                             "'Rent received', ?)"),
+                              {income.SonID});
+        for (int top : {1, 0}) {
+            TfrmSelectExpense picker;
+            picker.intTopCategory = top;
+            picker.IniForm();
+            QCOMPARE(columnValues(picker.grid(), QStringLiteral("ExpenseCode")),
+                     QStringList{top == 1 ? "I1" : "E1"});
+        }
     }
 
     void clientLevelCodeIsUnique()
