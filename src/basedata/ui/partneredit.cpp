@@ -84,11 +84,7 @@ QLineEdit* TfrmPartnerEdit::addDate(const QString& label, const QString& column)
 QCheckBox* TfrmPartnerEdit::addFlag(const QString& label, const QString& column)
 {
     auto* box = new QCheckBox(label, pnlBody);
-    box->setObjectName(QStringLiteral("chk") + column);
-    m_grid->addWidget(box, m_cells / FieldsPerRow, (m_cells % FieldsPerRow) * 2 + 1);
-    ++m_cells;
-    bindEditor(box, column);
-    m_editors.insert(column.toLower(), box);
+    addEditor(QString(), box, column); // the box carries its own caption
     return box;
 }
 
