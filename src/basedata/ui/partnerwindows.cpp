@@ -40,6 +40,7 @@ void registerPartnerWindows()
     registerWindow<TfrmExpenseInfo>("TfrmExpenseInfo");
     registerWindow<TfrmSelectExpense>("TfrmSelectExpense");
     registerWindow<TfrmRePayTypeInfo>("TfrmRePayTypeInfo");
+    registerWindow<TfrmBalanceType>("TfrmBalanceType");
     registerWindow<TfrmSelectRePay>("TfrmSelectRePay");
     registerWindow<TfrmClientLevelInfo>("TfrmClientLevelInfo");
     registerWindow<TfrmInOutTypeInFo>("TfrmInOutTypeInFo");

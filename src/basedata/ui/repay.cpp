@@ -4,8 +4,12 @@
 #include <QComboBox>
 
 TfrmRePayEdit::TfrmRePayEdit(QWidget* parent)
-    : TfrmPartnerEdit(QStringLiteral("frmRePayEdit"), tr("Payment Account Edit"),
-                      SettlementAccountTable(), parent),
+    : TfrmRePayEdit(QStringLiteral("frmRePayEdit"), tr("Payment Account Edit"), parent)
+{
+}
+
+TfrmRePayEdit::TfrmRePayEdit(const QString& componentName, const QString& caption, QWidget* parent)
+    : TfrmPartnerEdit(componentName, caption, SettlementAccountTable(), parent),
       cmbType(new QComboBox(this))
 {
     addText(tr("Code"), QStringLiteral("AccSubjectCode"), 30);
@@ -34,6 +38,23 @@ TfrmRePayTypeInfo::TfrmRePayTypeInfo(QWidget* parent)
                      {},
                      {}},
                     new TfrmRePayEdit);
+}
+
+TfrmBalanceTypeEdit::TfrmBalanceTypeEdit(QWidget* parent)
+    : TfrmRePayEdit(QStringLiteral("frmBalanceTypeEdit"), tr("结算方式编辑"), parent)
+{
+}
+
+TfrmBalanceType::TfrmBalanceType(QWidget* parent)
+    : TfrmRootBaseInfo(QStringLiteral("frmBalanceType"), parent)
+{
+    SetUpMasterList(*this,
+                    {tr("Payment method"),
+                     QStringLiteral("SQLBalanceType"),
+                     QStringLiteral("JBAccountDetail"),
+                     {},
+                     {}},
+                    new TfrmBalanceTypeEdit);
 }
 
 TfrmSelectRePay::TfrmSelectRePay(QWidget* parent)

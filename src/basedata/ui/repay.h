@@ -17,6 +17,11 @@ public:
 
     QComboBox* cmbType;
 
+protected:
+    // The same account edited under another window's name and caption.
+    TfrmRePayEdit(const QString& componentName, const QString& caption, QWidget* parent);
+
+public:
     void IniForm() override;
 };
 
@@ -26,6 +31,22 @@ class TfrmRePayTypeInfo : public TfrmRootBaseInfo
     Q_OBJECT
 public:
     explicit TfrmRePayTypeInfo(QWidget* parent = nullptr);
+};
+
+// "结算方式编辑": a payment method, which is a settlement account.
+class TfrmBalanceTypeEdit : public TfrmRePayEdit
+{
+    Q_OBJECT
+public:
+    explicit TfrmBalanceTypeEdit(QWidget* parent = nullptr);
+};
+
+// "Payment method": the settlement accounts listed as payment methods.
+class TfrmBalanceType : public TfrmRootBaseInfo
+{
+    Q_OBJECT
+public:
+    explicit TfrmBalanceType(QWidget* parent = nullptr);
 };
 
 // "Choose payment account".

@@ -68,6 +68,7 @@ private Q_SLOTS:
             {"TfrmEmployeeInfo", "Employee"},
             {"TfrmExpenseInfo", "Expense/Income"},
             {"TfrmRePayTypeInfo", "Payment Account"},
+            {"TfrmBalanceType", "Payment method"},
             {"TfrmInOutTypeInFo", "Other in-and-out warehouse types"},
             {"TfrmClientLevelInfo", "Client Level"},
             {"TfrmClientTpye", "Client Type"},
