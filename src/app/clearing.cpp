@@ -8,6 +8,7 @@
 #include "db/accountbook.h"
 #include "db/connection.h"
 #include "db/schema/tables.h"
+#include "db/startingdata.h"
 #include "db/transaction.h"
 #include "framework/userlog.h"
 
@@ -69,9 +70,11 @@ Clearing::Result Clearing::ClearAccountBook(Connection& book, Connection& catalo
             resetRunningTotals(book);
         } else {
             emptyTables(book, baseDataTables());
-            // The organisation goes with the base data: the book gets the default one.
+            // The organisation goes with the base data: the book gets the default one,
+            // and the accounts and categories every book starts with.
             ctx().strOrgDptNo.clear();
             EnsureOrganCode(book, catalog);
+            insertStartingData(book);
         }
         advance(70);
         if (!options.keepOperators)

@@ -6,6 +6,7 @@
 #include "db/dberror.h"
 #include "db/demodata.h"
 #include "db/schema/tables.h"
+#include "db/startingdata.h"
 #include "db/systemdata.h"
 #include "db/transaction.h"
 
@@ -56,6 +57,7 @@ void fillNewBook(const ServerAddress& address, const QString& dbName, const QStr
     for (const SeedRows& seed : newBookRows(adminPassword))
         insertSeedRows(book, seed);
     SystemData::merge(book);
+    insertStartingData(book);
     if (bookTemplate == AccountBook::BookTemplate::Demo)
         insertDemoData(book);
     t.commit();

@@ -186,36 +186,16 @@ SeedRows suppliers()
                       "22 Canal Wharf", "615.20"}});
 }
 
-// A small chart: monetary funds with its cash and bank accounts below it.
-SeedRows accountChart()
+// The starting cash and bank accounts (db/startingdata.cpp) with the demo
+// company's names, bank number and opening balances.
+void openSettlementAccounts(Connection& book)
 {
-    const QString funds = categoryKey(1);
-    return {
-        QStringLiteral("JBAccountObj"),
-        names({"TypeNo", "TypeCode", "TypeName", "ParentNo", "AutoCode", "SysFlag"}),
-        {{funds, QStringLiteral("1001"), QStringLiteral("货币资金"), QStringLiteral("0"), funds, 1},
-         {categoryKey(2), QStringLiteral("100101"), QStringLiteral("Cash"), funds,
-          QString(funds + categoryKey(2)), 1},
-         {categoryKey(3), QStringLiteral("100102"), QStringLiteral("Bank deposits"), funds,
-          QString(funds + categoryKey(3)), 1}}};
-}
-
-SeedRows settlementAccounts()
-{
-    return {
-        QStringLiteral("JBAccountDetail"),
-        names({"AccSubjectNo", "AccSubjectCode", "AccSubjectName", "BankNo", "TypeNo",
-               "BeginAmount", "Amount", "SysFlag"}),
-        {{recordKey(1), QStringLiteral("001"), QStringLiteral("Petty cash"), QString(),
-          categoryKey(2), money("850.00"), money("850.00"), 0},
-         {recordKey(2), QStringLiteral("002"), QStringLiteral("Current account"),
-          QStringLiteral("40-12-76"), categoryKey(3), money("18400.00"), money("18400.00"), 0}}};
-}
-
-SeedRows expenseTypes()
-{
-    return categories(QStringLiteral("JBExpenseType"), names({"TypeNo", "TypeCode", "TypeName"}),
-                      names({"Income", "Payout"}));
+    const QString sql = QStringLiteral("UPDATE JBAccountDetail SET AccSubjectName = ?, BankNo = ?, "
+                                       "BeginAmount = ?, Amount = ? WHERE AccSubjectNo = ?");
+    book.exec(sql, {QStringLiteral("Petty cash"), QString(), money("850.00"), money("850.00"),
+                    recordKey(1)});
+    book.exec(sql, {QStringLiteral("Current account"), QStringLiteral("40-12-76"),
+                    money("18400.00"), money("18400.00"), recordKey(2)});
 }
 
 SeedRows expenses()
@@ -255,12 +235,10 @@ void insertDemoPartners(Connection& book)
                    names({"SupplierTypeNo", "SupplierTypeCode", "SupplierTypeName"}),
                    names({"Paper and stationery", "Printing supplies"})),
         suppliers(),
-        accountChart(),
-        settlementAccounts(),
-        expenseTypes(),
         expenses(),
         inOutTypes(),
     };
     for (const SeedRows& seed : rows)
         insertSeedRows(book, seed);
+    openSettlementAccounts(book);
 }

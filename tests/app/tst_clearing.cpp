@@ -119,6 +119,11 @@ void TestClearing::clearingEverythingLeavesAnAdministratorWhoCanLogIn()
     QCOMPARE(mainConnection().scalar(QStringLiteral("SELECT OrganCode FROM JBOrgan")).toString(),
              QStringLiteral("1111"));
     QCOMPARE(ctx().strOrgDptNo, QStringLiteral("1111"));
+    // The accounts every book starts with are back.
+    QCOMPARE(
+        mainConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM JBAccountDetail")).toInt(), 2);
+    QCOMPARE(mainConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM JBExpenseType")).toInt(),
+             2);
     // System data stays.
     QVERIFY(count(QStringLiteral("XTModule")) > 0);
     QVERIFY(count(QStringLiteral("XTSqlData")) > 0);

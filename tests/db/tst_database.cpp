@@ -39,8 +39,9 @@ void TestDatabase::initTestCase()
 void TestDatabase::boundValuesSurviveQuotesAndUnicode()
 {
     const QString name = QStringLiteral("O'Brien's \"shop\"; DROP TABLE JBClient; -- 客户");
-    conn.exec(QStringLiteral("INSERT INTO JBClient (ClientNo, ClientCode, ClientName) VALUES (?, ?, ?)"),
-              {QStringLiteral("C1"), QStringLiteral("q1"), name});
+    conn.exec(
+        QStringLiteral("INSERT INTO JBClient (ClientNo, ClientCode, ClientName) VALUES (?, ?, ?)"),
+        {QStringLiteral("C1"), QStringLiteral("q1"), name});
     QCOMPARE(conn.scalar(QStringLiteral("SELECT ClientName FROM JBClient WHERE ClientNo = ?"),
                          {QStringLiteral("C1")})
                  .toString(),
@@ -49,8 +50,9 @@ void TestDatabase::boundValuesSurviveQuotesAndUnicode()
 
 void TestDatabase::codesCompareCaseInsensitively()
 {
-    conn.exec(QStringLiteral("INSERT INTO JBClient (ClientNo, ClientCode, ClientName) VALUES (?, ?, ?)"),
-              {QStringLiteral("C2"), QStringLiteral("AbC"), QStringLiteral("Mixed")});
+    conn.exec(
+        QStringLiteral("INSERT INTO JBClient (ClientNo, ClientCode, ClientName) VALUES (?, ?, ?)"),
+        {QStringLiteral("C2"), QStringLiteral("AbC"), QStringLiteral("Mixed")});
     QVERIFY(conn.hasRows(QStringLiteral("SELECT 1 FROM JBClient WHERE ClientCode = ?"),
                          {QStringLiteral("abc")}));
     QVERIFY(conn.hasRows(QStringLiteral("SELECT 1 FROM JBClient WHERE ClientName LIKE ?"),
@@ -70,20 +72,24 @@ void TestDatabase::exactNumbersAndDatesRoundTrip()
     const Decimal price = Decimal::fromString(QStringLiteral("123456789.123456"));
     const QDate day(2026, 2, 28);
     const QDateTime at(day, QTime(23, 59, 58));
-    conn.exec(QStringLiteral("INSERT INTO JBGoods (GoodsNo, GoodsCode, CostPrice) VALUES (?, ?, ?)"),
-              {QStringLiteral("G1"), QStringLiteral("g1"), price.toVariant()});
-    QCOMPARE(Decimal::fromVariant(conn.scalar(QStringLiteral("SELECT CostPrice FROM JBGoods WHERE GoodsNo = ?"),
-                                              {QStringLiteral("G1")})),
+    conn.exec(
+        QStringLiteral("INSERT INTO JBGoods (GoodsNo, GoodsCode, CostPrice) VALUES (?, ?, ?)"),
+        {QStringLiteral("G1"), QStringLiteral("g1"), price.toVariant()});
+    QCOMPARE(Decimal::fromVariant(
+                 conn.scalar(QStringLiteral("SELECT CostPrice FROM JBGoods WHERE GoodsNo = ?"),
+                             {QStringLiteral("G1")})),
              price);
-    conn.exec(QStringLiteral("INSERT INTO XTUserLog (UserNo, ActionDate, ActionContent) VALUES (?, ?, ?)"),
+    conn.exec(QStringLiteral(
+                  "INSERT INTO XTUserLog (UserNo, ActionDate, ActionContent) VALUES (?, ?, ?)"),
               {QStringLiteral("u"), at, QStringLiteral("x")});
     // Half-open ranges with bound dates select the day on both engines.
     QVERIFY(conn.hasRows(
         QStringLiteral("SELECT 1 FROM XTUserLog WHERE ActionDate >= ? AND ActionDate < ?"),
         {day, day.addDays(1)}));
-    QCOMPARE(toDateTime(conn.scalar(QStringLiteral("SELECT ActionDate FROM XTUserLog WHERE UserNo = ?"),
-                                    {QStringLiteral("u")})),
-             at);
+    QCOMPARE(
+        toDateTime(conn.scalar(QStringLiteral("SELECT ActionDate FROM XTUserLog WHERE UserNo = ?"),
+                               {QStringLiteral("u")})),
+        at);
 }
 
 void TestDatabase::transactionsRollBackUnlessCommitted()
@@ -154,14 +160,24 @@ void TestDatabase::serverTimeIsToday()
 void TestDatabase::newBookHasSchemaSeedAndHashedAdmin()
 {
     QCOMPARE(AccountBook::version(conn), AccountBook::SchemaVersion);
-    const QString stored = conn.scalar(QStringLiteral("SELECT Password FROM JBUser WHERE UserCode = ?"),
-                                       {QStringLiteral("ADMIN")})
-                               .toString();
+    const QString stored =
+        conn.scalar(QStringLiteral("SELECT Password FROM JBUser WHERE UserCode = ?"),
+                    {QStringLiteral("ADMIN")})
+            .toString();
     QVERIFY(stored.startsWith(QStringLiteral("pbkdf2-sha256$")));
     QVERIFY(!stored.contains(QStringLiteral("secret")));
     QVERIFY(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM XTSysRight")).toInt() >= 9);
     QVERIFY(conn.hasRows(QStringLiteral("SELECT 1 FROM XTModule WHERE ModuleNo = ?"),
                          {QStringLiteral("frmUseAccount")}));
+    // An empty book can take payment accounts and expense items from the start.
+    QCOMPARE(
+        conn.scalar(QStringLiteral("SELECT COUNT(*) FROM JBAccountDetail a JOIN JBAccountObj o "
+                                   "ON a.TypeNo = o.TypeNo JOIN JBAccountObj f ON o.ParentNo = "
+                                   "f.TypeNo WHERE f.TypeName = ?"),
+                    {QStringLiteral("货币资金")})
+            .toInt(),
+        2);
+    QCOMPARE(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM JBExpenseType")).toInt(), 2);
 }
 
 void TestDatabase::invalidDatabaseNamesNeverReachSql()
@@ -171,7 +187,8 @@ void TestDatabase::invalidDatabaseNamesNeverReachSql()
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
                                  AccountBook::create(env.address(), QLatin1String(bad), {}));
         Connection c(QStringLiteral("bad"));
-        QVERIFY(!c.open(env.address(), QLatin1String(bad).isEmpty() ? QStringLiteral("-") : QLatin1String(bad)));
+        QVERIFY(!c.open(env.address(),
+                        QLatin1String(bad).isEmpty() ? QStringLiteral("-") : QLatin1String(bad)));
     }
 }
 

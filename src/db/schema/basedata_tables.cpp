@@ -225,8 +225,10 @@ QList<TableDef> partnerTables()
         categoryTable(QStringLiteral("JBSupplierType"), QStringLiteral("SupplierTypeNo"),
                       QStringLiteral("SupplierTypeCode"), QStringLiteral("SupplierTypeName")),
         suppliers(),
+        // Income and payout, the two top categories every book starts with, are system rows.
         categoryTable(QStringLiteral("JBExpenseType"), QStringLiteral("TypeNo"),
-                      QStringLiteral("TypeCode"), QStringLiteral("TypeName")),
+                      QStringLiteral("TypeCode"), QStringLiteral("TypeName"),
+                      {flag(QStringLiteral("SysFlag"))}),
         expense,
         categoryTable(QStringLiteral("JBAccountObj"), QStringLiteral("TypeNo"),
                       QStringLiteral("TypeCode"), QStringLiteral("TypeName"),
