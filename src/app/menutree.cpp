@@ -403,3 +403,25 @@ QList<MenuModule> mainMenuModules()
     collect(mainMenuTree(), out, seen);
     return out;
 }
+
+namespace
+{
+
+QString findCaption(const QList<MenuItem>& items, const QString& caption)
+{
+    for (const MenuItem& item : items) {
+        if (!item.className.isEmpty() && item.caption == caption)
+            return item.className;
+        const QString below = findCaption(item.children, caption);
+        if (!below.isEmpty())
+            return below;
+    }
+    return {};
+}
+
+} // namespace
+
+QString menuClassOfCaption(const QString& caption)
+{
+    return findCaption(mainMenuTree(), caption);
+}

@@ -34,6 +34,10 @@ const QList<MenuItem>& mainMenuTree();
 // "Tfrm" ("TfrmGoodsInfo" -> "frmGoodsInfo"); empty for anything else.
 QString componentNameOf(const QString& className);
 
+// The window class of the first menu item with this caption as stored; empty
+// when there is none. List windows name their query windows this way.
+QString menuClassOfCaption(const QString& caption);
+
 // Every window the menu opens, once each, in menu order: module number and caption.
 struct MenuModule {
     QString moduleNo;

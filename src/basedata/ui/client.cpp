@@ -1,4 +1,5 @@
 #include "basedata/ui/client.h"
+#include "basedata/ui/analysismenu.h"
 #include "basedata/ui/masterwindows.h"
 
 #include "basedata/ui/partnertypes.h"
@@ -49,6 +50,16 @@ TfrmClientInfo::TfrmClientInfo(QWidget* parent)
                     new TfrmClientEdit);
     strWhere = ClientRightFilter(ctx().strUserNo, ctx().strUserCode);
     SetTypeTree(*this, ClientTypeTable(), tr("Client Type"), false);
+    SetUpAnalysisMenu(*this,
+                      {QStringLiteral("Sales order summary"), QStringLiteral("Sales order list"),
+                       QStringLiteral("Sales return order summary"),
+                       QStringLiteral("Sales return order lsit"), QStringLiteral("-"),
+                       QStringLiteral("Sales bill summary"), QStringLiteral("Sales bill list"),
+                       QStringLiteral("-"), QStringLiteral("Client sales summary"),
+                       QStringLiteral("Client sales list"),
+                       QStringLiteral("Client sales gross profit summary"), QStringLiteral("-"),
+                       QStringLiteral("Receivable summary"), QStringLiteral("Receivable list"),
+                       QStringLiteral("Sales un-gathering bill")});
 }
 
 TfrmSelectClient::TfrmSelectClient(QWidget* parent)

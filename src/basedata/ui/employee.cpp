@@ -1,4 +1,5 @@
 #include "basedata/ui/employee.h"
+#include "basedata/ui/analysismenu.h"
 #include "basedata/ui/masterwindows.h"
 
 #include "basedata/ui/partnertypes.h"
@@ -48,6 +49,9 @@ TfrmEmployeeInfo::TfrmEmployeeInfo(QWidget* parent)
         {tr("Employee"), QStringLiteral("SQLEmployee"), QStringLiteral("JBEmployee"), {}, {}},
         new TfrmEmployeeEdit);
     SetTypeTree(*this, DepartmentTable(), tr("Department"), true);
+    SetUpAnalysisMenu(
+        *this, {QStringLiteral("Seller purchase summary "), QStringLiteral("Seller purchase list"),
+                QStringLiteral("Seller sales summary"), QStringLiteral("Seller sales list")});
 }
 
 TfrmSelectEmployee::TfrmSelectEmployee(QWidget* parent)

@@ -1,4 +1,5 @@
 #include "basedata/ui/expense.h"
+#include "basedata/ui/analysismenu.h"
 #include "basedata/ui/masterwindows.h"
 
 #include "basedata/ui/partnertypes.h"
@@ -25,6 +26,15 @@ TfrmExpenseInfo::TfrmExpenseInfo(QWidget* parent)
         {tr("Expense/Income"), QStringLiteral("SQLExpense"), QStringLiteral("JBExpense"), {}, {}},
         new TfrmExepenseEdit);
     SetTypeTree(*this, ExpenseTypeTable(), tr("Expense/Income Type"), true);
+    SetUpAnalysisMenu(*this, {QStringLiteral("Purchase expense bill summary"),
+                              QStringLiteral("Purchase expense bill list"), QStringLiteral("-"),
+                              QStringLiteral("Sales expense bill summary"),
+                              QStringLiteral("Sales expense bill list"), QStringLiteral("-"),
+                              QStringLiteral("Other-Expense Bill  summary"),
+                              QStringLiteral("Other-Expense Bill  list"), QStringLiteral("-"),
+                              QStringLiteral("Expense summary"), QStringLiteral("Expense list"),
+                              QStringLiteral("-"), QStringLiteral("Other-income summary"),
+                              QStringLiteral("Other-income list")});
 }
 
 TfrmSelectExpense::TfrmSelectExpense(QWidget* parent)

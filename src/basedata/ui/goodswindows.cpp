@@ -1,4 +1,5 @@
 #include "basedata/ui/goodswindows.h"
+#include "basedata/ui/analysismenu.h"
 
 #include "app/ui/windowregistry.h"
 #include "basedata/goods.h"
@@ -76,33 +77,14 @@ TfrmGoodsInfo::TfrmGoodsInfo(QWidget* parent)
     disconnect(bDeleteOrder, &QAction::triggered, this, &TfrmRootBaseInfo::DeleteData);
     connect(bDeleteOrder, &QAction::triggered, this, &TfrmGoodsInfo::DeleteGoodsData);
 
-    // The query windows; an item stays disabled until its window is available.
-    const QList<std::pair<QString, const char*>> analyses{
-        {tr("Goods purchase summary"), "TfrmQryCKGoodsTotal"},
-        {tr("Goods Purchase list"), "TfrmQryCKGoodsDetail"},
-        {QString(), nullptr},
-        {tr("Goods sales summary"), "TfrmQryCKXSGoodsTotal"},
-        {tr("Goods sales list"), "TfrmQryCKXSGoodsDetail"},
-        {tr("Goods sales gross profit summary"), "TfrmQryXSMLGoosTotal"},
-        {QString(), nullptr},
-        {tr("Purchase price analysis"), "TfrmQryCKJHCheckAlas"},
-        {tr("Salse price analysis"), "TfrmQryCKXSCheckAlas"},
-        {QString(), nullptr},
-        {tr("Unsalable goods summary"), "TfrmQryXSZSTotal"},
-        {tr("New goods Purchase-Sale-Store integrative bill"), "TfrmQryNewGoodsTotal"}};
-    for (const auto& [caption, className] : analyses) {
-        if (!className) {
-            suipopReport->addSeparator();
-            continue;
-        }
-        const QString cls = QLatin1String(className);
-        QAction* action = suipopReport->addAction(caption, this, [this, cls] {
-            if (QWidget* window = WindowRegistry::create(cls, parentWidget()))
-                window->show();
-        });
-        action->setEnabled(WindowRegistry::contains(cls));
-    }
-    bbtAA->show();
+    SetUpAnalysisMenu(
+        *this, {QStringLiteral("Goods purchase summary"), QStringLiteral("Goods Purchase list"),
+                QStringLiteral("-"), QStringLiteral("Goods sales summary"),
+                QStringLiteral("Goods sales list"),
+                QStringLiteral("Goods sales gross profit summary"), QStringLiteral("-"),
+                QStringLiteral("Purchase price analysis"), QStringLiteral("Salse price analysis"),
+                QStringLiteral("-"), QStringLiteral("Unsalable goods summary"),
+                QStringLiteral("New goods Purchase-Sale-Store integrative bill")});
 }
 
 void TfrmGoodsInfo::IniForm()

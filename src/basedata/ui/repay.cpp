@@ -1,4 +1,5 @@
 #include "basedata/ui/repay.h"
+#include "basedata/ui/analysismenu.h"
 #include "basedata/ui/masterwindows.h"
 
 #include <QComboBox>
@@ -38,6 +39,11 @@ TfrmRePayTypeInfo::TfrmRePayTypeInfo(QWidget* parent)
                      {},
                      {}},
                     new TfrmRePayEdit);
+    SetUpAnalysisMenu(
+        *this, {QStringLiteral("Payment bill sumammary"), QStringLiteral("Payment bill list"),
+                QStringLiteral("-"), QStringLiteral("Gathering bill summary"),
+                QStringLiteral("Gathering bill list"), QStringLiteral("-"),
+                QStringLiteral("Cash && Bank summary"), QStringLiteral("Cash && Bank list")});
 }
 
 TfrmBalanceTypeEdit::TfrmBalanceTypeEdit(QWidget* parent)

@@ -1,4 +1,5 @@
 #include "basedata/ui/store.h"
+#include "basedata/ui/analysismenu.h"
 #include "basedata/ui/masterwindows.h"
 
 TfrmStoreEdit::TfrmStoreEdit(QWidget* parent)
@@ -20,6 +21,12 @@ TfrmStoreInfo::TfrmStoreInfo(QWidget* parent)
     SetUpMasterList(
         *this, {tr("Warehouse"), QStringLiteral("SQLStore"), QStringLiteral("JBStore"), {}, {}},
         new TfrmStoreEdit);
+    SetUpAnalysisMenu(*this,
+                      {QStringLiteral("Warehouse purchase summary "),
+                       QStringLiteral("Warehouse sales summary "), QStringLiteral("-"),
+                       QStringLiteral("Warehouse in-and-out summary"),
+                       QStringLiteral("Warehouse in-and-out list"), QStringLiteral("-"),
+                       QStringLiteral("Stock lack alarm"), QStringLiteral("Over stock alarm")});
 }
 
 TfrmSelectStore::TfrmSelectStore(QWidget* parent)

@@ -1,4 +1,5 @@
 #include "basedata/ui/supplier.h"
+#include "basedata/ui/analysismenu.h"
 #include "basedata/ui/masterwindows.h"
 
 #include "basedata/ui/partnertypes.h"
@@ -34,6 +35,15 @@ TfrmSupplierInfo::TfrmSupplierInfo(QWidget* parent)
                      QStringLiteral("SupplierCode"), QStringLiteral("SupplierName")},
                     new TfrmSupplierEdit);
     SetTypeTree(*this, SupplierTypeTable(), tr("Supplier Type "), false);
+    SetUpAnalysisMenu(
+        *this, {QStringLiteral("Purchase order summary"), QStringLiteral("Purchase order list"),
+                QStringLiteral("Purchase return order summary"),
+                QStringLiteral("Purchase return order list"), QStringLiteral("-"),
+                QStringLiteral("Purchase bill  summary"), QStringLiteral("Purchase bill  list"),
+                QStringLiteral("-"), QStringLiteral("Supplier purchase summary"),
+                QStringLiteral("Supplier purchase list"), QStringLiteral("-"),
+                QStringLiteral("Payable  summary"), QStringLiteral("Payable  list"),
+                QStringLiteral("Purchase un-payment Bill ")});
 }
 
 TfrmSelectSupplier::TfrmSelectSupplier(QWidget* parent)

@@ -1,5 +1,6 @@
 #include "app/ui/windowregistry.h"
 #include "basedata/ui/employee.h"
+#include "basedata/ui/goodswindows.h"
 #include "basedata/ui/partnertypes.h"
 #include "basedata/ui/partnerwindows.h"
 #include "basedata/ui/store.h"
@@ -8,6 +9,7 @@
 #include "common/lookup.h"
 #include "db/connection.h"
 #include "db/tdmfm.h"
+#include "framework/ui/rootbaseinfo.h"
 #include "framework/ui/roottypeedit.h"
 #include "support/testenv.h"
 #include "windowtesting.h"
@@ -15,6 +17,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <array>
@@ -51,6 +54,7 @@ private Q_SLOTS:
     {
         env.loginAsAdmin(env.createBook());
         registerPartnerWindows();
+        registerGoodsWindows();
         installSelectionDialogHook(&WindowRegistry::create);
         for (const char* table : {"CKCurrStore", "CKJHCheck", "JBClient", "JBStore", "JBSupplier",
                                   "JBEmployee", "JBDepartMent"})
@@ -94,6 +98,37 @@ private Q_SLOTS:
         QVERIFY(window);
         QCOMPARE(window->windowTitle(), caption);
         QCOMPARE(window->objectName(), className.mid(1));
+    }
+
+    // The "Analysis" items name query windows of the menu, in the list's order.
+    void analysisItemsNameMenuWindows_data()
+    {
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<int>("items");
+        QTest::addColumn<QString>("firstWindow");
+        QTest::newRow("clients") << "TfrmClientInfo" << 12 << "TfrmQryXSOrderTatol";
+        QTest::newRow("suppliers") << "TfrmSupplierInfo" << 11 << "TfrmQryJHOrderTotal";
+        QTest::newRow("employees") << "TfrmEmployeeInfo" << 4 << "TfrmQryCKEmployeeTotal";
+        QTest::newRow("stores") << "TfrmStoreInfo" << 6 << "TfrmQryCKJHStoreTotal";
+        QTest::newRow("expenses") << "TfrmExpenseInfo" << 10 << "TfrmQryJHExpenseTotal";
+        QTest::newRow("payment accounts") << "TfrmRePayTypeInfo" << 6 << "TfrmQryJHPayTotal";
+        QTest::newRow("goods") << "TfrmGoodsInfo" << 9 << "TfrmQryCKGoodsTotal";
+    }
+    void analysisItemsNameMenuWindows()
+    {
+        QFETCH(QString, className);
+        QFETCH(int, items);
+        QFETCH(QString, firstWindow);
+        const std::unique_ptr<QWidget> window(WindowRegistry::create(className, nullptr));
+        auto* list = qobject_cast<TfrmRootBaseInfo*>(window.get());
+        QVERIFY(list);
+        QStringList classes;
+        for (const QAction* action : list->suipopReport->actions())
+            if (!action->isSeparator())
+                classes << action->data().toString();
+        QCOMPARE(classes.size(), items);
+        QVERIFY2(!classes.contains(QString()), qPrintable(classes.join(u',')));
+        QCOMPARE(classes.first(), firstWindow);
     }
 
     // Each category window keeps its own table.
