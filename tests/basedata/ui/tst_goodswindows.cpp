@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -79,6 +80,32 @@ private Q_SLOTS:
         std::unique_ptr<QWidget> picker(
             WindowRegistry::create(QStringLiteral("TfrmSelectGoodsOne"), nullptr));
         QVERIFY(qobject_cast<TfrmSelectGoodsOne*>(picker.get()));
+    }
+
+    // The list shows cost prices only to operators with the cost-price right.
+    void costPricesMaskedWithoutTheRight()
+    {
+        QVERIFY(!savedGoods(QStringLiteral("C7001"), QStringLiteral("Costed pen"), "690000000077")
+                     .isEmpty());
+        Connection& c = mainConnection();
+        c.exec(QStringLiteral("UPDATE JBGoods SET CostPrice = 3.5 WHERE GoodsCode = 'C7001'"));
+        c.exec(QStringLiteral("INSERT INTO JBUser (UserNo, UserCode, UserName, Password) "
+                              "VALUES ('1111000077', 'clerk', 'Clerk', '')"));
+        c.exec(QStringLiteral("INSERT INTO XTOPRight (UserNo, RightTypeNo, ModuleID) SELECT "
+                              "'1111000077', '01', ModuleId FROM XTModule WHERE ModuleNo = ?"),
+               {QStringLiteral("frmGoodsInfo")});
+        auto shownCost = [] {
+            TfrmGoodsInfo list;
+            list.show();
+            const int column = list.grid().rows().fieldIndex(QStringLiteral("CostPrice"));
+            auto* delegate =
+                qobject_cast<QStyledItemDelegate*>(list.dbgBaseInfo->itemDelegateForColumn(column));
+            return delegate ? delegate->displayText(QVariant(3.5), QLocale()) : QString();
+        };
+        QCOMPARE(shownCost(), QStringLiteral("3.5"));
+        ctx().strUserNo = QStringLiteral("1111000077");
+        QCOMPARE(shownCost(), QStringLiteral("******"));
+        ctx().strUserNo = QStringLiteral("1111000001");
     }
 
     void goodsWindowEndToEnd()
