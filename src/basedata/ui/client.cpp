@@ -49,7 +49,7 @@ TfrmClientInfo::TfrmClientInfo(QWidget* parent)
                      QStringLiteral("ClientCode"), QStringLiteral("ClientName")},
                     new TfrmClientEdit);
     strWhere = ClientRightFilter(ctx().strUserNo, ctx().strUserCode);
-    SetTypeTree(*this, ClientTypeTable(), tr("Client Type"), false);
+    setTypeTable(ClientTypeTable(), tr("Client Type"), false);
     SetUpAnalysisMenu(*this,
                       {QStringLiteral("Sales order summary"), QStringLiteral("Sales order list"),
                        QStringLiteral("Sales return order summary"),
@@ -72,6 +72,6 @@ TfrmSelectClient::TfrmSelectClient(QWidget* parent)
                       QStringLiteral("frmClientInfo"));
     AddEditSQL = QStringLiteral("SQLClient");
     strWhereSelect = ClientRightFilter(ctx().strUserNo, ctx().strUserCode);
-    SetTypeTree(*this, ClientTypeTable(), tr("Client Type"), false);
+    setTypeTable(ClientTypeTable(), tr("Client Type"), false);
     setRootSetForm(new TfrmClientEdit);
 }

@@ -48,7 +48,7 @@ TfrmEmployeeInfo::TfrmEmployeeInfo(QWidget* parent)
         *this,
         {tr("Employee"), QStringLiteral("SQLEmployee"), QStringLiteral("JBEmployee"), {}, {}},
         new TfrmEmployeeEdit);
-    SetTypeTree(*this, DepartmentTable(), tr("Department"), true);
+    setTypeTable(DepartmentTable(), tr("Department"), true);
     SetUpAnalysisMenu(
         *this, {QStringLiteral("Seller purchase summary "), QStringLiteral("Seller purchase list"),
                 QStringLiteral("Seller sales summary"), QStringLiteral("Seller sales list")});
@@ -62,5 +62,5 @@ TfrmSelectEmployee::TfrmSelectEmployee(QWidget* parent)
                        QStringLiteral("JBEmployee"), QStringLiteral("EmployeeCode"),
                        QStringLiteral("EmployeeName")},
                       QStringLiteral("frmEmployeeInfo"));
-    SetTypeTree(*this, DepartmentTable(), tr("Department"), true);
+    setTypeTable(DepartmentTable(), tr("Department"), true);
 }

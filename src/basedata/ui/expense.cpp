@@ -25,7 +25,7 @@ TfrmExpenseInfo::TfrmExpenseInfo(QWidget* parent)
         *this,
         {tr("Expense/Income"), QStringLiteral("SQLExpense"), QStringLiteral("JBExpense"), {}, {}},
         new TfrmExepenseEdit);
-    SetTypeTree(*this, ExpenseTypeTable(), tr("Expense/Income Type"), true);
+    setTypeTable(ExpenseTypeTable(), tr("Expense/Income Type"), true);
     SetUpAnalysisMenu(*this, {QStringLiteral("Purchase expense bill summary"),
                               QStringLiteral("Purchase expense bill list"), QStringLiteral("-"),
                               QStringLiteral("Sales expense bill summary"),
@@ -45,7 +45,7 @@ TfrmSelectExpense::TfrmSelectExpense(QWidget* parent)
                        QStringLiteral("JBExpense"), QStringLiteral("ExpenseCode"),
                        QStringLiteral("ExpenseName")},
                       QStringLiteral("frmExpenseInfo"));
-    SetTypeTree(*this, ExpenseTypeTable(), tr("Expense/Income Type"), true);
+    setTypeTable(ExpenseTypeTable(), tr("Expense/Income Type"), true);
 }
 
 void TfrmSelectExpense::IniForm()

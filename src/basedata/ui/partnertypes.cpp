@@ -53,18 +53,6 @@ CategoryTable ExpenseTypeTable()
                          {{QStringLiteral("JBExpense"), QStringLiteral("TypeNo")}});
 }
 
-void SetTypeTree(TypeTreeFields& fields, const CategoryTable& table, const QString& rootCaption,
-                 bool byParent)
-{
-    fields.strTypeTableName = table.table;
-    fields.strBTypeNo = table.keyField;
-    fields.strBTypeCode = table.codeField;
-    fields.strBTypeName = table.nameField;
-    fields.strParentFieldName = table.parentField;
-    fields.strTypeRootCaption = rootCaption;
-    fields.blnTypeTreeByParent = byParent;
-}
-
 TfrmClientTpye::TfrmClientTpye(QWidget* parent)
     : TfrmTypeBase(QStringLiteral("frmClientTpye"), parent)
 {

@@ -12,10 +12,6 @@ CategoryTable SupplierTypeTable();
 CategoryTable DepartmentTable();
 CategoryTable ExpenseTypeTable();
 
-// Makes `fields` show the categories of `table` under the root `rootCaption`.
-void SetTypeTree(TypeTreeFields& fields, const CategoryTable& table, const QString& rootCaption,
-                 bool byParent);
-
 class TfrmClientTpye : public TfrmTypeBase
 {
     Q_OBJECT

@@ -34,7 +34,7 @@ TfrmSupplierInfo::TfrmSupplierInfo(QWidget* parent)
                     {tr("Supplier"), QStringLiteral("SQLSupplier"), QStringLiteral("JBSupplier"),
                      QStringLiteral("SupplierCode"), QStringLiteral("SupplierName")},
                     new TfrmSupplierEdit);
-    SetTypeTree(*this, SupplierTypeTable(), tr("Supplier Type "), false);
+    setTypeTable(SupplierTypeTable(), tr("Supplier Type "), false);
     SetUpAnalysisMenu(
         *this, {QStringLiteral("Purchase order summary"), QStringLiteral("Purchase order list"),
                 QStringLiteral("Purchase return order summary"),
@@ -55,6 +55,6 @@ TfrmSelectSupplier::TfrmSelectSupplier(QWidget* parent)
                        QStringLiteral("SupplierName")},
                       QStringLiteral("frmSupplierInfo"));
     AddEditSQL = QStringLiteral("SQLSupplier");
-    SetTypeTree(*this, SupplierTypeTable(), tr("Supplier Type "), false);
+    setTypeTable(SupplierTypeTable(), tr("Supplier Type "), false);
     setRootSetForm(new TfrmSupplierEdit);
 }

@@ -76,13 +76,7 @@ void TfrmTypeBase::IniForm()
     strReturnAutoCode.clear();
     strReturnTypeName.clear();
     TypeTreeFields fields;
-    fields.strTypeTableName = table.table;
-    fields.strBTypeNo = table.keyField;
-    fields.strBTypeCode = table.codeField;
-    fields.strBTypeName = table.nameField;
-    fields.strParentFieldName = table.parentField;
-    fields.strTypeRootCaption = strRootCaption;
-    fields.blnTypeTreeByParent = blnLoadByParent;
+    fields.setTypeTable(table, strRootCaption, blnLoadByParent);
     LoadTypeTree(suitreeBase, fields);
     suitreeBase->setFocus();
 }

@@ -23,6 +23,18 @@ CategoryTable TypeTreeFields::typeTable() const
     return t;
 }
 
+void TypeTreeFields::setTypeTable(const CategoryTable& table, const QString& rootCaption,
+                                  bool byParent)
+{
+    strTypeTableName = table.table;
+    strBTypeNo = table.keyField;
+    strBTypeCode = table.codeField;
+    strBTypeName = table.nameField;
+    strParentFieldName = table.parentField;
+    strTypeRootCaption = rootCaption;
+    blnTypeTreeByParent = byParent;
+}
+
 QTreeWidgetItem* AddTypeNode(QTreeWidgetItem* parent, const TNodeData& data)
 {
     auto* item = new QTreeWidgetItem(parent, {data.Soncaption});

@@ -21,6 +21,8 @@ struct TypeTreeFields {
 
     bool hasTypeTree() const { return !strTypeTableName.isEmpty(); }
     CategoryTable typeTable() const;
+    // Shows the categories of `table` under the root `rootCaption`.
+    void setTypeTable(const CategoryTable& table, const QString& rootCaption, bool byParent);
 };
 
 // Fills the tree with one root node captioned `rootCaption` and the categories
