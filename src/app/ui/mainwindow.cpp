@@ -21,6 +21,7 @@
 #include "db/tdmfm.h"
 #include "framework/ui/rootselect.h"
 #include "framework/userlog.h"
+#include "users/ui/userwindows.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -79,6 +80,7 @@ TfrmMain::TfrmMain(int accountVersion, QWidget* parent)
     registerSystemResetWindow();
     registerPartnerWindows();
     registerGoodsWindows();
+    registerUserWindows();
     installSelectionDialogHook(&WindowRegistry::create);
     setUpCommands();
     for (const MenuItem& top : mainMenuTree())
