@@ -1,0 +1,29 @@
+#pragma once
+
+#include "common/recordset.h"
+
+#include <QDate>
+#include <QString>
+
+class Connection;
+
+// Reading and clearing the user log (XTUserLog). Refusals are thrown as
+// BaseDataRefusal (framework/baselist.h) with the text to show.
+
+// The rows of [beginDate, endDate] (whole days) whose computer, text and user
+// contain the typed texts literally; empty texts do not filter.
+struct UserLogFilter {
+    QDate beginDate;
+    QDate endDate;
+    QString computer;
+    QString content;
+    QString user;
+};
+
+// The matching rows, newest first: ActionDate, Computer, UserNo, ActionContent.
+RecordSet ReadUserLog(Connection& conn, const UserLogFilter& filter);
+
+// Deletes the matching rows in one transaction (system operators only) and then
+// logs the clearing under `userName`. Returns how many rows went.
+int ClearUserLog(Connection& conn, const QString& callerNo, const QString& userName,
+                 const UserLogFilter& filter);
