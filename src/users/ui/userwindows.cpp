@@ -8,6 +8,7 @@
 #include "framework/baselist.h"
 #include "framework/ui/rootbasegrid.h"
 #include "users/operators.h"
+#include "users/ui/systemlogwindow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -42,6 +43,8 @@ void registerUserWindows()
                         [](QWidget* parent) { return new TfrmUserInfo(parent); });
     WindowRegistry::add(QStringLiteral("TfrmChangePasswoed"),
                         [](QWidget* parent) { return new TfrmChangePasswoed(parent); });
+    WindowRegistry::add(QStringLiteral("TfrmSystemLog"),
+                        [](QWidget* parent) { return new TfrmSystemLog(parent); });
 }
 
 TfrmUserEdit::TfrmUserEdit(QWidget* parent)

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "framework/ui/rootform.h"
+#include "users/systemlog.h"
+
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
+class QStandardItemModel;
+class QTableView;
+
+// "Operator log": the user log of a date range filtered by computer, text and
+// user; system operators may clear the rows shown.
+class TfrmSystemLog : public TfrmRoot
+{
+    Q_OBJECT
+public:
+    explicit TfrmSystemLog(QWidget* parent = nullptr);
+
+    QDateEdit* dtpBegin;
+    QDateEdit* dtpEnd;
+    QLineEdit* edtComputer;
+    QLineEdit* edtContent;
+    QLineEdit* edtUser;
+    QPushButton* btSearch;
+    QPushButton* btClear;
+    QTableView* dbgLog;
+
+    void IniForm() override;
+    void SearchData();
+    void ClearLog();
+
+private:
+    UserLogFilter typedFilter() const;
+
+    QStandardItemModel* m_model;
+    UserLogFilter m_shown; // the filter of the rows on show, which "Clear log" deletes
+};

@@ -1,0 +1,88 @@
+#include "../../framework/operatorfixture.h"
+#include "common/context.h"
+#include "db/tdmfm.h"
+#include "support/testenv.h"
+#include "users/ui/systemlogwindow.h"
+
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+namespace
+{
+
+int logCount(const QString& text)
+{
+    return mainConnection()
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM XTUserLog WHERE ActionContent LIKE ?"), {text})
+        .toInt();
+}
+
+} // namespace
+
+// The log viewer: searching and clearing what it shows.
+class TestSystemLogWindow : public QObject
+{
+    Q_OBJECT
+    TestEnv env;
+
+private Q_SLOTS:
+    void initTestCase() { env.loginAsAdmin(env.createBook()); }
+
+    void searchAndClear()
+    {
+        MessageRecorder rec;
+        Connection& conn = mainConnection();
+        const QDateTime yesterday = conn.serverTime().addDays(-1);
+        for (const char* text : {"Open Goods", "Open Client", "Delete Store"})
+            conn.exec(
+                QStringLiteral("INSERT INTO XTUserLog (UserNo, ActionDate, Computer,"
+                               " ActionContent) VALUES (?, ?, ?, ?)"),
+                {QStringLiteral("Ann"), yesterday, QStringLiteral("DESK"), QLatin1String(text)});
+        TfrmSystemLog window;
+        window.show();
+        QVERIFY(window.btClear->isVisible()); // the administrator
+        window.dtpBegin->setDate(yesterday.date());
+        window.edtContent->setText(QStringLiteral("open"));
+        window.btSearch->click();
+        QCOMPARE(window.dbgLog->model()->rowCount(), 2);
+
+        // Only the rows on show go, after confirming; a changed filter that was
+        // not searched yet does not widen the deletion.
+        window.edtContent->clear();
+        window.btClear->click(); // answered No
+        QCOMPARE(logCount(QStringLiteral("Open %")), 2);
+        rec.answers << true;
+        window.btClear->click();
+        QCOMPARE(logCount(QStringLiteral("Open %")), 0);
+        QCOMPARE(logCount(QStringLiteral("Delete Store")), 1);
+        QCOMPARE(logCount(QStringLiteral("Clear log: 2 rows")), 1);
+        // The rest, with the window's opening and the clearing logged today.
+        QCOMPARE(window.dbgLog->model()->rowCount(),
+                 conn.scalar(QStringLiteral("SELECT COUNT(*) FROM XTUserLog")).toInt());
+    }
+
+    void clearIsHiddenFromOtherOperators()
+    {
+        Connection& conn = mainConnection();
+        addTestOperator(conn, QStringLiteral("1111000050"));
+        const int moduleId =
+            conn.scalar(QStringLiteral("SELECT ModuleId FROM XTModule WHERE ModuleNo = ?"),
+                        {QStringLiteral("frmSystemLog")})
+                .toInt();
+        grantRights(conn, QStringLiteral("1111000050"), moduleId, {QStringLiteral("01")});
+        const QString admin = ctx().strUserNo;
+        ctx().strUserNo = QStringLiteral("1111000050");
+        TfrmSystemLog window;
+        window.show();
+        QCoreApplication::processEvents(); // a window without the viewing right would close now
+        QVERIFY(window.isVisible());
+        QVERIFY(!window.btClear->isVisible());
+        ctx().strUserNo = admin;
+    }
+};
+
+QTEST_MAIN(TestSystemLogWindow)
+#include "tst_systemlogwindow.moc"
