@@ -3,6 +3,7 @@
 #include "db/dberror.h"
 #include "db/tdmfm.h"
 #include "framework/baselist.h"
+#include "rightrows.h"
 #include "support/testenv.h"
 #include "users/rightsedit.h"
 
@@ -12,18 +13,6 @@ namespace
 {
 
 const QString clerk = QStringLiteral("1111000060");
-
-QStringList rightsOf(const QString& userNo, int moduleId)
-{
-    QSqlQuery q = mainConnection().exec(QStringLiteral("SELECT RightTypeNo FROM XTOPRight WHERE"
-                                                       " UserNo = ? AND ModuleID = ?"
-                                                       " ORDER BY RightTypeNo"),
-                                        {userNo, moduleId});
-    QStringList rights;
-    while (q.next())
-        rights << q.value(0).toString();
-    return rights;
-}
 
 QString refusalOf(const std::function<void()>& action)
 {
@@ -137,15 +126,15 @@ private Q_SLOTS:
         grantRights(conn, clerk, moduleB, {QStringLiteral("01")});
         SaveOperatorRights(conn, ctx().strUserNo, clerk,
                            {{moduleA, {QStringLiteral("01"), QStringLiteral("04")}}});
-        QCOMPARE(rightsOf(clerk, moduleA), (QStringList{"01", "04"}));
-        QCOMPARE(rightsOf(clerk, moduleB), QStringList{"01"});
+        QCOMPARE(storedRights(clerk, moduleA), (QStringList{"01", "04"}));
+        QCOMPARE(storedRights(clerk, moduleB), QStringList{"01"});
 
         // A failing module rolls back the whole save.
         QVERIFY_THROWS_EXCEPTION(
             DbError, SaveOperatorRights(conn, ctx().strUserNo, clerk,
                                         {{moduleA, {}}, {moduleB, {QStringLiteral("ZZ")}}}));
-        QCOMPARE(rightsOf(clerk, moduleA), (QStringList{"01", "04"}));
-        QCOMPARE(rightsOf(clerk, moduleB), QStringList{"01"});
+        QCOMPARE(storedRights(clerk, moduleA), (QStringList{"01", "04"}));
+        QCOMPARE(storedRights(clerk, moduleB), QStringList{"01"});
     }
 
     void saveIsForSystemOperatorsOnNormalOperators()
@@ -161,8 +150,8 @@ private Q_SLOTS:
                  }),
                  QStringLiteral("The system's  administrator has all the authority. he need not "
                                 "to be authorized!"));
-        QVERIFY(rightsOf(clerk, moduleA).isEmpty());
-        QVERIFY(rightsOf(ctx().strUserNo, moduleA).isEmpty());
+        QVERIFY(storedRights(clerk, moduleA).isEmpty());
+        QVERIFY(storedRights(ctx().strUserNo, moduleA).isEmpty());
     }
 };
 

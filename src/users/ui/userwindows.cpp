@@ -9,6 +9,7 @@
 #include "framework/ui/rootbasegrid.h"
 #include "users/operators.h"
 #include "users/ui/systemlogwindow.h"
+#include "users/ui/userrightedit.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace
@@ -117,6 +119,20 @@ TfrmUserInfo::TfrmUserInfo(QWidget* parent)
     // Operators go with their rights, by the operator rules.
     disconnect(bDeleteOrder, &QAction::triggered, this, &TfrmRootBaseInfo::DeleteData);
     connect(bDeleteOrder, &QAction::triggered, this, &TfrmUserInfo::DeleteOperatorData);
+    actAuthorization = suitbHead->addAction(tr("Authorization"));
+    connect(actAuthorization, &QAction::triggered, this, &TfrmUserInfo::AuthorizeOperator);
+}
+
+void TfrmUserInfo::AuthorizeOperator()
+{
+    const QString userNo = grid().currentValue(strBTableKey).toString();
+    if (userNo.isEmpty())
+        return;
+    TfrmUserRightEdit editor(this);
+    editor.strOPN0 = userNo;
+    editor.strOPCode = grid().currentValue(QStringLiteral("UserCode")).toString();
+    editor.strOPName = grid().currentValue(QStringLiteral("UserName")).toString();
+    editor.exec();
 }
 
 void TfrmUserInfo::DeleteOperatorData()

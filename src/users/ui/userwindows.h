@@ -41,7 +41,11 @@ class TfrmUserInfo : public TfrmRootBaseInfo
 public:
     explicit TfrmUserInfo(QWidget* parent = nullptr);
 
+    QAction* actAuthorization;
+
     void DeleteOperatorData();
+    // Opens the rights editor for the current operator.
+    void AuthorizeOperator();
 };
 
 // The logged-in operator's password change.

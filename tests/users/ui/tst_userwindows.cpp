@@ -4,11 +4,13 @@
 #include "common/rights.h"
 #include "db/connection.h"
 #include "db/tdmfm.h"
+#include "users/ui/userrightedit.h"
 #include "users/ui/userwindows.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -93,6 +95,14 @@ private Q_SLOTS:
                      QStringLiteral("saving data has failed. The same code exists!"));
         });
         list->bAdd->trigger();
+
+        // "Authorization" opens the rights editor for the current operator.
+        const QString amyNo = userValue(QStringLiteral("amy"), "UserNo").toString();
+        whenModal<TfrmUserRightEdit>([amyNo](TfrmUserRightEdit* editor) {
+            QCOMPARE(editor->strOPN0, amyNo);
+            QCOMPARE(editor->lblUser->text(), QStringLiteral("Current User：Amy Stone"));
+        });
+        list->actAuthorization->trigger();
 
         // Delete: the administrator stays, the operator goes when confirmed.
         rec.clear();

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "db/connection.h"
+#include "db/tdmfm.h"
+
+#include <QStringList>
+
+// The right types stored for the operator on the module, in order.
+inline QStringList storedRights(const QString& userNo, int moduleId)
+{
+    QSqlQuery q = mainConnection().exec(QStringLiteral("SELECT RightTypeNo FROM XTOPRight WHERE"
+                                                       " UserNo = ? AND ModuleID = ?"
+                                                       " ORDER BY RightTypeNo"),
+                                        {userNo, moduleId});
+    QStringList rights;
+    while (q.next())
+        rights << q.value(0).toString();
+    return rights;
+}
