@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <stdexcept>
 
 namespace
@@ -58,18 +59,56 @@ SeedRows rightTypes()
     return rows;
 }
 
-SeedRows modules()
+// The rights editor's groups are the top menus; a module belongs to the group of
+// the first menu that opens it, and its path code starts with the group's.
+struct ModuleCatalogue {
+    SeedRows groups{QStringLiteral("XTModuleGroup"),
+                    {QStringLiteral("GroupNo"), QStringLiteral("ParentNo"),
+                     QStringLiteral("GropName"), QStringLiteral("AutoCode")},
+                    {}};
+    SeedRows groupRights{QStringLiteral("XTGroupRight"),
+                         {QStringLiteral("GroupCode"), QStringLiteral("RightTypeNo")},
+                         {}};
+    SeedRows modules{QStringLiteral("XTModule"),
+                     {QStringLiteral("ModuleNo"), QStringLiteral("ModuleName"),
+                      QStringLiteral("IsMain"), QStringLiteral("AutoCode")},
+                     {}};
+};
+
+void collectModules(const QList<MenuItem>& items, const QString& groupCode, int& serial,
+                    QSet<QString>& seen, SeedRows& modules)
 {
-    SeedRows rows{
-        QStringLiteral("XTModule"),
-        {QStringLiteral("ModuleNo"), QStringLiteral("ModuleName"), QStringLiteral("IsMain")},
-        {}};
-    for (const MenuModule& m : mainMenuModules())
-        rows.rows << QVariantList{m.moduleNo, m.caption, 1};
-    // Rights that are not windows: seeing cost prices.
-    rows.rows << QVariantList{QLatin1String(CostPriceViewModule), QStringLiteral("Cost price view"),
-                              1};
-    return rows;
+    for (const MenuItem& item : items) {
+        const QString no = item.moduleNo();
+        if (!no.isEmpty() && !seen.contains(no)) {
+            seen.insert(no);
+            const QString autoCode =
+                groupCode + QStringLiteral("%1").arg(++serial, 4, 10, QLatin1Char('0'));
+            modules.rows << QVariantList{no, item.plainCaption().trimmed(), 1, autoCode};
+        }
+        collectModules(item.children, groupCode, serial, seen, modules);
+    }
+}
+
+ModuleCatalogue moduleCatalogue(const SeedRows& rights)
+{
+    ModuleCatalogue out;
+    QSet<QString> seen;
+    int group = 0;
+    for (const MenuItem& top : mainMenuTree()) {
+        const QString code = QStringLiteral("%1").arg(++group, 4, 10, QLatin1Char('0'));
+        out.groups.rows << QVariantList{code, QStringLiteral("0"), top.plainCaption().trimmed(),
+                                        code};
+        for (const QVariantList& right : rights.rows)
+            out.groupRights.rows << QVariantList{code, right.first()};
+        int serial = 0;
+        collectModules(top.children, code, serial, seen, out.modules);
+    }
+    // Rights that are not windows: seeing cost prices, with the base data.
+    out.modules.rows << QVariantList{QLatin1String(CostPriceViewModule),
+                                     QStringLiteral("Cost price view"), 1,
+                                     QStringLiteral("00019999")};
+    return out;
 }
 
 // Numbering counters of the document kinds; each document kind adds its row.
@@ -156,7 +195,13 @@ void SystemData::merge(Connection& book)
     upsert(book, rightTypes(), {QStringLiteral("RightTypeNo")},
            {QStringLiteral("RightTypeName"), QStringLiteral("AsRightName"),
             QStringLiteral("SysFlag")});
-    upsert(book, modules(), {QStringLiteral("ModuleNo")}, {QStringLiteral("ModuleName")});
+    const ModuleCatalogue catalogue = moduleCatalogue(rightTypes());
+    upsert(book, catalogue.groups, {QStringLiteral("GroupNo")},
+           {QStringLiteral("ParentNo"), QStringLiteral("GropName"), QStringLiteral("AutoCode")});
+    upsert(book, catalogue.groupRights,
+           {QStringLiteral("GroupCode"), QStringLiteral("RightTypeNo")}, {});
+    upsert(book, catalogue.modules, {QStringLiteral("ModuleNo")},
+           {QStringLiteral("ModuleName"), QStringLiteral("AutoCode")});
     upsert(book, billKinds(), {QStringLiteral("BillName")}, {});
     const Statements statements = shippedStatements();
     // A statement edited in the book is the book's own from then on.

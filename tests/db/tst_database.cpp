@@ -1,4 +1,6 @@
+#include "app/menutree.h"
 #include "common/decimal.h"
+#include "common/procedures.h"
 #include "db/accountbook.h"
 #include "db/catalog.h"
 #include "db/connection.h"
@@ -178,6 +180,19 @@ void TestDatabase::newBookHasSchemaSeedAndHashedAdmin()
             .toInt(),
         2);
     QCOMPARE(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM JBExpenseType")).toInt(), 2);
+    // The rights editor's groups are the top menus, each offering every right type.
+    QCOMPARE(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM XTModuleGroup")).toInt(),
+             int(mainMenuTree().size()));
+    const QString basicData = conn.scalar(QStringLiteral("SELECT AutoCode FROM XTModuleGroup "
+                                                         "WHERE GropName = 'Basic Data(A)'"))
+                                  .toString();
+    QCOMPARE(P_GroupRight(conn, basicData.left(4)).size(), 9);
+    QStringList modules;
+    for (const ModuleSelection& m : P_IniModuleName(conn, basicData, QStringLiteral("nobody")))
+        modules << m.moduleNo;
+    QVERIFY(modules.contains(QStringLiteral("frmGoodsInfo")));
+    QVERIFY(modules.contains(QStringLiteral("CostPriceView")));
+    QVERIFY(!modules.contains(QStringLiteral("frmCKJHOrder")));
 }
 
 void TestDatabase::invalidDatabaseNamesNeverReachSql()
