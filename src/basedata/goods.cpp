@@ -2,6 +2,7 @@
 
 #include "common/context.h"
 #include "common/numbering.h"
+#include "common/rights.h"
 #include "db/connection.h"
 #include "db/dberror.h"
 #include "db/schema/tables.h"
@@ -383,8 +384,27 @@ QString NormalizedBarCode(const QString& barCode)
     return barCode.trimmed();
 }
 
+namespace
+{
+
+// The goods window's rights hold for whoever writes goods, window or not.
+bool operatorMay(Connection& conn, const char* rightName)
+{
+    return HasOperatorRight(conn, ctx().strUserNo, QStringLiteral("frmGoodsInfo"),
+                            QLatin1String(rightName));
+}
+
+QString notAuthorised()
+{
+    return tr("You are not authorized to use this function!");
+}
+
+} // namespace
+
 GoodsOutcome SaveGoods(Connection& conn, const GoodsSave& goods)
 {
+    if (!operatorMay(conn, goods.goodsNo.isEmpty() ? "bAdd" : "bEdit"))
+        return failed(notAuthorised());
     try {
         return runRefusable(conn, [&] { return saveInTransaction(conn, goods); });
     } catch (const DbError& e) {
@@ -397,6 +417,8 @@ GoodsOutcome SaveGoods(Connection& conn, const GoodsSave& goods)
 GoodsOutcome AddGoodsBarCode(Connection& conn, const QString& goodsNo, const QString& barCode,
                              int unitType)
 {
+    if (!operatorMay(conn, "bEdit"))
+        return failed(notAuthorised());
     const QString code = NormalizedBarCode(barCode);
     if (code.isEmpty())
         return failed(tr("The bar code can not be empty!"), QStringLiteral("BarCode"));
@@ -415,6 +437,8 @@ GoodsOutcome AddGoodsBarCode(Connection& conn, const QString& goodsNo, const QSt
 
 GoodsOutcome DeleteGoods(Connection& conn, const QString& goodsNo)
 {
+    if (!operatorMay(conn, "bDelete"))
+        return failed(notAuthorised());
     const QVariant sysFlag =
         conn.scalar(QStringLiteral("SELECT SysFlag FROM JBGoods WHERE GoodsNo = ?"), {goodsNo});
     if (sysFlag.isNull())

@@ -16,7 +16,7 @@ QString shareMarker(const QString& operatorNo)
 }
 
 // Rights rows of the operator on the module, optionally of one right name.
-bool hasRightRows(const QString& userNo, const QString& moduleNo,
+bool hasRightRows(Connection& conn, const QString& userNo, const QString& moduleNo,
                   const std::optional<QString>& rightName)
 {
     QString sql = QStringLiteral("SELECT 1 FROM XTOPRight a"
@@ -28,7 +28,7 @@ bool hasRightRows(const QString& userNo, const QString& moduleNo,
         sql += QStringLiteral(" AND c.AsRightName = ?");
         binds << *rightName;
     }
-    return mainConnection().hasRows(sql, binds);
+    return conn.hasRows(sql, binds);
 }
 
 } // namespace
@@ -62,14 +62,20 @@ bool CheckUserPassword(const QString& userCode, const QString& password)
 
 bool HasOperatorRight(const QString& userNo, const QString& moduleNo, const QString& rightName)
 {
-    return IsSystemOperator(mainConnection(), userNo) || hasRightRows(userNo, moduleNo, rightName);
+    return HasOperatorRight(mainConnection(), userNo, moduleNo, rightName);
+}
+
+bool HasOperatorRight(Connection& conn, const QString& userNo, const QString& moduleNo,
+                      const QString& rightName)
+{
+    return IsSystemOperator(conn, userNo) || hasRightRows(conn, userNo, moduleNo, rightName);
 }
 
 bool HasModuleRight(const QString& moduleNo)
 {
     const QString& userNo = ctx().strUserNo;
     return IsSystemOperator(mainConnection(), userNo) ||
-           hasRightRows(userNo, moduleNo, std::nullopt);
+           hasRightRows(mainConnection(), userNo, moduleNo, std::nullopt);
 }
 
 SqlCondition ClientRightFilter(const QString& userNo, const QString& userCode)

@@ -20,6 +20,9 @@ bool CheckUserPassword(const QString& userCode, const QString& password);
 // AsRightName such as "bAdd") on the module `moduleNo`. The system-user test is
 // made on the operator asked about, not on the one logged in.
 bool HasOperatorRight(const QString& userNo, const QString& moduleNo, const QString& rightName);
+// The same on a given connection: what the services check before they write.
+bool HasOperatorRight(Connection& conn, const QString& userNo, const QString& moduleNo,
+                      const QString& rightName);
 // Whether the logged-in operator holds any right on the module.
 bool HasModuleRight(const QString& moduleNo);
 

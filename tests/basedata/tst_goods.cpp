@@ -1,6 +1,7 @@
 #include "basedata/goods.h"
 #include "basedata/goodsqueries.h"
 #include "common/context.h"
+#include "db/accountbook.h"
 #include "db/connection.h"
 #include "db/dberror.h"
 #include "db/tdmfm.h"
@@ -31,6 +32,7 @@ private Q_SLOTS:
     void deleteRefusedWhileUsed();
     void deleteRemovesOwnRows();
     void unitsOfGoods();
+    void servicesCheckTheOperatorsRights();
 
 private:
     QString saveNew(const QString& name, const ColumnValues& more = {});
@@ -49,6 +51,37 @@ void TestGoods::init()
     Connection& c = mainConnection();
     for (const char* table : {"JBGoodsCombine", "JBGoodsBarCode", "CKCurrStore", "JBGoods"})
         c.exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+}
+
+// An operator allowed to view and add goods, but not to modify or delete them.
+void TestGoods::servicesCheckTheOperatorsRights()
+{
+    Connection& c = mainConnection();
+    c.exec(QStringLiteral("DELETE FROM XTOPRight WHERE UserNo = '1111000050'"));
+    c.exec(QStringLiteral("DELETE FROM JBUser WHERE UserNo = '1111000050'"));
+    c.exec(QStringLiteral("INSERT INTO JBUser (UserNo, UserCode, UserName, Password) "
+                          "VALUES ('1111000050', 'adder', 'Adder', '')"));
+    for (const char* right : {"01", "02"})
+        c.exec(QStringLiteral("INSERT INTO XTOPRight (UserNo, RightTypeNo, ModuleID) SELECT "
+                              "'1111000050', ?, ModuleId FROM XTModule WHERE ModuleNo = "
+                              "'frmGoodsInfo'"),
+               {QLatin1String(right)});
+    ctx().strUserNo = QStringLiteral("1111000050");
+    const QString added = saveNew(QStringLiteral("Allowed"));
+    QVERIFY(!added.isEmpty());
+    GoodsSave edit;
+    edit.goodsNo = added;
+    edit.values = {{QStringLiteral("GoodsName"), QStringLiteral("Renamed")}};
+    const QString refused = QStringLiteral("You are not authorized to use this function!");
+    QCOMPARE(SaveGoods(c, edit).message, refused);
+    QCOMPARE(DeleteGoods(c, added).message, refused);
+    QCOMPARE(AddGoodsBarCode(c, added, QStringLiteral("6900000055")).message, refused);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT GoodsName FROM JBGoods WHERE GoodsNo = ?"), {added})
+                 .toString(),
+             QStringLiteral("Allowed"));
+    ctx().strUserNo = QLatin1String(AccountBook::AdminUserNo);
+    QVERIFY(SaveGoods(c, edit).ok);
+    QVERIFY(DeleteGoods(c, added).ok);
 }
 
 QString TestGoods::saveNew(const QString& name, const ColumnValues& more)
