@@ -3,7 +3,6 @@
 #include "common/messages.h"
 #include "db/connection.h"
 #include "db/dberror.h"
-#include "db/dialect.h"
 #include "db/tdmfm.h"
 
 #include <QSqlQuery>
@@ -120,13 +119,10 @@ QString GetModuleName(const QString& moduleNo)
 QList<ReportTemplateRef> ReportTemplates(const QString& moduleNo)
 {
     // Template numbers are integers kept as text: shorter ones sort first.
-    Connection& conn = mainConnection();
-    const QString length = conn.dialect().length(QStringLiteral("ReportNo"));
-    QSqlQuery q =
-        conn.exec(QStringLiteral("SELECT ReportNo, ReportName FROM XTReport WHERE ModuleNo = ?"
-                                 " ORDER BY %1, ReportNo")
-                      .arg(length),
-                  {moduleNo});
+    QSqlQuery q = mainConnection().exec(
+        QStringLiteral("SELECT ReportNo, ReportName FROM XTReport WHERE ModuleNo = ?"
+                       " ORDER BY LENGTH(ReportNo), ReportNo"),
+        {moduleNo});
     QList<ReportTemplateRef> refs;
     while (q.next())
         refs << ReportTemplateRef{q.value(0).toString(), q.value(1).toString()};

@@ -34,15 +34,6 @@ public:
     }
     QString beginTransaction() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     QString forUpdate() const override { return {}; }
-    QString castToText(const QString& e) const override
-    {
-        return QStringLiteral("CAST(%1 AS TEXT)").arg(e);
-    }
-    QString castToInteger(const QString& e) const override
-    {
-        return QStringLiteral("CAST(%1 AS INTEGER)").arg(e);
-    }
-    QString length(const QString& e) const override { return QStringLiteral("LENGTH(%1)").arg(e); }
     QStringList tableNames(Connection& conn) const override
     {
         return conn.database().tables(QSql::Tables);

@@ -7,7 +7,18 @@
 
 class Connection;
 
-enum class ColumnType { Text, CiText, Integer, BigInt, Decimal, Flag, Date, DateTime, Blob, Serial };
+enum class ColumnType {
+    Text,
+    CiText,
+    Integer,
+    BigInt,
+    Decimal,
+    Flag,
+    Date,
+    DateTime,
+    Blob,
+    Serial
+};
 
 // The few places where the two engines really differ.
 class Dialect
@@ -20,11 +31,6 @@ public:
     virtual QString beginTransaction() const = 0;
     // Appended to a SELECT that must lock the rows it reads until commit.
     virtual QString forUpdate() const = 0;
-    // Text of a value as SQL, for concatenation inside a statement (CAST(x AS TEXT)).
-    virtual QString castToText(const QString& expression) const = 0;
-    virtual QString castToInteger(const QString& expression) const = 0;
-    // Length of a text expression.
-    virtual QString length(const QString& expression) const = 0;
     virtual QStringList tableNames(Connection& conn) const = 0;
     virtual QStringList columnNames(Connection& conn, const QString& table) const = 0;
 

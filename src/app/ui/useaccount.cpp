@@ -249,8 +249,8 @@ void TfrmUseAccount::loadAccountList()
 {
     m_accountList.clear();
     m_accounts->setRowCount(0);
+    // Start-up and the server page have made sure the catalogue exists.
     try {
-        Catalog::ensure(m_address);
         Connection catalog(QStringLiteral("account-list"));
         catalog.openOrThrow(m_address, QStringLiteral("MSDB"), 53);
         m_accountList = Catalog::visibleAccounts(catalog);
