@@ -390,13 +390,7 @@ namespace
 // The goods window's rights hold for whoever writes goods, window or not.
 bool operatorMay(Connection& conn, const char* rightName)
 {
-    return HasOperatorRight(conn, ctx().strUserNo, QStringLiteral("frmGoodsInfo"),
-                            QLatin1String(rightName));
-}
-
-QString notAuthorised()
-{
-    return tr("You are not authorized to use this function!");
+    return CurrentOperatorMay(conn, QStringLiteral("frmGoodsInfo"), QLatin1String(rightName));
 }
 
 } // namespace
@@ -404,7 +398,7 @@ QString notAuthorised()
 GoodsOutcome SaveGoods(Connection& conn, const GoodsSave& goods)
 {
     if (!operatorMay(conn, goods.goodsNo.isEmpty() ? "bAdd" : "bEdit"))
-        return failed(notAuthorised());
+        return failed(NotAuthorizedMessage());
     try {
         return runRefusable(conn, [&] { return saveInTransaction(conn, goods); });
     } catch (const DbError& e) {
@@ -418,7 +412,7 @@ GoodsOutcome AddGoodsBarCode(Connection& conn, const QString& goodsNo, const QSt
                              int unitType)
 {
     if (!operatorMay(conn, "bEdit"))
-        return failed(notAuthorised());
+        return failed(NotAuthorizedMessage());
     const QString code = NormalizedBarCode(barCode);
     if (code.isEmpty())
         return failed(tr("The bar code can not be empty!"), QStringLiteral("BarCode"));
@@ -438,7 +432,7 @@ GoodsOutcome AddGoodsBarCode(Connection& conn, const QString& goodsNo, const QSt
 GoodsOutcome DeleteGoods(Connection& conn, const QString& goodsNo)
 {
     if (!operatorMay(conn, "bDelete"))
-        return failed(notAuthorised());
+        return failed(NotAuthorizedMessage());
     const QVariant sysFlag =
         conn.scalar(QStringLiteral("SELECT SysFlag FROM JBGoods WHERE GoodsNo = ?"), {goodsNo});
     if (sysFlag.isNull())

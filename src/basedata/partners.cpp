@@ -3,6 +3,7 @@
 #include "common/context.h"
 #include "common/decimal.h"
 #include "common/numbering.h"
+#include "common/rights.h"
 #include "db/connection.h"
 #include "db/dberror.h"
 #include "db/transaction.h"
@@ -154,6 +155,7 @@ const MasterTable& ClientTable()
 {
     static const MasterTable table{
         QStringLiteral("JBClient"),
+        QStringLiteral("frmClientInfo"),
         QStringLiteral("ClientNo"),
         QStringLiteral("ClientCode"),
         4,
@@ -172,6 +174,7 @@ const MasterTable& SupplierTable()
 {
     static const MasterTable table{
         QStringLiteral("JBSupplier"),
+        QStringLiteral("frmSupplierInfo"),
         QStringLiteral("SupplierNo"),
         QStringLiteral("SupplierCode"),
         4,
@@ -190,6 +193,7 @@ const MasterTable& EmployeeTable()
 {
     static const MasterTable table{
         QStringLiteral("JBEmployee"),
+        QStringLiteral("frmEmployeeInfo"),
         QStringLiteral("EmployeeNo"),
         QStringLiteral("EmployeeCode"),
         3,
@@ -211,6 +215,7 @@ const MasterTable& StoreTable()
 {
     static const MasterTable table{
         QStringLiteral("JBStore"),
+        QStringLiteral("frmStoreInfo"),
         QStringLiteral("StoreNo"),
         QStringLiteral("StoreCode"),
         3,
@@ -229,6 +234,7 @@ const MasterTable& ExpenseTable()
 {
     static const MasterTable table{
         QStringLiteral("JBExpense"),
+        QStringLiteral("frmExpenseInfo"),
         QStringLiteral("ExpenseNo"),
         QStringLiteral("ExpenseCode"),
         0,
@@ -248,6 +254,7 @@ const MasterTable& SettlementAccountTable()
 {
     static const MasterTable table{
         QStringLiteral("JBAccountDetail"),
+        QStringLiteral("frmRePayTypeInfo"),
         QStringLiteral("AccSubjectNo"),
         QStringLiteral("AccSubjectCode"),
         0,
@@ -267,6 +274,7 @@ const MasterTable& ClientLevelTable()
 {
     static const MasterTable table{
         QStringLiteral("JBClientLevel"),
+        QStringLiteral("frmClientLevelInfo"),
         QStringLiteral("ClientLevelNo"),
         QStringLiteral("LevelCode"),
         0,
@@ -281,10 +289,30 @@ const MasterTable& ClientLevelTable()
     return table;
 }
 
+const MasterTable& InOutTypeTable()
+{
+    static const MasterTable table{QStringLiteral("JBSTInOutType"),
+                                   QStringLiteral("frmInOutTypeInFo"),
+                                   QStringLiteral("STInOutTypeNo"),
+                                   QStringLiteral("Name"),
+                                   0,
+                                   {},
+                                   {},
+                                   {},
+                                   {},
+                                   {},
+                                   {},
+                                   tr(DuplicateCode)};
+    return table;
+}
+
 SaveResult SaveMasterRecord(Connection& conn, const MasterTable& table, const QString& keyValue,
                             ColumnValues values)
 {
     const bool isNew = keyValue.isEmpty();
+    if (!CurrentOperatorMay(conn, table.rightsModule,
+                            isNew ? QStringLiteral("bAdd") : QStringLiteral("bEdit")))
+        return failure(NotAuthorizedMessage());
     if (std::optional<SaveResult> missing = firstMissing(table, values, isNew))
         return *missing;
     if (isNew && ctx().strOrgDptNo.isEmpty())
@@ -310,21 +338,11 @@ SaveResult SaveMasterRecord(Connection& conn, const MasterTable& table, const QS
     }
 }
 
-SaveResult DeleteMasterRecord(Connection& conn, const MasterTable& table, const QString& keyValue)
-{
-    try {
-        conn.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table.table, table.keyField),
-                  {keyValue});
-        return {true, keyValue, {}, {}};
-    } catch (const DbError& e) {
-        if (e.kind() == DbError::Kind::ForeignKeyViolation)
-            return failure(tr("The data has set up the business relation, it can not be deleted."));
-        return failure(e.message());
-    }
-}
-
 SaveResult SaveInOutType(Connection& conn, int typeNo, const QString& name, int inOutFlag)
 {
+    if (!CurrentOperatorMay(conn, InOutTypeTable().rightsModule,
+                            typeNo == 0 ? QStringLiteral("bAdd") : QStringLiteral("bEdit")))
+        return failure(NotAuthorizedMessage());
     if (name.trimmed().isEmpty())
         return failure(tr("The name can not be empty!"), QStringLiteral("Name"));
     if (inOutFlag != 0 && inOutFlag != 1)

@@ -21,6 +21,7 @@ struct RequiredField {
 // How one master table is saved.
 struct MasterTable {
     QString table;
+    QString rightsModule; // the list window whose add, modify and delete rights govern
     QString keyField;
     QString codeField;
     int codeWidth = 0;             // empty codes get the next numeric code of this width; 0: never
@@ -43,6 +44,9 @@ const MasterTable& StoreTable();
 const MasterTable& ExpenseTable();
 const MasterTable& SettlementAccountTable();
 const MasterTable& ClientLevelTable();
+// Saved by SaveInOutType only; the settings name the key, the name field and
+// the window whose rights govern.
+const MasterTable& InOutTypeTable();
 
 struct SaveResult {
     bool ok = false;
@@ -56,11 +60,10 @@ struct SaveResult {
 // running one by the difference, in the same statement, so amounts booked by
 // documents in the meantime are kept. A new client is shared with the current
 // operator; a new record's running balance starts at its opening balance.
+// Adding and changing need the operator's right on the table's window; records
+// are deleted through DeleteBaseRecord.
 SaveResult SaveMasterRecord(Connection& conn, const MasterTable& table, const QString& keyValue,
                             ColumnValues values);
-
-// Deletes a record; the database refuses when documents or other records use it.
-SaveResult DeleteMasterRecord(Connection& conn, const MasterTable& table, const QString& keyValue);
 
 // Adds (typeNo 0) or renames a kind of other stock movement; new kinds are
 // numbered after the greatest existing one. inOutFlag: 0 in, 1 out, -1 not chosen.

@@ -5,6 +5,8 @@
 #include "db/connection.h"
 #include "db/tdmfm.h"
 
+#include <QCoreApplication>
+
 #include <optional>
 
 namespace
@@ -69,6 +71,16 @@ bool HasOperatorRight(Connection& conn, const QString& userNo, const QString& mo
                       const QString& rightName)
 {
     return IsSystemOperator(conn, userNo) || hasRightRows(conn, userNo, moduleNo, rightName);
+}
+
+bool CurrentOperatorMay(Connection& conn, const QString& moduleNo, const QString& rightName)
+{
+    return HasOperatorRight(conn, ctx().strUserNo, moduleNo, rightName);
+}
+
+QString NotAuthorizedMessage()
+{
+    return QCoreApplication::translate("Rights", "You are not authorized to use this function!");
 }
 
 bool HasModuleRight(const QString& moduleNo)

@@ -23,6 +23,11 @@ bool HasOperatorRight(const QString& userNo, const QString& moduleNo, const QStr
 // The same on a given connection: what the services check before they write.
 bool HasOperatorRight(Connection& conn, const QString& userNo, const QString& moduleNo,
                       const QString& rightName);
+// Whether the logged-in operator holds `rightName` on `moduleNo`: what the
+// services check before they write, whichever window (or none) called them.
+bool CurrentOperatorMay(Connection& conn, const QString& moduleNo, const QString& rightName);
+// The refusal the services and windows show without the right.
+QString NotAuthorizedMessage();
 // Whether the logged-in operator holds any right on the module.
 bool HasModuleRight(const QString& moduleNo);
 

@@ -2,6 +2,7 @@
 
 #include "common/context.h"
 #include "common/modulesql.h"
+#include "common/rights.h"
 #include "common/tableutils.h"
 #include "db/connection.h"
 #include "db/dberror.h"
@@ -85,8 +86,15 @@ bool IsSystemRecord(const RecordSet& rows, int row)
     return false;
 }
 
+void RequireOperatorRight(Connection& conn, const QString& moduleNo, const QString& rightName)
+{
+    if (!CurrentOperatorMay(conn, moduleNo, rightName))
+        throw BaseDataRefusal(NotAuthorizedMessage(), false);
+}
+
 void DeleteBaseRecord(Connection& conn, const BaseRecordRef& record, const QString& moduleCaption)
 {
+    RequireOperatorRight(conn, record.rightsModule, QStringLiteral("bDelete"));
     const QString& table = checkedIdentifier(record.table);
     const QString& keyField = checkedIdentifier(record.keyField);
     {

@@ -63,9 +63,15 @@ struct BaseRecordRef {
     QString table;
     QString keyField;
     QString keyValue;
+    QString rightsModule; // the window whose delete right governs
 };
 
-// Deletes one master record in one transaction. A system record (SysFlag or
+// Refuses (BaseDataRefusal, a hint) unless the logged-in operator holds the
+// right `rightName` ("bAdd", "bEdit", "bDelete") on the window `moduleNo`.
+void RequireOperatorRight(Connection& conn, const QString& moduleNo, const QString& rightName);
+
+// Deletes one master record in one transaction, with the operator's delete
+// right on `record.rightsModule`. A system record (SysFlag or
 // SystemFlag 1) and a record that other rows refer to are refused with
 // BaseDataRefusal; a record that no longer exists is not an error. After the
 // delete succeeded, "Delete" + `moduleCaption` + key is written to the user log.

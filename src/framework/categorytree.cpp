@@ -123,6 +123,7 @@ TNodeData ReadCategory(Connection& conn, const CategoryTable& table, const QStri
 TNodeData AddCategory(Connection& conn, const CategoryTable& t, const QString& parentKey,
                       const QString& code, const QString& name)
 {
+    RequireOperatorRight(conn, t.rightsModule, QStringLiteral("bAdd"));
     requireOrganisation();
     Transaction transaction(conn);
     // Taking the key locks the table's series, so the code is checked under it.
@@ -150,6 +151,7 @@ TNodeData AddCategory(Connection& conn, const CategoryTable& t, const QString& p
 TNodeData RenameCategory(Connection& conn, const CategoryTable& t, const QString& key,
                          const QString& code, const QString& name)
 {
+    RequireOperatorRight(conn, t.rightsModule, QStringLiteral("bEdit"));
     Transaction transaction(conn);
     TNodeData row = ReadCategory(conn, t, key);
     if (row.SonID.isEmpty())
@@ -165,6 +167,7 @@ TNodeData RenameCategory(Connection& conn, const CategoryTable& t, const QString
 
 void DeleteCategory(Connection& conn, const CategoryTable& t, const QString& key)
 {
+    RequireOperatorRight(conn, t.rightsModule, QStringLiteral("bDelete"));
     const QString inUse = tr("The data has set up the business relation, it can not be deleted. ");
     Transaction transaction(conn);
     if (conn.hasRows(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?")
@@ -193,6 +196,7 @@ void DeleteCategory(Connection& conn, const CategoryTable& t, const QString& key
 void MoveCategory(Connection& conn, const CategoryTable& t, const QString& key,
                   const QString& newParentKey)
 {
+    RequireOperatorRight(conn, t.rightsModule, QStringLiteral("bEdit"));
     Transaction transaction(conn);
     const TNodeData row = ReadCategory(conn, t, key);
     if (row.SonID.isEmpty())

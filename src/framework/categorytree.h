@@ -19,6 +19,8 @@ struct CategoryTable {
     // Columns of other tables that hold this table's keys; a category used there
     // is not deleted (also where the database declares no foreign key).
     QList<std::pair<QString, QString>> usedBy;
+    // The window whose add, modify and delete rights govern changes.
+    QString rightsModule;
 };
 
 // What a tree node carries.
@@ -60,6 +62,8 @@ TNodeData AddCategory(Connection& conn, const CategoryTable& table, const QStrin
 // code excepted.
 TNodeData RenameCategory(Connection& conn, const CategoryTable& table, const QString& key,
                          const QString& code, const QString& name);
+// Each change needs the operator's right on `rightsModule` (adding: bAdd, renaming
+// and moving: bEdit, deleting: bDelete) and is refused with BaseDataRefusal without.
 // Deletes a category that has no sub-category and that no record uses
 // (BaseDataRefusal otherwise).
 void DeleteCategory(Connection& conn, const CategoryTable& table, const QString& key);

@@ -6,6 +6,7 @@
 #include "db/dberror.h"
 #include "db/tdmfm.h"
 #include "support/testenv.h"
+#include "support/testoperators.h"
 
 #include <QSet>
 #include <QtTest>
@@ -57,15 +58,9 @@ void TestGoods::init()
 void TestGoods::servicesCheckTheOperatorsRights()
 {
     Connection& c = mainConnection();
-    c.exec(QStringLiteral("DELETE FROM XTOPRight WHERE UserNo = '1111000050'"));
-    c.exec(QStringLiteral("DELETE FROM JBUser WHERE UserNo = '1111000050'"));
-    c.exec(QStringLiteral("INSERT INTO JBUser (UserNo, UserCode, UserName, Password) "
-                          "VALUES ('1111000050', 'adder', 'Adder', '')"));
-    for (const char* right : {"01", "02"})
-        c.exec(QStringLiteral("INSERT INTO XTOPRight (UserNo, RightTypeNo, ModuleID) SELECT "
-                              "'1111000050', ?, ModuleId FROM XTModule WHERE ModuleNo = "
-                              "'frmGoodsInfo'"),
-               {QLatin1String(right)});
+    PutOperatorWithRights(c, QStringLiteral("1111000050"), QStringLiteral("adder"),
+                          QStringLiteral("frmGoodsInfo"),
+                          {QStringLiteral("bView"), QStringLiteral("bAdd")});
     ctx().strUserNo = QStringLiteral("1111000050");
     const QString added = saveNew(QStringLiteral("Allowed"));
     QVERIFY(!added.isEmpty());

@@ -3,9 +3,12 @@
 #include "common/context.h"
 #include "common/decimal.h"
 #include "common/modulesql.h"
+#include "db/accountbook.h"
 #include "db/connection.h"
 #include "db/tdmfm.h"
+#include "framework/baselist.h"
 #include "support/testenv.h"
+#include "support/testoperators.h"
 
 #include <QtTest>
 #include <thread>
@@ -25,12 +28,15 @@ private Q_SLOTS:
     void openingBalanceMovesRunningByDifference();
     void deleteRefusedWhileUsed();
     void inOutTypesAreNumberedOn();
+    void servicesCheckTheOperatorsRights();
     void clearingResetsBalancesToOpening();
     void statementsTakeTheLookupConditions();
 
 private:
     QString addClient(const QString& name, const char* opening = "0");
     Decimal amount(const QString& sql, const QString& key);
+    // The refusal of deleting the record through its list window; empty when deleted.
+    static QString deleteRecord(const MasterTable& table, const QString& key);
 
     TestEnv env;
     QString book;
@@ -65,6 +71,17 @@ QString TestPartners::addClient(const QString& name, const char* opening)
 Decimal TestPartners::amount(const QString& sql, const QString& key)
 {
     return Decimal::fromVariant(mainConnection().scalar(sql, {key}));
+}
+
+QString TestPartners::deleteRecord(const MasterTable& table, const QString& key)
+{
+    try {
+        DeleteBaseRecord(mainConnection(), {table.table, table.keyField, key, table.rightsModule},
+                         table.table);
+    } catch (const BaseDataRefusal& refusal) {
+        return refusal.message();
+    }
+    return {};
 }
 
 void TestPartners::newRecordsGetKeyAndCode()
@@ -259,11 +276,9 @@ void TestPartners::deleteRefusedWhileUsed()
     const QString unused = addClient(QStringLiteral("Unused"));
     c.exec(QStringLiteral("INSERT INTO CKXSCheck (OrderNo, ClientNo) VALUES ('XS1', ?)"), {used});
 
-    const SaveResult refused = DeleteMasterRecord(c, ClientTable(), used);
-    QVERIFY(!refused.ok);
-    QCOMPARE(refused.message,
+    QCOMPARE(deleteRecord(ClientTable(), used),
              QStringLiteral("The data has set up the business relation, it can not be deleted."));
-    QVERIFY(DeleteMasterRecord(c, ClientTable(), unused).ok);
+    QCOMPARE(deleteRecord(ClientTable(), unused), QString());
     QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM JBClient")).toInt(), 1);
 
     // Base records refer to each other too: a store keeper stays while he keeps a store.
@@ -273,7 +288,38 @@ void TestPartners::deleteRefusedWhileUsed()
                              {{QStringLiteral("StoreName"), QStringLiteral("Main")},
                               {QStringLiteral("EmployeeNo"), keeper.key}})
                 .ok);
-    QVERIFY(!DeleteMasterRecord(c, EmployeeTable(), keeper.key).ok);
+    QVERIFY(!deleteRecord(EmployeeTable(), keeper.key).isEmpty());
+}
+
+// An operator who may view and add suppliers, and nothing else.
+void TestPartners::servicesCheckTheOperatorsRights()
+{
+    Connection& c = mainConnection();
+    PutOperatorWithRights(c, QStringLiteral("1111000050"), QStringLiteral("buyer"),
+                          SupplierTable().rightsModule,
+                          {QStringLiteral("bView"), QStringLiteral("bAdd")});
+    ctx().strUserNo = QStringLiteral("1111000050");
+    const SaveResult added = SaveMasterRecord(
+        c, SupplierTable(), {}, {{QStringLiteral("SupplierName"), QStringLiteral("Allowed")}});
+    QVERIFY2(added.ok, qPrintable(added.message));
+
+    const QString refused = QStringLiteral("You are not authorized to use this function!");
+    const ColumnValues renamed{{QStringLiteral("SupplierName"), QStringLiteral("Renamed")},
+                               {QStringLiteral("SupplierCode"), QStringLiteral("S1")}};
+    QCOMPARE(SaveMasterRecord(c, SupplierTable(), added.key, renamed).message, refused);
+    QCOMPARE(deleteRecord(SupplierTable(), added.key), refused);
+    QCOMPARE(SaveMasterRecord(c, ClientTable(), {},
+                              {{QStringLiteral("ClientName"), QStringLiteral("Not mine")}})
+                 .message,
+             refused);
+    QCOMPARE(SaveInOutType(c, 0, QStringLiteral("Samples"), 1).message, refused);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT SupplierName FROM JBSupplier")).toString(),
+             QStringLiteral("Allowed"));
+    QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM JBClient")).toInt(), 0);
+
+    ctx().strUserNo = QLatin1String(AccountBook::AdminUserNo);
+    QVERIFY(SaveMasterRecord(c, SupplierTable(), added.key, renamed).ok);
+    QCOMPARE(deleteRecord(SupplierTable(), added.key), QString());
 }
 
 void TestPartners::inOutTypesAreNumberedOn()

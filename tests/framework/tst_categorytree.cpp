@@ -1,8 +1,10 @@
 #include "basedatafixture.h"
 #include "common/context.h"
+#include "db/accountbook.h"
 #include "db/tdmfm.h"
 #include "framework/baselist.h"
 #include "support/testenv.h"
+#include "support/testoperators.h"
 
 #include <QThread>
 #include <QtTest>
@@ -141,6 +143,28 @@ private Q_SLOTS:
         QCOMPARE(shape(LoadTypeTreeByAutoCode(conn, types)), (QStringList{"1:A", "2:B", "3:B1"}));
         MoveCategory(conn, types, b.SonID, QStringLiteral("0"));
         QCOMPARE(ReadCategory(conn, types, b1.SonID).AutoValue, b.SonID + b1.SonID);
+    }
+
+    // An operator who may modify the categories of the window, but not add or delete.
+    void changesNeedTheOperatorsRights()
+    {
+        Connection& conn = mainConnection();
+        CategoryTable guarded = types;
+        guarded.rightsModule = QStringLiteral("frmGoodsType");
+        const TNodeData a = AddCategory(conn, guarded, {}, {}, QStringLiteral("A"));
+        const TNodeData b = AddCategory(conn, guarded, {}, {}, QStringLiteral("B"));
+        PutOperatorWithRights(conn, QStringLiteral("1111000050"), QStringLiteral("editor"),
+                              guarded.rightsModule,
+                              {QStringLiteral("bView"), QStringLiteral("bEdit")});
+        ctx().strUserNo = QStringLiteral("1111000050");
+        const QString refused = QStringLiteral("You are not authorized to use this function!");
+        QCOMPARE(refusalOf([&] { AddCategory(conn, guarded, {}, {}, QStringLiteral("C")); }),
+                 refused);
+        QCOMPARE(refusalOf([&] { DeleteCategory(conn, guarded, a.SonID); }), refused);
+        QCOMPARE(refusalOf([&] { RenameCategory(conn, guarded, a.SonID, {}, "A2"); }), QString());
+        QCOMPARE(refusalOf([&] { MoveCategory(conn, guarded, b.SonID, a.SonID); }), QString());
+        ctx().strUserNo = QLatin1String(AccountBook::AdminUserNo);
+        QCOMPARE(shape(LoadTypeTreeByAutoCode(conn, types)), (QStringList{"1:A2", "2:B"}));
     }
 
     void keysFromTwoConnectionsDoNotCollide()

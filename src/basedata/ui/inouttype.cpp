@@ -9,24 +9,6 @@
 namespace
 {
 
-// Saved by SaveInOutType; the table settings give the dialog its name field
-// and duplicate message.
-const MasterTable& inOutTypeTable()
-{
-    static const MasterTable table{QStringLiteral("JBSTInOutType"),
-                                   QStringLiteral("STInOutTypeNo"),
-                                   QStringLiteral("Name"),
-                                   0,
-                                   {},
-                                   {},
-                                   {},
-                                   {},
-                                   {},
-                                   {},
-                                   ClientLevelTable().duplicateMessage};
-    return table;
-}
-
 QVariant valueOf(const ColumnValues& values, const QString& column)
 {
     for (const auto& [name, value] : values)
@@ -39,7 +21,7 @@ QVariant valueOf(const ColumnValues& values, const QString& column)
 
 TfrmInOutTypeEdit::TfrmInOutTypeEdit(QWidget* parent)
     : TfrmPartnerEdit(QStringLiteral("frmInOutTypeEdit"),
-                      tr("Other in-and-out warehouse types edit"), inOutTypeTable(), parent)
+                      tr("Other in-and-out warehouse types edit"), InOutTypeTable(), parent)
 {
     addText(tr("Name"), QStringLiteral("Name"), 50);
     addChoice(tr("Type"), QStringLiteral("InOutFlag"),

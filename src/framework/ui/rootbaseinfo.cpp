@@ -229,7 +229,8 @@ void TfrmRootBaseInfo::DeleteData()
     if (!AskYesNo(tr("Are you sure to delete the data? "), tr("Hint")))
         return;
     try {
-        DeleteBaseRecord(mainConnection(), {strMTableName, strBTableKey, key},
+        DeleteBaseRecord(mainConnection(),
+                         {strMTableName, strBTableKey, key, support().rightsModuleNo()},
                          support().moduleCaption());
     } catch (const BaseDataRefusal& refusal) {
         refusal.isError() ? ShowErrorBox(refusal.message()) : ShowHintBox(refusal.message());

@@ -2,6 +2,7 @@
 
 #include "common/context.h"
 #include "common/messages.h"
+#include "common/rights.h"
 #include "db/connection.h"
 #include "db/dberror.h"
 #include "db/tdmfm.h"
@@ -109,7 +110,7 @@ void RootFormSupport::applyRights(const QList<QAction*>& actions)
     }
     if (!rights.viewAllowed) {
         m_fields.OpNoViewRight = true;
-        ShowHintBox(tr("You are not authorized to use this function!"));
+        ShowHintBox(NotAuthorizedMessage());
     }
 }
 

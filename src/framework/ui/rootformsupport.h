@@ -38,6 +38,9 @@ public:
     RootFormFields& fields() const { return m_fields; }
     // strModuleCName, or the window caption while it is empty.
     QString moduleCaption() const;
+    // The module whose rights hold here: the window's own when it is registered,
+    // else that of the registered window that opened it.
+    QString rightsModuleNo() const;
 
     // Sets OpNoViewRight and switches the standard actions among `actions` on or
     // off, marking each with the "permitted" property. A window that is not a
@@ -65,7 +68,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QString rightsModuleNo() const;
     void moveFocus(bool forward);
     void watchComboBoxes();
 

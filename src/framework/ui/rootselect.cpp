@@ -170,7 +170,7 @@ bool TfrmSelect::mayUse(const char* right)
 {
     if (HasOperatorRight(ctx().strUserNo, strRightModuleNo, QLatin1String(right)))
         return true;
-    ShowHintBox(tr("You are not authorized to use this function!"));
+    ShowHintBox(NotAuthorizedMessage());
     return false;
 }
 

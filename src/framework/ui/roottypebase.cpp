@@ -75,6 +75,7 @@ void TfrmTypeBase::IniForm()
     strReturnTypeNo.clear();
     strReturnAutoCode.clear();
     strReturnTypeName.clear();
+    table.rightsModule = support().rightsModuleNo();
     TypeTreeFields fields;
     fields.setTypeTable(table, strRootCaption, blnLoadByParent);
     LoadTypeTree(suitreeBase, fields);
