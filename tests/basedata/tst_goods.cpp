@@ -5,8 +5,8 @@
 #include "db/connection.h"
 #include "db/dberror.h"
 #include "db/tdmfm.h"
+#include "support/operatorfixture.h"
 #include "support/testenv.h"
-#include "support/testoperators.h"
 
 #include <QSet>
 #include <QtTest>
@@ -58,9 +58,9 @@ void TestGoods::init()
 void TestGoods::servicesCheckTheOperatorsRights()
 {
     Connection& c = mainConnection();
-    PutOperatorWithRights(c, QStringLiteral("1111000050"), QStringLiteral("adder"),
-                          QStringLiteral("frmGoodsInfo"),
-                          {QStringLiteral("bView"), QStringLiteral("bAdd")});
+    addTestOperator(c, QStringLiteral("1111000050"));
+    grantRights(c, QStringLiteral("1111000050"), moduleIdOf(c, QStringLiteral("frmGoodsInfo")),
+                {QStringLiteral("01"), QStringLiteral("02")});
     ctx().strUserNo = QStringLiteral("1111000050");
     const QString added = saveNew(QStringLiteral("Allowed"));
     QVERIFY(!added.isEmpty());

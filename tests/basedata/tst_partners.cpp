@@ -7,8 +7,8 @@
 #include "db/connection.h"
 #include "db/tdmfm.h"
 #include "framework/baselist.h"
+#include "support/operatorfixture.h"
 #include "support/testenv.h"
-#include "support/testoperators.h"
 
 #include <QtTest>
 #include <thread>
@@ -295,9 +295,9 @@ void TestPartners::deleteRefusedWhileUsed()
 void TestPartners::servicesCheckTheOperatorsRights()
 {
     Connection& c = mainConnection();
-    PutOperatorWithRights(c, QStringLiteral("1111000050"), QStringLiteral("buyer"),
-                          SupplierTable().rightsModule,
-                          {QStringLiteral("bView"), QStringLiteral("bAdd")});
+    addTestOperator(c, QStringLiteral("1111000050"));
+    grantRights(c, QStringLiteral("1111000050"), moduleIdOf(c, SupplierTable().rightsModule),
+                {QStringLiteral("01"), QStringLiteral("02")});
     ctx().strUserNo = QStringLiteral("1111000050");
     const SaveResult added = SaveMasterRecord(
         c, SupplierTable(), {}, {{QStringLiteral("SupplierName"), QStringLiteral("Allowed")}});

@@ -3,8 +3,8 @@
 #include "db/accountbook.h"
 #include "db/tdmfm.h"
 #include "framework/baselist.h"
+#include "support/operatorfixture.h"
 #include "support/testenv.h"
-#include "support/testoperators.h"
 
 #include <QThread>
 #include <QtTest>
@@ -153,9 +153,9 @@ private Q_SLOTS:
         guarded.rightsModule = QStringLiteral("frmGoodsType");
         const TNodeData a = AddCategory(conn, guarded, {}, {}, QStringLiteral("A"));
         const TNodeData b = AddCategory(conn, guarded, {}, {}, QStringLiteral("B"));
-        PutOperatorWithRights(conn, QStringLiteral("1111000050"), QStringLiteral("editor"),
-                              guarded.rightsModule,
-                              {QStringLiteral("bView"), QStringLiteral("bEdit")});
+        addTestOperator(conn, QStringLiteral("1111000050"));
+        grantRights(conn, QStringLiteral("1111000050"), moduleIdOf(conn, guarded.rightsModule),
+                    {QStringLiteral("01"), QStringLiteral("03")});
         ctx().strUserNo = QStringLiteral("1111000050");
         const QString refused = QStringLiteral("You are not authorized to use this function!");
         QCOMPARE(refusalOf([&] { AddCategory(conn, guarded, {}, {}, QStringLiteral("C")); }),

@@ -1,7 +1,7 @@
 #include "db/connection.h"
 #include "db/tdmfm.h"
 #include "framework/gridcolumns.h"
-#include "operatorfixture.h"
+#include "support/operatorfixture.h"
 #include "support/testenv.h"
 
 #include <QtTest>

@@ -1,7 +1,7 @@
 #include "db/accountbook.h"
 #include "db/tdmfm.h"
 #include "framework/rights.h"
-#include "operatorfixture.h"
+#include "support/operatorfixture.h"
 #include "support/testenv.h"
 
 #include <QtTest>

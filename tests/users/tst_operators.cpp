@@ -1,9 +1,9 @@
-#include "../framework/operatorfixture.h"
 #include "common/context.h"
 #include "common/password.h"
 #include "common/rights.h"
 #include "db/tdmfm.h"
 #include "framework/baselist.h"
+#include "support/operatorfixture.h"
 #include "support/testenv.h"
 #include "users/operators.h"
 

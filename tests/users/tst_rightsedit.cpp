@@ -1,9 +1,9 @@
-#include "../framework/operatorfixture.h"
 #include "common/context.h"
 #include "db/dberror.h"
 #include "db/tdmfm.h"
 #include "framework/baselist.h"
 #include "rightrows.h"
+#include "support/operatorfixture.h"
 #include "support/testenv.h"
 #include "users/rightsedit.h"
 

@@ -1,7 +1,7 @@
-#include "../framework/operatorfixture.h"
 #include "common/context.h"
 #include "db/tdmfm.h"
 #include "framework/baselist.h"
+#include "support/operatorfixture.h"
 #include "support/testenv.h"
 #include "users/systemlog.h"
 

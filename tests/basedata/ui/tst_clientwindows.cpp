@@ -1,4 +1,3 @@
-#include "../../framework/operatorfixture.h"
 #include "app/ui/windowregistry.h"
 #include "basedata/ui/client.h"
 #include "basedata/ui/partnertypes.h"
@@ -9,6 +8,7 @@
 #include "db/connection.h"
 #include "db/tdmfm.h"
 #include "framework/ui/roottypebase.h"
+#include "support/operatorfixture.h"
 #include "support/testenv.h"
 #include "windowtesting.h"
 

@@ -1,5 +1,4 @@
 #include "../basedatafixture.h"
-#include "../operatorfixture.h"
 #include "common/context.h"
 #include "common/lookup.h"
 #include "db/tdmfm.h"
@@ -9,6 +8,7 @@
 #include "framework/ui/rootset.h"
 #include "framework/ui/roottypebase.h"
 #include "framework/ui/roottypeedit.h"
+#include "support/operatorfixture.h"
 #include "support/testenv.h"
 
 #include <QAction>

@@ -1,10 +1,10 @@
-#include "../operatorfixture.h"
 #include "common/context.h"
 #include "db/accountbook.h"
 #include "db/tdmfm.h"
 #include "framework/rights.h"
 #include "framework/ui/gridsetup.h"
 #include "framework/ui/rootbases.h"
+#include "support/operatorfixture.h"
 #include "support/testenv.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
-#include "../../framework/operatorfixture.h"
 #include "common/context.h"
 #include "db/tdmfm.h"
+#include "support/operatorfixture.h"
 #include "support/testenv.h"
 #include "users/ui/systemlogwindow.h"
 

@@ -1,7 +1,7 @@
-#include "../../framework/operatorfixture.h"
 #include "../rightrows.h"
 #include "common/context.h"
 #include "db/tdmfm.h"
+#include "support/operatorfixture.h"
 #include "support/testenv.h"
 #include "users/ui/userrightedit.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// Operators, modules and granted rights for the framework tests. Right types are
+// Operators, modules and granted rights for the tests. Right types are
 // the seeded ones: "01" is the viewing right, "02" bAdd, "03" bEdit, "04" bDelete,
 // "05" bPrint, "06" bExcel, "07" bCheck, "08" bRed, "09" bUnCheck.
 
@@ -9,14 +9,20 @@
 
 #include <QStringList>
 
+// The key of a shipped (or test) module.
+inline int moduleIdOf(Connection& conn, const QString& moduleNo)
+{
+    return conn
+        .scalar(QStringLiteral("SELECT ModuleId FROM XTModule WHERE ModuleNo = ?"), {moduleNo})
+        .toInt();
+}
+
 inline int addTestModule(Connection& conn, const QString& moduleNo)
 {
     conn.exec(
         QStringLiteral("INSERT INTO XTModule (ModuleNo, ModuleName, IsMain) VALUES (?, ?, 1)"),
         {moduleNo, QString(moduleNo + QStringLiteral(" window"))});
-    return conn
-        .scalar(QStringLiteral("SELECT ModuleId FROM XTModule WHERE ModuleNo = ?"), {moduleNo})
-        .toInt();
+    return moduleIdOf(conn, moduleNo);
 }
 
 inline void addTestOperator(Connection& conn, const QString& userNo, bool systemUser = false)
