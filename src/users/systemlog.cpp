@@ -33,14 +33,24 @@ SqlCondition logCondition(const UserLogFilter& filter)
 
 } // namespace
 
-RecordSet ReadUserLog(Connection& conn, const UserLogFilter& filter)
+const QStringList& UserLogColumns()
+{
+    static const QStringList columns{QStringLiteral("ActionDate"), QStringLiteral("Computer"),
+                                     QStringLiteral("UserNo"), QStringLiteral("ActionContent")};
+    return columns;
+}
+
+RecordSet ReadUserLog(Connection& conn, const UserLogFilter& filter, const QList<SortKey>& order)
 {
     const SqlCondition condition = logCondition(filter);
-    QSqlQuery q = conn.exec(QStringLiteral("SELECT ActionDate, Computer, UserNo, ActionContent"
-                                           " FROM XTUserLog WHERE %1"
-                                           " ORDER BY ActionDate DESC, LogId DESC")
-                                .arg(condition.sql),
-                            condition.binds);
+    const QString marked = OrderByList(order, UserLogColumns());
+    // The newest first among rows the markers leave equal.
+    const QString orderBy = marked.isEmpty() ? QStringLiteral("ActionDate DESC, LogId DESC")
+                                             : marked + QStringLiteral(", LogId DESC");
+    QSqlQuery q =
+        conn.exec(QStringLiteral("SELECT %1 FROM XTUserLog WHERE %2 ORDER BY %3")
+                      .arg(UserLogColumns().join(QStringLiteral(", ")), condition.sql, orderBy),
+                  condition.binds);
     return RecordSet::fromQuery(q);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/recordset.h"
+#include "common/sortorder.h"
 
 #include <QDate>
 #include <QString>
@@ -20,8 +21,13 @@ struct UserLogFilter {
     QString user;
 };
 
-// The matching rows, newest first: ActionDate, Computer, UserNo, ActionContent.
-RecordSet ReadUserLog(Connection& conn, const UserLogFilter& filter);
+// The columns of the log rows, which are also the ones they can be sorted by.
+const QStringList& UserLogColumns();
+
+// The matching rows (UserLogColumns), sorted by the database in the given order;
+// newest first without one.
+RecordSet ReadUserLog(Connection& conn, const UserLogFilter& filter,
+                      const QList<SortKey>& order = {});
 
 // Deletes the matching rows in one transaction (system operators only) and then
 // logs the clearing under `userName`. Returns how many rows went.

@@ -82,6 +82,23 @@ private Q_SLOTS:
         QCOMPARE(contents(ReadUserLog(mainConnection(), filter)), texts);
     }
 
+    // The database sorts by the marked columns in marking order; rows they leave
+    // equal stay newest first.
+    void sortsOnTheServerByMarkedColumns()
+    {
+        Connection& conn = mainConnection();
+        const QList<SortKey> byUserThenComputer{{QStringLiteral("UserNo"), true},
+                                                {QStringLiteral("Computer"), false}};
+        QCOMPARE(contents(ReadUserLog(conn, onDays(-1, 1), byUserThenComputer)),
+                 (QStringList{"Open Client", "Delete Client", "Open 100%", "Open Goods"}));
+        const QList<SortKey> byText{{QStringLiteral("ActionContent"), false}};
+        QCOMPARE(contents(ReadUserLog(conn, onDays(-1, 1), byText)),
+                 (QStringList{"Delete Client", "Open 100%", "Open Client", "Open Goods"}));
+        QVERIFY_THROWS_EXCEPTION(
+            std::invalid_argument,
+            ReadUserLog(conn, onDays(-1, 1), {{QStringLiteral("LogId; DROP TABLE XTUserLog")}}));
+    }
+
     void missingDateIsRefused()
     {
         try {

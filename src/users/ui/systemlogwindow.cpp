@@ -7,6 +7,7 @@
 #include "db/tdmfm.h"
 #include "framework/baselist.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -19,8 +20,6 @@
 
 namespace
 {
-
-const char* const LogColumns[] = {"ActionDate", "Computer", "UserNo", "ActionContent"};
 
 QDateEdit* dateBox(QWidget* parent)
 {
@@ -40,13 +39,15 @@ TfrmSystemLog::TfrmSystemLog(QWidget* parent)
       m_model(new QStandardItemModel(0, 4, this))
 {
     setWindowTitle(tr("Operator log"));
-    m_model->setHorizontalHeaderLabels(
-        {tr("Time"), tr("Computer name"), tr("User name"), tr("Explain")});
+    showSortMarkers();
     btClear->hide(); // until IniForm knows the operator is a system operator
     dbgLog->setModel(m_model);
     dbgLog->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbgLog->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dbgLog->setSortingEnabled(true);
+    dbgLog->horizontalHeader()->setSectionsClickable(true);
+    connect(dbgLog->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        SortByColumn(column, QApplication::keyboardModifiers() & Qt::ShiftModifier);
+    });
     dbgLog->horizontalHeader()->setStretchLastSection(true);
 
     auto* filters = new QFormLayout;
@@ -85,17 +86,42 @@ UserLogFilter TfrmSystemLog::typedFilter() const
 
 void TfrmSystemLog::SearchData()
 {
+    showRows(typedFilter());
+}
+
+void TfrmSystemLog::SortByColumn(int column, bool adding)
+{
+    MarkSortColumn(m_order, UserLogColumns().value(column), adding);
+    showSortMarkers();
+    showRows(m_shown);
+}
+
+void TfrmSystemLog::showSortMarkers()
+{
+    const QStringList captions{tr("Time"), tr("Computer name"), tr("User name"), tr("Explain")};
+    for (int c = 0; c < captions.size(); ++c) {
+        QString caption = captions[c];
+        for (int k = 0; k < m_order.size(); ++k)
+            if (m_order[k].column == UserLogColumns()[c])
+                caption += (m_order[k].descending ? QStringLiteral(" ▼") : QStringLiteral(" ▲")) +
+                           (m_order.size() > 1 ? QString::number(k + 1) : QString());
+        m_model->setHeaderData(c, Qt::Horizontal, caption);
+    }
+}
+
+void TfrmSystemLog::showRows(const UserLogFilter& filter)
+{
     try {
-        const UserLogFilter filter = typedFilter();
-        const RecordSet rows = ReadUserLog(mainConnection(), filter);
+        const RecordSet rows = ReadUserLog(mainConnection(), filter, m_order);
         m_shown = filter;
         m_model->removeRows(0, m_model->rowCount());
         for (int r = 0; r < rows.rowCount(); ++r) {
             QList<QStandardItem*> items;
-            for (const char* column : LogColumns) {
-                const QVariant value = rows.value(r, QLatin1String(column));
+            for (const QString& column : UserLogColumns()) {
+                const QVariant value = rows.value(r, column);
                 auto* item = new QStandardItem;
-                item->setData(column == LogColumns[0] ? QVariant(toDateTime(value)) : value,
+                item->setData(column == UserLogColumns().first() ? QVariant(toDateTime(value))
+                                                                 : value,
                               Qt::DisplayRole);
                 items << item;
             }

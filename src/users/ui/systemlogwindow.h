@@ -29,10 +29,16 @@ public:
     void IniForm() override;
     void SearchData();
     void ClearLog();
+    // A click on a column title (`adding` with Shift): the database sorts the
+    // rows on show again by the marked columns.
+    void SortByColumn(int column, bool adding);
 
 private:
     UserLogFilter typedFilter() const;
+    void showRows(const UserLogFilter& filter);
+    void showSortMarkers();
 
     QStandardItemModel* m_model;
     UserLogFilter m_shown; // the filter of the rows on show, which "Clear log" deletes
+    QList<SortKey> m_order;
 };

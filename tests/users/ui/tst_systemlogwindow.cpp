@@ -49,6 +49,17 @@ private Q_SLOTS:
         window.btSearch->click();
         QCOMPARE(window.dbgLog->model()->rowCount(), 2);
 
+        // Title clicks sort on the server, the marked columns shown in the titles.
+        QAbstractItemModel* shown = window.dbgLog->model();
+        window.SortByColumn(3, false);
+        QCOMPARE(shown->index(0, 3).data().toString(), QStringLiteral("Open Client"));
+        window.SortByColumn(3, false);
+        QCOMPARE(shown->index(0, 3).data().toString(), QStringLiteral("Open Goods"));
+        window.SortByColumn(2, true);
+        QCOMPARE(shown->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Explain ▼1"));
+        QCOMPARE(shown->headerData(2, Qt::Horizontal).toString(), QStringLiteral("User name ▲2"));
+        QCOMPARE(shown->rowCount(), 2);
+
         // Only the rows on show go, after confirming; a changed filter that was
         // not searched yet does not widen the deletion.
         window.edtContent->clear();
