@@ -365,7 +365,7 @@ QString usageReason(Connection& conn, const QString& goodsNo)
                      {goodsNo}))
         return tr("It still has stock.");
     QStringList tables;
-    for (const TableDef& t : stockTables())
+    for (const TableDef& t : businessTables())
         for (const ForeignKeyDef& fk : t.foreignKeys)
             if (fk.refTable == Goods && t.name != u"CKCurrStore" &&
                 conn.hasRows(

@@ -11,7 +11,7 @@ namespace AccountBook
 
 // The schema version this program writes and expects. Tables and columns carry
 // the version they appeared in (db/schema.h); a new version adds them there.
-constexpr int SchemaVersion = 3;
+constexpr int SchemaVersion = 4;
 
 QList<TableDef> tables();
 

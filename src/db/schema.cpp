@@ -43,6 +43,22 @@ QString addedReference(const TableDef& table, const ColumnDef& column)
     return {};
 }
 
+// The version from which every column of the index exists.
+int indexSince(const TableDef& table, const QStringList& index)
+{
+    int since = table.since;
+    for (const ColumnDef& c : table.columns)
+        if (index.contains(c.name, Qt::CaseInsensitive))
+            since = std::max(since, c.since);
+    return since;
+}
+
+QString createIndexStatement(const TableDef& table, const QStringList& index)
+{
+    return QStringLiteral("CREATE INDEX ix_%1_%2 ON %1 (%3)")
+        .arg(table.name, index.join(u'_'), index.join(u", "));
+}
+
 } // namespace
 
 QStringList createTableStatements(const TableDef& table, const Dialect& dialect, int version)
@@ -78,8 +94,8 @@ QStringList createTableStatements(const TableDef& table, const Dialect& dialect,
     statements
         << QStringLiteral("CREATE TABLE %1 (\n  %2\n)").arg(table.name, parts.join(u",\n  "));
     for (const QStringList& index : table.indexes)
-        statements << QStringLiteral("CREATE INDEX ix_%1_%2 ON %1 (%3)")
-                          .arg(table.name, index.join(u'_'), index.join(u", "));
+        if (indexSince(table, index) <= version)
+            statements << createIndexStatement(table, index);
     return statements;
 }
 
@@ -105,6 +121,9 @@ QStringList upgradeStatements(const QList<TableDef>& tables, const Dialect& dial
             if (c.since == version)
                 statements << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
                                   .arg(t.name, columnDefinition(c, dialect) + addedReference(t, c));
+        for (const QStringList& index : t.indexes)
+            if (indexSince(t, index) == version)
+                statements << createIndexStatement(t, index);
     }
     return statements;
 }

@@ -118,7 +118,8 @@ SeedRows billKinds()
         QStringLiteral("JBBill"), {QStringLiteral("BillName"), QStringLiteral("PreNo")}, {}};
     const QList<QPair<const char*, const char*>> kinds{
         {"JHOrder", "JD"},   {"CKJHCheck", "JH"}, {"JHPay", "FK"},   {"XSOrder", "XD"},
-        {"CKXSCheck", "XS"}, {"XSReceive", "SK"}, {"SCMPlan", "JH"}, {"MrpCal", "MR"}};
+        {"CKXSCheck", "XS"}, {"XSReceive", "SK"}, {"SCMPlan", "JH"}, {"MrpCal", "MR"},
+        {"JHReOrder", "JT"}, {"XSReOrder", "XT"}, {"JHExpense", "JF"}, {"XSExpens", "XF"}};
     for (const auto& [name, prefix] : kinds)
         rows.rows << QVariantList{QLatin1String(name), QLatin1String(prefix)};
     return rows;

@@ -11,13 +11,14 @@ inline QList<TableDef> baseDataTables()
 {
     return partnerTables() + goodsTables();
 }
-QList<TableDef> stockTables();  // current stock and the purchase and sales bills it reads
+QList<TableDef> stockTables();  // current stock of every goods in every warehouse
+QList<TableDef> tradeTables();  // purchase and sales documents, payments and expenses
 QList<TableDef> officeTables(); // office messages
 // What the business writes day by day (documents, stock, messages): the tables a
 // clearing empties. Parents come before the tables that refer to them.
 inline QList<TableDef> businessTables()
 {
-    return stockTables() + officeTables();
+    return stockTables() + tradeTables() + officeTables();
 }
 
 // Shorthands for writing the descriptions.
