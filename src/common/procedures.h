@@ -69,32 +69,39 @@ QList<ShareClient> P_MoveShareClient(Connection& conn, const SqlCondition& condi
 // Declared with their contracts; the bodies arrive with the stock posting,
 // payables, production and backup code whose tables they work on.
 
-// Applies (or with `isUnCheck` reverses) the stock movements of document
-// `orderNo` of `tableName`, into the store (`inOutFlag` 0) or out of it (1); `negInFlag` allows
-// stock below zero, `changeCostPrice` recomputes cost prices, `jxFlag` names the
-// purchase/sales side. Sets or clears the document's audit mark with `checkMan`.
-// On a shortage nothing is applied and the result says which goods.
-StockMovementResult P_UpdateCKStock(Connection& conn, const QString& orderNo, int inOutFlag,
-                                    bool negInFlag, bool changeCostPrice, int jxFlag,
-                                    const QString& tableName, bool isUnCheck,
-                                    const QString& checkMan);
+// Stock and cost. Quantities move per warehouse in CKCurrStore; the cost price
+// of a goods (JBGoods.CostPrice) is one moving average over all warehouses.
+// Movements run under row locks taken in goods order, so concurrent audits of
+// documents sharing goods queue up instead of deadlocking.
 
-// One movement of `quantity` of a goods in a warehouse; same shortage signal.
+// Moves the stock of document `orderNo` of `tableName` (a stock document whose
+// lines are in tableName + "Detail" and whose warehouse is the header's StoreNo):
+// into the warehouse (`inOutFlag` 0) or out of it (1), each line's Quantity taken
+// with its sign. With `changeCostPrice` an inflow values the goods at the lines'
+// Price, the price paid before tax (an outflow takes that value back out). With `forbidNegative` a
+// movement that leaves a goods below zero applies nothing and the result names
+// the goods; the caller then rolls back. The document's audit state is the
+// caller's (a guarded update before the posting).
+StockMovementResult P_UpdateCKStock(Connection& conn, const QString& orderNo,
+                                    const QString& tableName, int inOutFlag, bool forbidNegative,
+                                    bool changeCostPrice);
+
+// One movement of `quantity` of a goods in a warehouse (in: `inOutFlag` 0, out:
+// 1); same shortage signal, and nothing moved on a shortage.
 StockMovementResult P_InOutCurrStock(Connection& conn, const QString& goodsNo,
-                                     const QString& storeNo, Decimal quantity, bool negInFlag,
+                                     const QString& storeNo, Decimal quantity, bool forbidNegative,
                                      int inOutFlag);
 
-// Recomputes the goods' cost price after buying (or returning) `buyQty` at `buyPrice`.
+// Recomputes the goods' cost price for `buyQty` (signed) moving in (`inOutFlag`
+// 0) or out (1) at `buyPrice`, before the stock itself moves:
+//   stock Q and cost C before, movement q (signed, + in) valued at p:
+//   q > 0: C' = p when Q <= 0, else (Q*C + q*p) / (Q + q);
+//   q < 0: C' = (Q*C + q*p) / (Q + q) while Q + q > 0 and the result is not
+//          negative; otherwise C stays (nothing left to value).
+// With the costing method "last purchase price" (StorageCountType 3) an inflow
+// sets C' = p and an outflow keeps C. Throws when the goods does not exist.
 void P_UpdateCostPrice(Connection& conn, const QString& goodsNo, Decimal buyQty, Decimal buyPrice,
                        int inOutFlag);
-
-// Updates the payable (JH) or receivable (XS) balances for document `orderNo`;
-// `isQingKuan` marks a settlement, `isUnCheck` reverses, `addFlag` adds rather
-// than subtracts, `getPay` takes the amount from the payment document.
-void P_UpdateJHPay(Connection& conn, const QString& orderNo, int type, bool isQingKuan,
-                   const QString& checkMan, bool isUnCheck, bool addFlag, bool getPay);
-void P_UpdateXSPay(Connection& conn, const QString& orderNo, int type, bool isQingKuan,
-                   const QString& checkMan, bool isUnCheck, bool addFlag, bool getPay);
 
 // Adds (or takes back) `quantity` to the fulfilled quantity of an order line
 // (purchase or sales by `jxFlag`) or a production-order line.

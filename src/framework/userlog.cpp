@@ -13,10 +13,10 @@
 namespace
 {
 
-bool writeReporting(const std::function<void(Connection&)>& write)
+bool writeReporting(Connection& conn, const std::function<void(Connection&)>& write)
 {
     try {
-        write(mainConnection());
+        write(conn);
         return true;
     } catch (const DbError&) {
         ShowErrorBox(QCoreApplication::translate(
@@ -30,7 +30,12 @@ bool writeReporting(const std::function<void(Connection&)>& write)
 
 bool WriteUserLog(const QString& user, const QString& text)
 {
-    return writeReporting([&](Connection& conn) {
+    return WriteUserLog(mainConnection(), user, text);
+}
+
+bool WriteUserLog(Connection& book, const QString& user, const QString& text)
+{
+    return writeReporting(book, [&](Connection& conn) {
         conn.exec(
             QStringLiteral("INSERT INTO XTUserLog (UserNo, ActionDate, Computer, ActionContent)"
                            " VALUES (?, ?, ?, ?)"),
@@ -40,7 +45,7 @@ bool WriteUserLog(const QString& user, const QString& text)
 
 bool RegisterModuleUse(const QString& caption, const QString& moduleNo, const QString& user)
 {
-    return writeReporting([&](Connection& conn) {
+    return writeReporting(mainConnection(), [&](Connection& conn) {
         P_InsertUserLog(conn, caption, moduleNo, user, GetLocalComputerName());
     });
 }
