@@ -1,0 +1,50 @@
+#pragma once
+
+#include "common/recordset.h"
+
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+
+// A business document: one master row and its numbered lines, and the kind that
+// says where it is stored and how it is numbered.
+
+struct DocumentKind {
+    QString moduleNo;    // window and rights module, e.g. "frmCKJHOrder"
+    QString caption;     // the module's name in the log lines
+    QString masterTable; // keyed by OrderNo
+    QString detailTable; // keyed by OrderNo and SerialNo
+    QString masterSql;   // stored statements the window reads
+    QString detailSql;
+    QString billName;                            // numbering kind (JBBill)
+    QString lineKey = QStringLiteral("GoodsNo"); // empty on a blank line
+    // Master columns that hold the sums of the line columns of the same name.
+    QStringList masterSums;
+    // Master and line columns that only posting writes: saving never touches them.
+    QStringList postedColumns;
+};
+
+struct Document {
+    RecordSet master; // one row
+    RecordSet lines;
+
+    QString orderNo() const;
+    bool isEmpty() const { return master.rowCount() == 0; }
+    QVariant value(const QString& field) const { return master.value(0, field); }
+    // Whether the lines carry a value in `key` (blank rows do not).
+    static bool isBlankLine(const RecordSet& lines, int row, const QString& key);
+};
+
+// A refusal of the document services with the text the operator is shown.
+class DocumentRefusal : public std::runtime_error
+{
+public:
+    explicit DocumentRefusal(const QString& message)
+        : std::runtime_error(message.toStdString()), m_message(message)
+    {
+    }
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};

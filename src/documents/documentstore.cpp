@@ -1,0 +1,291 @@
+#include "documents/documentstore.h"
+
+#include "common/context.h"
+#include "common/decimal.h"
+#include "common/numbering.h"
+#include "common/rights.h"
+#include "common/tableutils.h"
+#include "db/connection.h"
+#include "db/dberror.h"
+#include "db/dialect.h"
+#include "db/transaction.h"
+#include "framework/userlog.h"
+
+#include <QCoreApplication>
+#include <QSqlQuery>
+
+namespace
+{
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("Documents", text);
+}
+
+const char* const AuditedText = "The bill  has  audited,it can not be operated!";
+
+QString gone()
+{
+    return tr("The bill no longer exists; it was deleted by another user.");
+}
+
+// The columns of `table` that the record set carries and a save may write.
+QStringList writableColumns(Connection& conn, const QString& table, const RecordSet& rows,
+                            const DocumentKind& kind)
+{
+    QStringList columns;
+    for (const QString& column : conn.dialect().columnNames(conn, table))
+        if (rows.hasField(column) &&
+            !DocumentStateColumns().contains(column, Qt::CaseInsensitive) &&
+            !kind.postedColumns.contains(column, Qt::CaseInsensitive))
+            columns << column;
+    return columns;
+}
+
+QVariantList valuesOf(const RecordSet& rows, int row, const QStringList& columns)
+{
+    QVariantList values;
+    for (const QString& column : columns)
+        values << rows.value(row, column);
+    return values;
+}
+
+void insertRows(Connection& conn, const QString& table, const RecordSet& rows,
+                const QStringList& columns)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(table, columns.join(u", "), marks.join(u", "));
+    for (int row = 0; row < rows.rowCount(); ++row)
+        conn.exec(sql, valuesOf(rows, row, columns));
+}
+
+// Drops blank lines, numbers the unnumbered ones on and sums the lines into the master.
+void prepare(Document& doc, const DocumentKind& kind)
+{
+    DeleteEmptyRows(doc.lines, kind.lineKey);
+    const bool numbered = doc.lines.hasField(QStringLiteral("SerialNo"));
+    int serial = numbered ? MaxIntInDataSet(doc.lines, QStringLiteral("SerialNo")) : 0;
+    for (int row = 0; numbered && row < doc.lines.rowCount(); ++row)
+        if (doc.lines.value(row, QStringLiteral("SerialNo")).toInt() <= 0)
+            doc.lines.setValue(row, QStringLiteral("SerialNo"), ++serial);
+    for (const QString& column : kind.masterSums) {
+        if (!doc.lines.hasField(column) || !doc.master.hasField(column))
+            continue;
+        Decimal sum;
+        for (int row = 0; row < doc.lines.rowCount(); ++row)
+            sum += Decimal::fromVariant(doc.lines.value(row, column));
+        doc.master.setValue(0, column, sum.toVariant());
+    }
+}
+
+void stampOrderNo(Document& doc, const QString& orderNo)
+{
+    doc.master.setValue(0, QStringLiteral("OrderNo"), orderNo);
+    for (int row = 0; row < doc.lines.rowCount(); ++row)
+        doc.lines.setValue(row, QStringLiteral("OrderNo"), orderNo);
+}
+
+// Why a guarded change of a document found no row it may change.
+QString refusalFor(Connection& conn, const QString& table, const QString& orderNo)
+{
+    QSqlQuery q = conn.exec(
+        QStringLiteral("SELECT COALESCE(CheckFlag, 0) FROM %1 WHERE OrderNo = ?").arg(table),
+        {orderNo});
+    if (!q.next())
+        return gone();
+    return tr(AuditedText);
+}
+
+void insertNew(Connection& conn, const DocumentKind& kind, Document& doc)
+{
+    const QString number = NewOrderNo(conn, kind.billName, true);
+    if (number.isEmpty())
+        throw DocumentRefusal(tr("Fetch bill number failed! Please make sure whether the network "
+                                 "connection is normal."));
+    stampOrderNo(doc, number);
+    const QStringList masterColumns = writableColumns(conn, kind.masterTable, doc.master, kind);
+    if (masterColumns.isEmpty())
+        throw DocumentRefusal(tr("The master sql sentence is empty!"));
+    insertRows(conn, kind.masterTable, doc.master, masterColumns);
+}
+
+void updateExisting(Connection& conn, const DocumentKind& kind, const Document& doc)
+{
+    QStringList columns = writableColumns(conn, kind.masterTable, doc.master, kind);
+    columns.removeIf(
+        [](const QString& c) { return c.compare(u"OrderNo", Qt::CaseInsensitive) == 0; });
+    const QString orderNo = doc.orderNo();
+    QStringList assignments;
+    for (const QString& column : columns)
+        assignments << column + QStringLiteral(" = ?");
+    // Only a document nobody audited meanwhile may change.
+    const QString sql =
+        assignments.isEmpty()
+            ? QStringLiteral("UPDATE %1 SET OrderNo = OrderNo WHERE OrderNo = ? AND "
+                             "COALESCE(CheckFlag, 0) = 0")
+                  .arg(kind.masterTable)
+            : QStringLiteral("UPDATE %1 SET %2 WHERE OrderNo = ? AND COALESCE(CheckFlag, 0) = 0")
+                  .arg(kind.masterTable, assignments.join(u", "));
+    if (conn.execAffected(sql, valuesOf(doc.master, 0, columns) << orderNo) != 1)
+        throw DocumentRefusal(refusalFor(conn, kind.masterTable, orderNo));
+    conn.exec(QStringLiteral("DELETE FROM %1 WHERE OrderNo = ?").arg(kind.detailTable), {orderNo});
+}
+
+QString saveFailure(const DbError& e)
+{
+    if (e.kind() == DbError::Kind::UniqueViolation)
+        return tr("Saving bill has failed!Reason: the same bill number exists.");
+    return tr("Saving bill has failed!Reason: ") + e.message();
+}
+
+} // namespace
+
+const QStringList& DocumentStateColumns()
+{
+    static const QStringList columns{QStringLiteral("CheckFlag"), QStringLiteral("CheckMan"),
+                                     QStringLiteral("CheckDate"), QStringLiteral("RedFlag"),
+                                     QStringLiteral("RedMan"),    QStringLiteral("RedDate"),
+                                     QStringLiteral("HasRed")};
+    return columns;
+}
+
+DocumentOutcome SaveDocument(Connection& conn, const DocumentKind& kind, Document& doc,
+                             SaveMode mode)
+{
+    const bool isNew = mode == SaveMode::New;
+    const QString shownNo = doc.orderNo();
+    DocumentOutcome outcome;
+    Document saved;
+    try {
+        if (!CurrentOperatorMay(conn, kind.moduleNo,
+                                isNew ? QStringLiteral("bAdd") : QStringLiteral("bEdit")))
+            throw DocumentRefusal(NotAuthorizedMessage());
+        if (doc.isEmpty())
+            throw DocumentRefusal(tr("The master sql sentence is empty!"));
+        inTransaction(conn, [&] {
+            saved = doc; // a retry starts again from what the window holds
+            prepare(saved, kind);
+            if (isNew) {
+                insertNew(conn, kind, saved);
+            } else {
+                stampOrderNo(saved, saved.orderNo());
+                updateExisting(conn, kind, saved);
+            }
+            if (saved.lines.rowCount() > 0) {
+                const QStringList lineColumns =
+                    writableColumns(conn, kind.detailTable, saved.lines, kind);
+                if (lineColumns.isEmpty())
+                    throw DocumentRefusal(tr("The list sql sentence is empty!"));
+                insertRows(conn, kind.detailTable, saved.lines, lineColumns);
+            }
+        });
+        doc = saved;
+        outcome = {true, doc.orderNo(), {}};
+    } catch (const DocumentRefusal& refusal) {
+        outcome.error = refusal.message();
+    } catch (const DbError& e) {
+        outcome.error = saveFailure(e);
+    }
+    const QString& user = ctx().strUserName;
+    if (outcome.ok)
+        WriteUserLog(
+            conn, user,
+            isNew
+                ? QStringLiteral("Add [%1],the bill number (%2)").arg(kind.caption, outcome.orderNo)
+                : QStringLiteral("Modify [%1],the bill number(%2)")
+                      .arg(kind.caption, outcome.orderNo));
+    else
+        WriteUserLog(conn, user,
+                     (isNew
+                          ? QStringLiteral("Add[%1] has failed,the bill number is (%2),reason:")
+                          : QStringLiteral("Modify[%1]has failed,the bill number is (%2),reason:"))
+                             .arg(kind.caption, shownNo) +
+                         outcome.error);
+    return outcome;
+}
+
+void DeleteOrderRows(Connection& conn, const QString& masterTable, const QString& detailTable,
+                     const QString& orderNo, bool evenAudited)
+{
+    const QString& master = checkedIdentifier(masterTable);
+    const QString guard =
+        evenAudited ? QString() : QStringLiteral(" AND COALESCE(CheckFlag, 0) = 0");
+    Transaction t(conn);
+    QSqlQuery q =
+        conn.exec(QStringLiteral("SELECT COALESCE(CheckFlag, 0) FROM %1 WHERE OrderNo = ?%2")
+                      .arg(master, conn.dialect().forUpdate()),
+                  {orderNo});
+    if (!q.next())
+        throw DocumentRefusal(gone());
+    if (!evenAudited && q.value(0).toInt() == 1)
+        throw DocumentRefusal(tr(AuditedText));
+    conn.exec(
+        QStringLiteral("DELETE FROM %1 WHERE OrderNo = ?").arg(checkedIdentifier(detailTable)),
+        {orderNo});
+    if (conn.execAffected(QStringLiteral("DELETE FROM %1 WHERE OrderNo = ?%2").arg(master, guard),
+                          {orderNo}) != 1)
+        throw DocumentRefusal(refusalFor(conn, master, orderNo));
+    t.commit();
+}
+
+DocumentOutcome DeleteDocument(Connection& conn, const DocumentKind& kind, const QString& orderNo)
+{
+    DocumentOutcome outcome;
+    try {
+        if (!CurrentOperatorMay(conn, kind.moduleNo, QStringLiteral("bDelete")))
+            throw DocumentRefusal(NotAuthorizedMessage());
+        inTransaction(conn, [&] {
+            DeleteOrderRows(conn, kind.masterTable, kind.detailTable, orderNo, false);
+        });
+        outcome = {true, orderNo, {}};
+    } catch (const DocumentRefusal& refusal) {
+        outcome.error = tr("Deleting bill has failed!The reason:") + refusal.message();
+    } catch (const DbError& e) {
+        outcome.error = tr("Deleting bill has failed!The reason:") + e.message();
+    }
+    const QString& user = ctx().strUserName;
+    if (outcome.ok)
+        WriteUserLog(
+            conn, user,
+            QStringLiteral("Delete[%1],the Bill Number is (%2)").arg(kind.caption, orderNo));
+    else
+        WriteUserLog(conn, user,
+                     QStringLiteral("Deleting[%1]failed!,the bill number is (%2)  the reason: ")
+                             .arg(kind.caption, orderNo) +
+                         outcome.error);
+    return outcome;
+}
+
+Document ReadDocument(Connection& conn, const DocumentKind& kind, const QString& orderNo)
+{
+    Document doc;
+    QSqlQuery master = conn.exec(QStringLiteral("SELECT * FROM %1 WHERE OrderNo = ?")
+                                     .arg(checkedIdentifier(kind.masterTable)),
+                                 {orderNo});
+    doc.master = RecordSet::fromQuery(master);
+    QSqlQuery lines =
+        conn.exec(QStringLiteral("SELECT * FROM %1 WHERE OrderNo = ? ORDER BY SerialNo")
+                      .arg(checkedIdentifier(kind.detailTable)),
+                  {orderNo});
+    doc.lines = RecordSet::fromQuery(lines);
+    return doc;
+}
+
+QString NeighbourOrderNo(Connection& conn, const QString& masterTable, const QString& current,
+                         Neighbour which)
+{
+    const QString& table = checkedIdentifier(masterTable);
+    const bool fromStart = which == Neighbour::First || which == Neighbour::Next;
+    const QString aggregate = fromStart ? QStringLiteral("MIN") : QStringLiteral("MAX");
+    QString sql = QStringLiteral("SELECT %1(OrderNo) FROM %2").arg(aggregate, table);
+    QVariantList binds;
+    if ((which == Neighbour::Next || which == Neighbour::Previous) && !current.isEmpty()) {
+        sql += which == Neighbour::Next ? QStringLiteral(" WHERE OrderNo > ?")
+                                        : QStringLiteral(" WHERE OrderNo < ?");
+        binds << current;
+    }
+    return conn.scalar(sql, binds).toString();
+}

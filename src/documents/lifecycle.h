@@ -1,0 +1,58 @@
+#pragma once
+
+#include "documents/documentstore.h"
+
+#include <QDateTime>
+
+class Connection;
+
+// What one kind of document checks and posts. The services below run these
+// hooks inside one transaction on the document's current rows; a hook refuses
+// with DocumentRefusal and lets database errors propagate, which rolls
+// everything back.
+class DocumentRules
+{
+public:
+    explicit DocumentRules(DocumentKind kind) : m_kind(std::move(kind)) {}
+    virtual ~DocumentRules() = default;
+
+    const DocumentKind& kind() const { return m_kind; }
+
+    // Header and line checks before saving; the text to show, empty when fine.
+    virtual QString checkBill(const Document& doc) const;
+    // Posts the audit; the base marks the document audited (MarkAudited).
+    virtual void audit(Connection& conn, const Document& doc) const;
+    // Takes the audit back; the base clears the mark (MarkUnAudited).
+    virtual void unAudit(Connection& conn, const Document& doc) const;
+    // Makes the red copy, posts it and marks the document red-flushed; returns
+    // the copy's number. The base refuses: a kind must say how it reverses.
+    virtual QString redFlush(Connection& conn, const Document& doc) const;
+
+private:
+    DocumentKind m_kind;
+};
+
+// The services of the document windows: rights, one transaction (retried on a
+// conflict between clients), the log line. On failure nothing is changed.
+DocumentOutcome SaveDocument(Connection& conn, const DocumentRules& rules, Document& doc,
+                             SaveMode mode);
+DocumentOutcome AuditDocument(Connection& conn, const DocumentRules& rules, const QString& orderNo);
+DocumentOutcome UnAuditDocument(Connection& conn, const DocumentRules& rules,
+                                const QString& orderNo);
+// On success `orderNo` of the outcome is the red copy's number.
+DocumentOutcome RedFlushDocument(Connection& conn, const DocumentRules& rules,
+                                 const QString& orderNo);
+
+// Guarded state changes: each changes exactly the one row in the state it
+// expects, or refuses with `refusal`, so a document audited, un-audited,
+// red-flushed or deleted meanwhile by another client (or a stale window) is
+// never posted twice.
+// Not audited, not red, not red-flushed -> audited by the operator at `when`.
+void MarkAudited(Connection& conn, const QString& table, const QString& orderNo,
+                 const QDateTime& when, const QString& refusal);
+// Audited, not red and not red-flushed -> not audited.
+void MarkUnAudited(Connection& conn, const QString& table, const QString& orderNo,
+                   const QString& refusal);
+// Audited, not red and not red-flushed -> red-flushed.
+void MarkHasRed(Connection& conn, const QString& table, const QString& orderNo,
+                const QString& refusal);
