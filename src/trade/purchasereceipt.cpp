@@ -1,0 +1,233 @@
+#include "trade/purchasereceipt.h"
+
+#include "common/context.h"
+#include "common/numbering.h"
+#include "db/connection.h"
+#include "documents/posting.h"
+
+#include <QCoreApplication>
+#include <QSqlQuery>
+
+namespace
+{
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("PurchaseReceipt", text);
+}
+
+const QString Receipt = QStringLiteral("CKJHCheck");
+
+Decimal amountOf(const Document& doc, const char* column)
+{
+    return Decimal::fromVariant(doc.value(QLatin1String(column)));
+}
+
+QString textOf(const Document& doc, const char* column)
+{
+    return doc.value(QLatin1String(column)).toString().trimmed();
+}
+
+int purchaseType(const Document& doc)
+{
+    return doc.value(QStringLiteral("InOutTypeNo")).toInt();
+}
+
+bool paidAtOnce(const Document& doc)
+{
+    return doc.value(QStringLiteral("CollateType")).toInt() == 1;
+}
+
+// The source order of a receipt drawn from one must still take goods.
+void checkSourceOrder(Connection& conn, const Document& doc)
+{
+    const QString source = textOf(doc, "BillOrderNo");
+    if (source.isEmpty())
+        return;
+    const QString orders = purchaseType(doc) == PurchaseReturn ? QStringLiteral("JHReOrder")
+                                                               : QStringLiteral("JHOrder");
+    QSqlQuery q = conn.exec(
+        QStringLiteral("SELECT COALESCE(FinishFlag, 0), COALESCE(StopFlag, 0) FROM %1 WHERE "
+                       "OrderNo = ?")
+            .arg(orders),
+        {source});
+    if (!q.next())
+        return;
+    if (q.value(0).toInt() == 1)
+        throw DocumentRefusal(tr("The purchase order quoted in this bill is completed, and can't "
+                                 "re-enter stocks"));
+    if (q.value(1).toInt() == 1)
+        throw DocumentRefusal(tr("The purchase order quoted in this bill is stopped, and can't "
+                                 "re-enter stocks"));
+}
+
+// A receipt an order's audit generated is taken back by that order only.
+bool generatedByOrder(Connection& conn, const QString& orderNo)
+{
+    return conn.hasRows(QStringLiteral("SELECT 1 FROM JHOrder WHERE CKJHCheckOrderNO = ? AND "
+                                       "COALESCE(CheckFlag, 0) = 1 AND SettleTypeFlag IN (1, 3)"),
+                        {orderNo});
+}
+
+// Stock, cost and money of a receipt, forwards (`reverse` false) or back. The
+// document's own values are posted with their signs, so a red copy posted
+// forwards undoes the original.
+void post(Connection& conn, const Document& doc, bool reverse)
+{
+    const QString orderNo = doc.orderNo();
+    const bool receiving = purchaseType(doc) == PurchaseReceiving;
+    // Receiving moves goods in and raises the payable; a return does the opposite.
+    const bool inward = receiving != reverse;
+    RunUpdateCKStock(conn, orderNo, Receipt, inward ? 0 : 1, true);
+    const QString supplier = textOf(doc, "SupplierNo");
+    const Decimal amount = amountOf(doc, "Amount");
+    if (!paidAtOnce(doc)) {
+        AddSupplierBalance(conn, supplier, PartnerBalance::Payable, amount, inward);
+        return;
+    }
+    const Decimal paid = amountOf(doc, "PatchAmount");
+    AddSupplierBalance(conn, supplier, PartnerBalance::Payable, amount - paid, inward);
+    AddAccountBalance(conn, textOf(doc, "RePayType"), !inward, paid);
+}
+
+} // namespace
+
+const DocumentKind& PurchaseReceiptKind()
+{
+    static const DocumentKind kind{QStringLiteral("frmCKJHOrder"),
+                                   QStringLiteral("Purchase Bill"),
+                                   Receipt,
+                                   QStringLiteral("CKJHCheckDetail"),
+                                   QStringLiteral("SQLCKJHCheck"),
+                                   QStringLiteral("SQLCKJHCheckeDetail"),
+                                   QStringLiteral("CKJHCheck"),
+                                   QStringLiteral("GoodsNo"),
+                                   {QStringLiteral("Amount"), QStringLiteral("CKAmount")},
+                                   {QStringLiteral("PayAmount"), QStringLiteral("AdjustAmount"),
+                                    QStringLiteral("JHPayOrderNo")}};
+    return kind;
+}
+
+PurchaseReceiptRules::PurchaseReceiptRules() : DocumentRules(PurchaseReceiptKind()) {}
+
+QString PurchaseReceiptRules::checkBill(const Document& doc) const
+{
+    if (doc.value(QStringLiteral("OrderDate")).isNull())
+        return tr("Billing date can not be empty!");
+    if (textOf(doc, "SupplierNo").isEmpty())
+        return tr("The supplier can not be empty! ");
+    if (textOf(doc, "StoreNo").isEmpty())
+        return tr("The warehouse can not be empty!");
+    const int type = purchaseType(doc);
+    if (type != PurchaseReceiving && type != PurchaseReturn)
+        return tr("Please choose the Purchase Type!");
+    bool hasLine = false;
+    for (int row = 0; row < doc.lines.rowCount() && !hasLine; ++row)
+        hasLine = !Document::isBlankLine(doc.lines, row, kind().lineKey);
+    if (!hasLine)
+        return tr("Bill list can not be empty! ");
+    if (paidAtOnce(doc) && textOf(doc, "RePayType").isEmpty())
+        return tr("Please choose the payment account when you pay for the money! ");
+    return {};
+}
+
+void PurchaseReceiptRules::audit(Connection& conn, const Document& doc) const
+{
+    const QString orderNo = doc.orderNo();
+    MarkAudited(conn, Receipt, orderNo, conn.serverTime(),
+                tr("The bill  has  audited,it can not be audited again!"));
+    checkSourceOrder(conn, doc);
+    post(conn, doc, false);
+    if (purchaseType(doc) == PurchaseReceiving)
+        SetLastBuyPrice(conn, orderNo, doc.value(QStringLiteral("OrderDate")).toDate());
+    if (!paidAtOnce(doc))
+        return;
+    const Decimal paid = amountOf(doc, "PatchAmount");
+    const Decimal signedPaid = purchaseType(doc) == PurchaseReceiving ? paid : -paid;
+    GeneratedPayment payment;
+    payment.supplierNo = textOf(doc, "SupplierNo");
+    payment.accountNo = textOf(doc, "RePayType");
+    payment.departmentNo = textOf(doc, "DepartmentNo");
+    payment.employeeNo = textOf(doc, "EmployeeNo");
+    payment.amount = signedPaid;
+    payment.memo = tr("The bill is generated from the Paid of Purchase Bill '%1'").arg(orderNo);
+    payment.sourceNo = orderNo;
+    payment.settledNo = orderNo;
+    const QString paymentNo = InsertPayment(conn, payment);
+    AddReceiptPaid(conn, orderNo, Decimal(), signedPaid);
+    conn.exec(QStringLiteral("UPDATE CKJHCheck SET JHPayOrderNo = ? WHERE OrderNo = ?"),
+              {paymentNo, orderNo});
+}
+
+void PurchaseReceiptRules::unAudit(Connection& conn, const Document& doc) const
+{
+    const QString orderNo = doc.orderNo();
+    if (!amountOf(doc, "PayAmount").isZero() || !amountOf(doc, "AdjustAmount").isZero())
+        throw DocumentRefusal(tr("The Bill has paid, unable to anti-audit!"));
+    if (generatedByOrder(conn, orderNo))
+        throw DocumentRefusal(
+            tr("The bill is generated from the Purchase Order,unable to anti-audit!"));
+    MarkUnAudited(conn, Receipt, orderNo, tr("The bill  has not  audited,, unable to anti-audit!"));
+    post(conn, doc, true);
+}
+
+QString PurchaseReceiptRules::redFlush(Connection& conn, const Document& doc) const
+{
+    const QString orderNo = doc.orderNo();
+    if (doc.value(QStringLiteral("HasRed")).toInt() == 1)
+        throw DocumentRefusal(tr("The bill has invalied,it can not be invalied again!"));
+    if (generatedByOrder(conn, orderNo))
+        throw DocumentRefusal(
+            tr("The bill is generated from the Purchase Order, it can only be invalided with it!"));
+    MarkHasRed(conn, Receipt, orderNo, tr("Only an audited bill can be invalided!"));
+
+    const QString copyNo = NewOrderNo(conn, Receipt, true);
+    if (copyNo.isEmpty())
+        throw DocumentRefusal(tr("Fetch bill number failed! Please make sure whether the network "
+                                 "connection is normal."));
+    Document copy = doc;
+    const QDateTime now = conn.serverTime();
+    copy.master.setValue(0, QStringLiteral("OrderNo"), copyNo);
+    copy.master.setValue(0, QStringLiteral("RedFlag"), 1);
+    copy.master.setValue(0, QStringLiteral("RedMan"), ctx().strUserName);
+    copy.master.setValue(0, QStringLiteral("RedDate"), now);
+    copy.master.setValue(0, QStringLiteral("HasRed"), 0);
+    copy.master.setValue(0, QStringLiteral("JHPayOrderNo"), QVariant());
+    copy.master.setValue(0, QStringLiteral("Memo"), tr("Invalided bill [%1]").arg(orderNo));
+    for (const char* column : {"Amount", "CKAmount", "PayAmount", "AdjustAmount", "PatchAmount"})
+        copy.master.setValue(0, QLatin1String(column), (-amountOf(doc, column)).toVariant());
+    for (int row = 0; row < copy.lines.rowCount(); ++row) {
+        copy.lines.setValue(row, QStringLiteral("OrderNo"), copyNo);
+        for (const char* column : {"Quantity", "Amount", "TaxAmount", "BuyAmount", "CKAmount",
+                                   "UnitQuantity", "PatchAmount"})
+            copy.lines.setValue(
+                row, QLatin1String(column),
+                (-Decimal::fromVariant(copy.lines.value(row, QLatin1String(column)))).toVariant());
+    }
+    InsertAllRecords(conn, Receipt, copy.master);
+    InsertAllRecords(conn, kind().detailTable, copy.lines);
+
+    // Paid at once: the red copy takes the payment back too, unless that payment
+    // was reversed on its own already; then only the payable is corrected.
+    const QString paymentNo = textOf(doc, "JHPayOrderNo");
+    const bool paymentReversed =
+        !paymentNo.isEmpty() &&
+        DocFlagIsSet(conn, QStringLiteral("JHPay"), QStringLiteral("HasRed"), paymentNo);
+    if (paidAtOnce(doc) && paymentReversed)
+        copy.master.setValue(0, QStringLiteral("CollateType"), 0);
+    post(conn, copy, false);
+    if (paidAtOnce(doc) && !paymentReversed && !paymentNo.isEmpty()) {
+        const Decimal paid = amountOf(copy, "PatchAmount");
+        GeneratedPayment payment;
+        payment.supplierNo = textOf(doc, "SupplierNo");
+        payment.accountNo = textOf(doc, "RePayType");
+        payment.amount = purchaseType(doc) == PurchaseReceiving ? paid : -paid;
+        payment.memo =
+            tr("The bill is generated from the Paid  of invalided Purchase Bill '%1'").arg(orderNo);
+        payment.sourceNo = copyNo;
+        payment.settledNo = copyNo;
+        InsertPayment(conn, payment);
+        conn.exec(QStringLiteral("UPDATE JHPay SET HasRed = 1 WHERE OrderNo = ?"), {paymentNo});
+    }
+    return copyNo;
+}

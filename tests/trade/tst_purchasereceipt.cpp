@@ -1,0 +1,442 @@
+#include "common/context.h"
+#include "common/decimal.h"
+#include "db/connection.h"
+#include "db/tdmfm.h"
+#include "support/testenv.h"
+#include "trade/purchasereceipt.h"
+
+#include <QSet>
+#include <QtTest>
+#include <numeric>
+#include <random>
+#include <thread>
+
+namespace
+{
+
+const QString Supplier = QStringLiteral("1111000001");
+const QString Store = QStringLiteral("1111000001");
+const QString Account = QStringLiteral("1111000091");
+const QString Pen = QStringLiteral("1111000001");
+const QString Ink = QStringLiteral("1111000002");
+
+struct Line {
+    QString goodsNo;
+    const char* quantity;
+    const char* price;
+    const char* taxRate = "0";
+};
+
+Decimal dec(const char* text)
+{
+    return Decimal::fromString(QLatin1String(text));
+}
+
+// A receipt as the entry window hands it over: lines already worked out to the cent.
+Document receipt(const QList<Line>& lines, int type = PurchaseReceiving)
+{
+    Document doc;
+    doc.master =
+        RecordSet({"OrderNo", "OrderDate", "SupplierNo", "StoreNo", "InOutTypeNo", "CollateType",
+                   "PatchAmount", "RePayType", "Memo", "Operator", "Amount", "CKAmount"});
+    doc.master.appendRow();
+    doc.master.setValue(0, "OrderNo", QStringLiteral("JH-provisional"));
+    doc.master.setValue(0, "OrderDate", QDate(2026, 12, 1));
+    doc.master.setValue(0, "SupplierNo", Supplier);
+    doc.master.setValue(0, "StoreNo", Store);
+    doc.master.setValue(0, "InOutTypeNo", type);
+    doc.master.setValue(0, "CollateType", 0);
+    doc.lines = RecordSet({"OrderNo", "SerialNo", "GoodsNo", "Quantity", "Price", "BuyAmount",
+                           "TaxRate", "TaxAmount", "Amount", "CKPrice", "CKAmount"});
+    for (const Line& l : lines) {
+        const int row = doc.lines.appendRow();
+        const Decimal base = (dec(l.quantity) * dec(l.price)).rounded(2);
+        const Decimal tax = (base * dec(l.taxRate) / Decimal(100)).rounded(2);
+        doc.lines.setValue(row, "GoodsNo", l.goodsNo);
+        doc.lines.setValue(row, "Quantity", dec(l.quantity).toVariant());
+        doc.lines.setValue(row, "Price", dec(l.price).toVariant());
+        doc.lines.setValue(row, "BuyAmount", base.toVariant());
+        doc.lines.setValue(row, "TaxRate", dec(l.taxRate).toVariant());
+        doc.lines.setValue(row, "TaxAmount", tax.toVariant());
+        doc.lines.setValue(row, "Amount", (base + tax).toVariant());
+        doc.lines.setValue(row, "CKPrice", dec(l.price).toVariant());
+        doc.lines.setValue(row, "CKAmount", base.toVariant());
+    }
+    doc.lines.appendRow(); // the blank row the grid keeps at the end
+    return doc;
+}
+
+Decimal number(Connection& c, const QString& sql, const QVariantList& binds = {})
+{
+    return Decimal::fromVariant(c.scalar(sql, binds));
+}
+
+Decimal stock(Connection& c, const QString& goodsNo)
+{
+    return number(c,
+                  QStringLiteral("SELECT COALESCE(SUM(Quantity), 0) FROM CKCurrStore WHERE "
+                                 "GoodsNo = ?"),
+                  {goodsNo});
+}
+
+Decimal cost(Connection& c, const QString& goodsNo)
+{
+    return number(c, QStringLiteral("SELECT CostPrice FROM JBGoods WHERE GoodsNo = ?"), {goodsNo});
+}
+
+Decimal payable(Connection& c)
+{
+    return number(c, QStringLiteral("SELECT NeedPay FROM JBSupplier WHERE SupplierNo = ?"),
+                  {Supplier});
+}
+
+Decimal accountBalance(Connection& c)
+{
+    return number(c, QStringLiteral("SELECT Amount FROM JBAccountDetail WHERE AccSubjectNo = ?"),
+                  {Account});
+}
+
+} // namespace
+
+// The purchase receipt through its whole life: saving, auditing, un-auditing,
+// red-flushing and deleting, with stock, moving cost and the supplier's payable.
+class TestPurchaseReceipt : public QObject
+{
+    Q_OBJECT
+    TestEnv env;
+    QString book;
+    PurchaseReceiptRules rules;
+
+    QString saved(Document doc)
+    {
+        const DocumentOutcome out = SaveDocument(mainConnection(), rules, doc, SaveMode::New);
+        if (!out.ok)
+            qWarning("save failed: %s", qPrintable(out.error));
+        return out.orderNo;
+    }
+    QString audited(const Document& doc)
+    {
+        const QString no = saved(doc);
+        const DocumentOutcome out = AuditDocument(mainConnection(), rules, no);
+        if (!out.ok)
+            qWarning("audit failed: %s", qPrintable(out.error));
+        return no;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        book = env.createBook();
+        env.loginAsAdmin(book);
+        Connection& c = mainConnection();
+        c.exec(QStringLiteral("INSERT INTO JBSupplier (SupplierNo, SupplierCode, SupplierName) "
+                              "VALUES (?, 'S1', 'Paper Mill')"),
+               {Supplier});
+        c.exec(QStringLiteral("INSERT INTO JBStore (StoreNo, StoreCode, StoreName) VALUES (?, "
+                              "'W1', 'Main')"),
+               {Store});
+        c.exec(QStringLiteral("INSERT INTO JBAccountDetail (AccSubjectNo, AccSubjectCode, "
+                              "AccSubjectName, TypeNo) SELECT ?, 'BANK9', 'Bank', TypeNo FROM "
+                              "JBAccountDetail LIMIT 1"),
+               {Account});
+        for (const QString& goods : {Pen, Ink})
+            c.exec(QStringLiteral("INSERT INTO JBGoods (GoodsNo, GoodsCode, GoodsName, BaseUnit) "
+                                  "VALUES (?, ?, ?, 'pcs')"),
+                   {goods, goods.right(3), QString(QStringLiteral("Goods ") + goods.right(1))});
+    }
+
+    void init()
+    {
+        Connection& c = mainConnection();
+        for (const char* table :
+             {"JHPayDetail", "JHPay", "CKJHCheckDetail", "CKJHCheck", "CKCurrStore"})
+            c.exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+        c.exec(QStringLiteral("UPDATE JBGoods SET CostPrice = 0"));
+        c.exec(QStringLiteral("UPDATE JBSupplier SET NeedPay = 0"));
+        c.exec(QStringLiteral("UPDATE JBAccountDetail SET Amount = 0"));
+        ctx().blnMinusStorage = false;
+    }
+
+    void auditPostsStockMovingCostAndPayable()
+    {
+        Connection& c = mainConnection();
+        const QString first = audited(receipt({{Pen, "10", "5", "17"}}));
+        QCOMPARE(stock(c, Pen), Decimal(10));
+        QCOMPARE(cost(c, Pen), Decimal(5)); // before tax
+        QCOMPARE(payable(c), dec("58.5"));
+        QCOMPARE(
+            number(c, QStringLiteral("SELECT LastBuyPrice FROM JBGoods WHERE GoodsNo = ?"), {Pen}),
+            Decimal(5));
+        QCOMPARE(
+            c.scalar(QStringLiteral("SELECT CheckMan FROM CKJHCheck WHERE OrderNo = ?"), {first})
+                .toString(),
+            ctx().strUserName);
+
+        // The moving average over the stock on hand, and back on un-auditing.
+        const QString second = audited(receipt({{Pen, "10", "7"}, {Ink, "3", "1.25"}}));
+        QCOMPARE(cost(c, Pen), Decimal(6));
+        QCOMPARE(cost(c, Ink), dec("1.25"));
+        QCOMPARE(payable(c), dec("132.25"));
+        const DocumentOutcome undone = UnAuditDocument(c, rules, second);
+        QVERIFY2(undone.ok, qPrintable(undone.error));
+        QCOMPARE(stock(c, Pen), Decimal(10));
+        QCOMPARE(cost(c, Pen), Decimal(5));
+        QCOMPARE(stock(c, Ink), Decimal());
+        QCOMPARE(cost(c, Ink), dec("1.25")); // nothing left to value: the cost stays
+        QCOMPARE(payable(c), dec("58.5"));
+    }
+
+    // A stale window or a second client: the document is posted once only.
+    void stateChangesAreGuarded()
+    {
+        Connection& c = mainConnection();
+        const QString no = audited(receipt({{Pen, "4", "2"}}));
+        const DocumentOutcome again = AuditDocument(c, rules, no);
+        QCOMPARE(again.error,
+                 QStringLiteral("The bill  has  audited,it can not be audited again!"));
+        QCOMPARE(stock(c, Pen), Decimal(4));
+
+        Document edited = ReadDocument(c, rules.kind(), no);
+        QCOMPARE(SaveDocument(c, rules, edited, SaveMode::Edit).error,
+                 QStringLiteral("The bill  has  audited,it can not be operated!"));
+        QCOMPARE(DeleteDocument(c, rules.kind(), no).error,
+                 QStringLiteral("Deleting bill has failed!The reason:The bill  has  audited,it can "
+                                "not be operated!"));
+
+        QVERIFY(UnAuditDocument(c, rules, no).ok);
+        QCOMPARE(UnAuditDocument(c, rules, no).error,
+                 QStringLiteral("The bill  has not  audited,, unable to anti-audit!"));
+        QCOMPARE(stock(c, Pen), Decimal());
+        QVERIFY(DeleteDocument(c, rules.kind(), no).ok);
+        QCOMPARE(AuditDocument(c, rules, no).error,
+                 QStringLiteral("The empty bill can not be audited!"));
+        QVERIFY(
+            !c.hasRows(QStringLiteral("SELECT 1 FROM CKJHCheckDetail WHERE OrderNo = ?"), {no}));
+    }
+
+    void negativeStockIsRefusedUnlessAllowed()
+    {
+        Connection& c = mainConnection();
+        audited(receipt({{Pen, "10", "5"}}));
+        const QString ret = saved(receipt({{Ink, "1", "1"}, {Pen, "12", "5"}}, PurchaseReturn));
+        const DocumentOutcome refused = AuditDocument(c, rules, ret);
+        QCOMPARE(refused.error, QStringLiteral("商品\"Goods 1\" 的出库数量可能使库存变为负数！\n\n"
+                                               "如果允许负库存，请在帐套参数中设置。"));
+        QCOMPARE(stock(c, Pen), Decimal(10));
+        QCOMPARE(stock(c, Ink), Decimal());
+        QCOMPARE(payable(c), Decimal(50));
+        QCOMPARE(
+            c.scalar(QStringLiteral("SELECT CheckFlag FROM CKJHCheck WHERE OrderNo = ?"), {ret})
+                .toInt(),
+            0);
+
+        ctx().blnMinusStorage = true;
+        QVERIFY(AuditDocument(c, rules, ret).ok);
+        QCOMPARE(stock(c, Pen), Decimal(-2));
+        QCOMPARE(stock(c, Ink), Decimal(-1));
+        QCOMPARE(payable(c), Decimal(-11));
+        QCOMPARE(cost(c, Pen), Decimal(5)); // stock gone below zero: the cost stays
+    }
+
+    void savingNumbersSumsAndKeepsWhatItDoesNotCarry()
+    {
+        Connection& c = mainConnection();
+        // Totals are the sums of the lines rounded to the cent.
+        Document doc =
+            receipt({{Pen, "1", "0.87", "17"}, {Pen, "1", "0.87", "17"}, {Ink, "1", "0.87", "17"}});
+        const QString shown = doc.orderNo();
+        const DocumentOutcome out = SaveDocument(c, rules, doc, SaveMode::New);
+        QVERIFY2(out.ok, qPrintable(out.error));
+        QVERIFY(out.orderNo != shown);
+        QCOMPARE(doc.orderNo(), out.orderNo);
+        QCOMPARE(doc.lines.rowCount(), 3); // the blank row is gone
+        QCOMPARE(number(c, QStringLiteral("SELECT Amount FROM CKJHCheck WHERE OrderNo = ?"),
+                        {out.orderNo}),
+                 dec("3.06"));
+
+        // An edit updates the master in place: a column it does not carry stays.
+        c.exec(QStringLiteral("UPDATE CKJHCheck SET Memo = 'kept' WHERE OrderNo = ?"),
+               {out.orderNo});
+        Document edit = receipt({{Ink, "2", "3"}});
+        edit.master.setValue(0, "OrderNo", out.orderNo);
+        RecordSet withoutMemo(
+            {"OrderNo", "OrderDate", "SupplierNo", "StoreNo", "InOutTypeNo", "Amount"});
+        withoutMemo.appendRow();
+        CopyFieldValues(edit.master, 0, withoutMemo, 0);
+        edit.master = withoutMemo;
+        const DocumentOutcome editOut = SaveDocument(c, rules, edit, SaveMode::Edit);
+        QVERIFY2(editOut.ok, qPrintable(editOut.error));
+        QCOMPARE(
+            c.scalar(QStringLiteral("SELECT Memo FROM CKJHCheck WHERE OrderNo = ?"), {out.orderNo})
+                .toString(),
+            QStringLiteral("kept"));
+        QCOMPARE(number(c, QStringLiteral("SELECT Amount FROM CKJHCheck WHERE OrderNo = ?"),
+                        {out.orderNo}),
+                 Decimal(6));
+        QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM CKJHCheckDetail WHERE OrderNo = ?"),
+                          {out.orderNo})
+                     .toInt(),
+                 1);
+
+        // A failed save takes no number and leaves the window's document alone.
+        const QVariant counter =
+            c.scalar(QStringLiteral("SELECT OrderNo FROM JBBill WHERE BillName = 'CKJHCheck'"));
+        Document unknownGoods = receipt({{QStringLiteral("NOSUCH"), "1", "1"}});
+        const DocumentOutcome failed = SaveDocument(c, rules, unknownGoods, SaveMode::New);
+        QVERIFY(!failed.ok);
+        QVERIFY2(failed.error.startsWith(QStringLiteral("Saving bill has failed!Reason: ")),
+                 qPrintable(failed.error));
+        QCOMPARE(unknownGoods.orderNo(), QStringLiteral("JH-provisional"));
+        QCOMPARE(unknownGoods.lines.rowCount(), 2);
+        QCOMPARE(
+            c.scalar(QStringLiteral("SELECT OrderNo FROM JBBill WHERE BillName = 'CKJHCheck'")),
+            counter);
+
+        // Header checks come first.
+        Document noStore = receipt({{Pen, "1", "1"}});
+        noStore.master.setValue(0, "StoreNo", QVariant());
+        QCOMPARE(SaveDocument(c, rules, noStore, SaveMode::New).error,
+                 QStringLiteral("The warehouse can not be empty!"));
+        Document noType = receipt({{Pen, "1", "1"}}, 0);
+        QCOMPARE(SaveDocument(c, rules, noType, SaveMode::New).error,
+                 QStringLiteral("Please choose the Purchase Type!"));
+    }
+
+    void redFlushReversesThroughARedCopy()
+    {
+        Connection& c = mainConnection();
+        audited(receipt({{Pen, "10", "5"}}));
+        const QString no = audited(receipt({{Pen, "10", "7"}}));
+        const DocumentOutcome red = RedFlushDocument(c, rules, no);
+        QVERIFY2(red.ok, qPrintable(red.error));
+        QVERIFY(red.orderNo != no);
+        QCOMPARE(stock(c, Pen), Decimal(10));
+        QCOMPARE(cost(c, Pen), Decimal(5));
+        QCOMPARE(payable(c), Decimal(50));
+        QSqlQuery copy = c.exec(QStringLiteral("SELECT RedFlag, CheckFlag, Amount, Memo FROM "
+                                               "CKJHCheck WHERE OrderNo = ?"),
+                                {red.orderNo});
+        QVERIFY(copy.next());
+        QCOMPARE(copy.value(0).toInt(), 1);
+        QCOMPARE(copy.value(1).toInt(), 1);
+        QCOMPARE(Decimal::fromVariant(copy.value(2)), Decimal(-70));
+        QCOMPARE(copy.value(3).toString(), QStringLiteral("Invalided bill [%1]").arg(no));
+
+        // Neither the red-flushed receipt nor its red copy goes back on its own.
+        QCOMPARE(RedFlushDocument(c, rules, no).error,
+                 QStringLiteral("The bill has invalied,it can not be invalied again!"));
+        QVERIFY(!UnAuditDocument(c, rules, no).ok);
+        QVERIFY(!UnAuditDocument(c, rules, red.orderNo).ok);
+        QVERIFY(!RedFlushDocument(c, rules, red.orderNo).ok);
+        QCOMPARE(stock(c, Pen), Decimal(10));
+        QCOMPARE(payable(c), Decimal(50));
+    }
+
+    void paidAtOnceGeneratesThePayment()
+    {
+        Connection& c = mainConnection();
+        Document doc = receipt({{Pen, "10", "5"}});
+        doc.master.setValue(0, "CollateType", 1);
+        doc.master.setValue(0, "PatchAmount", Decimal(30).toVariant());
+        QCOMPARE(SaveDocument(c, rules, doc, SaveMode::New).error,
+                 QStringLiteral("Please choose the payment account when you pay for the money! "));
+        doc.master.setValue(0, "RePayType", Account);
+        const QString no = audited(doc);
+        QCOMPARE(payable(c), Decimal(20));
+        QCOMPARE(accountBalance(c), Decimal(-30));
+        const QString paymentNo =
+            c.scalar(QStringLiteral("SELECT JHPayOrderNo FROM CKJHCheck WHERE OrderNo = ?"), {no})
+                .toString();
+        QSqlQuery payment = c.exec(QStringLiteral("SELECT p.CheckFlag, p.Amount, d.PayOrderNo FROM "
+                                                  "JHPay p JOIN JHPayDetail d ON d.OrderNo = "
+                                                  "p.OrderNo WHERE p.OrderNo = ?"),
+                                   {paymentNo});
+        QVERIFY(payment.next());
+        QCOMPARE(payment.value(0).toInt(), 1);
+        QCOMPARE(Decimal::fromVariant(payment.value(1)), Decimal(30));
+        QCOMPARE(payment.value(2).toString(), no);
+        QCOMPARE(UnAuditDocument(c, rules, no).error,
+                 QStringLiteral("The Bill has paid, unable to anti-audit!"));
+
+        QVERIFY(RedFlushDocument(c, rules, no).ok);
+        QCOMPARE(payable(c), Decimal());
+        QCOMPARE(accountBalance(c), Decimal());
+        QCOMPARE(stock(c, Pen), Decimal());
+        QCOMPARE(number(c, QStringLiteral("SELECT SUM(Amount) FROM JHPay")), Decimal());
+    }
+
+    // Clients auditing and un-auditing receipts of the same goods and supplier at
+    // once: stock and payable end as the sums of what stayed audited.
+    void concurrentClientsPostExactly()
+    {
+        constexpr int clients = 4;
+        constexpr int perClient = 6;
+        QStringList numbers[clients];
+        QStringList errors[clients];
+        auto work = [&](int client) {
+            Connection conn(QStringLiteral("client%1").arg(client));
+            if (!env.open(conn, book)) {
+                errors[client] << QStringLiteral("no connection");
+                return;
+            }
+            std::mt19937 random(client);
+            for (int i = 0; i < perClient; ++i) {
+                Document doc = receipt({{Pen, "2", "3"}, {Ink, "1", "4"}});
+                DocumentOutcome out = SaveDocument(conn, rules, doc, SaveMode::New);
+                if (!out.ok) {
+                    errors[client] << out.error;
+                    continue;
+                }
+                numbers[client] << out.orderNo;
+                for (const DocumentOutcome& step :
+                     {AuditDocument(conn, rules, out.orderNo),
+                      random() % 2 ? UnAuditDocument(conn, rules, out.orderNo)
+                                   : DocumentOutcome{true, {}, {}}})
+                    if (!step.ok)
+                        errors[client] << step.error;
+            }
+        };
+        std::vector<std::thread> threads;
+        for (int client = 0; client < clients; ++client)
+            threads.emplace_back(work, client);
+        for (std::thread& t : threads)
+            t.join();
+
+        QStringList all;
+        for (int client = 0; client < clients; ++client) {
+            QVERIFY2(errors[client].isEmpty(), qPrintable(errors[client].join(u'|')));
+            all += numbers[client];
+        }
+        QCOMPARE(QSet<QString>(all.begin(), all.end()).size(), clients * perClient);
+        Connection& c = mainConnection();
+
+        // Then every client races to audit every document left unaudited: each
+        // is audited by exactly one of them.
+        const int unaudited =
+            c.scalar(QStringLiteral("SELECT COUNT(*) FROM CKJHCheck WHERE CheckFlag = 0")).toInt();
+        int wins[clients] = {};
+        threads.clear();
+        for (int client = 0; client < clients; ++client)
+            threads.emplace_back([&, client] {
+                Connection conn(QStringLiteral("racer%1").arg(client));
+                if (!env.open(conn, book))
+                    return;
+                for (const QString& no : all)
+                    if (AuditDocument(conn, rules, no).ok)
+                        ++wins[client];
+            });
+        for (std::thread& t : threads)
+            t.join();
+        QCOMPARE(std::accumulate(std::begin(wins), std::end(wins), 0), unaudited);
+        const int auditedCount =
+            c.scalar(QStringLiteral("SELECT COUNT(*) FROM CKJHCheck WHERE CheckFlag = 1")).toInt();
+        QVERIFY(auditedCount > 0);
+        QCOMPARE(stock(c, Pen), Decimal(2 * auditedCount));
+        QCOMPARE(stock(c, Ink), Decimal(auditedCount));
+        QCOMPARE(payable(c), Decimal(10 * auditedCount));
+        QCOMPARE(cost(c, Pen), Decimal(3));
+    }
+};
+
+QTEST_MAIN(TestPurchaseReceipt)
+#include "tst_purchasereceipt.moc"
