@@ -103,10 +103,20 @@ StockMovementResult P_InOutCurrStock(Connection& conn, const QString& goodsNo,
 void P_UpdateCostPrice(Connection& conn, const QString& goodsNo, Decimal buyQty, Decimal buyPrice,
                        int inOutFlag);
 
-// Adds (or takes back) `quantity` to the fulfilled quantity of an order line
-// (purchase or sales by `jxFlag`) or a production-order line.
+// Adds (`addFlag`) or subtracts `quantity` (signed) to the fulfilled quantity of
+// an order line, then sets the order's FinishFlag when every one of its lines is
+// fulfilled (|fulfilled| >= |Quantity|; return orders count their quantities
+// with either sign) and clears it otherwise. `jxFlag` names the order:
+//   0 purchase order         JHOrder / JHOrderDetail.InStoreQty (received)
+//   1 purchase return order  JHReOrder / JHReOrderDetail.InStoreQty (sent back)
+//   2 sales order            XSOrder / XSOrderDetail.OutStoreQty (delivered)
+//   3 sales return order     XSReOrder / XSReOrderDetail.OutStoreQty (taken back)
+// Another code throws std::invalid_argument; a missing order line throws DbError
+// (StateChanged). The order row is locked first, so documents fulfilling lines
+// of the same order at once each see the others' quantities.
 void P_UpdateJXOrderFinishi(Connection& conn, const QString& orderNo, int serialNo,
                             Decimal quantity, bool addFlag, int jxFlag);
+// Adds (or takes back) `quantity` to the fulfilled quantity of a production-order line.
 void P_UpdateManuFinishi(Connection& conn, const QString& orderNo, int serialNo, Decimal quantity,
                          bool addFlag);
 

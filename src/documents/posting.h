@@ -1,9 +1,12 @@
 #pragma once
 
 #include "common/decimal.h"
+#include "common/procedures.h"
+#include "common/recordset.h"
 
 #include <QDate>
 #include <QString>
+#include <QVariant>
 
 class Connection;
 
@@ -24,38 +27,174 @@ void AddClientBalance(Connection& conn, const QString& clientNo, PartnerBalance 
 // JBAccountDetail.Amount, the balance of a settlement account.
 void AddAccountBalance(Connection& conn, const QString& accountNo, bool add, Decimal amount);
 
+// The client's terms: the open balance (receivable less advance, to the cent),
+// the credit days and the credit amount. Refuses a client that does not exist.
+enum class ClientCredit { OpenBalance = 0, CreditDays = 1, CreditAmount = 2 };
+Decimal GetClientCredit(Connection& conn, const QString& clientNo, ClientCredit kind);
+
 // PayAmount and AdjustAmount of a purchase receipt (CKJHCheck) or sales delivery
-// (CKXSCheck), or of another settled document table.
+// (CKXSCheck).
 void AddReceiptPaid(Connection& conn, const QString& receiptNo, Decimal adjust, Decimal paid);
 void AddDeliveryPaid(Connection& conn, const QString& deliveryNo, Decimal adjust, Decimal paid);
-// Adds `amount` (subtracts without `add`) to what the document has been paid.
+// Adds `amount` (subtracts without `add`) to what a settled document has been
+// paid: CKJHCheck, CKXSCheck, JHExpense or XSExpense.
 void SetPaidAmount(Connection& conn, const QString& table, const QString& orderNo, bool add,
                    Decimal amount);
+
+// Settles the documents a payment's (receipt's) lines name: every line adds its
+// NowCollated to the PayAmount and its Adjust to the AdjustAmount of the document
+// PayOrderNo (both subtracted without `add`). The line's TableType says where that
+// document is: 1 a purchase receipt CKJHCheck (sales delivery CKXSCheck), 2 a
+// purchase expense JHExpense (sales expense XSExpense); any other type is refused.
+// Lines without PayOrderNo are blank rows and skipped.
+void AllocatePaymentLines(Connection& conn, const RecordSet& lines, bool add);
+void AllocateReceiptLines(Connection& conn, const RecordSet& lines, bool add);
 
 // Moves the stock of a stock document (P_UpdateCKStock); a shortage where the
 // book forbids negative stock is refused with the goods' name.
 void RunUpdateCKStock(Connection& conn, const QString& orderNo, const QString& table, int inOutFlag,
                       bool changeCostPrice);
 
+// One goods' cost price recomputed for `quantity` moving in (`inOutFlag` 0) or out
+// (1) at `price`, before the stock itself moves (P_UpdateCostPrice). Refuses a
+// goods that does not exist.
+void RunUpdateCostPrice(Connection& conn, const QString& goodsNo, int inOutFlag, Decimal price,
+                        Decimal quantity);
+// One movement of a goods in a warehouse (P_InOutCurrStock). On a shortage where
+// `forbidNegative` holds, nothing moved and the result carries the stock on hand.
+StockMovementResult RunInOutCurrStock(Connection& conn, const QString& goodsNo,
+                                      const QString& storeNo, Decimal quantity, bool forbidNegative,
+                                      int inOutFlag);
+
+// Which line price values a movement when PostLinesToStock changes cost prices:
+// the purchase price, or the stated unit cost of opening stock.
+enum class LineCost { Price, CKPrice };
+// Moves every line of a document in (`inOutFlag` 0) or out (1) of `storeNo`, each
+// line's Quantity taken with its sign; with `changeCostPrice` the goods' cost price
+// is recomputed first at the line's price. Lines are taken in goods order, so
+// postings of documents sharing goods lock alike and queue instead of
+// deadlocking; blank lines (no GoodsNo) and rows the set's filter hides are
+// skipped. Where the book forbids negative stock, a line that would take a goods
+// below zero refuses the whole posting with the goods' name and its stock.
+void PostLinesToStock(Connection& conn, const RecordSet& lines, const QString& storeNo,
+                      int inOutFlag, bool changeCostPrice, LineCost cost = LineCost::Price);
+
 // JBGoods.LastBuyDate and LastBuyPrice from the lines of a purchase receipt.
 void SetLastBuyPrice(Connection& conn, const QString& receiptNo, const QDate& date);
 
-// A generated payment (JHPay with one JHPayDetail line settling `settledNo`), already
-// audited by the operator on the server date; numbered inside the caller's
-// transaction. Returns its number.
-struct GeneratedPayment {
-    QString supplierNo;
+// Order progress. `jxFlag` says which order lines a quantity fulfils (see
+// P_UpdateJXOrderFinishi): 0 purchase order, 1 purchase return order, 2 sales
+// order, 3 sales return order.
+enum class OrderKey {
+    SourceLine = 1, // a receipt or delivery line: RelatedOrderNo, OrderSerialNo
+    OwnLine = 2,    // an order's own line: OrderNo, SerialNo
+};
+// Adds (subtracts without `add`) every line's Quantity to the fulfilled quantity
+// of the order line it names, in order-line order; lines naming no order are
+// skipped. Refuses an order line that does not exist.
+void RunOrderFinish(Connection& conn, const RecordSet& lines, bool add, OrderKey key, int jxFlag);
+
+enum class TradeSide { Purchase = 1, Sales = 2 };
+// Return lines that name an order line (RelateOrderNo, OrderSerialNo): their
+// Quantity is added to (subtracted from, without `add`) that line's ReturnQty in
+// JHOrderDetail or XSOrderDetail. Lines naming no order line are skipped; a named
+// line that does not exist is refused.
+void AddReturnQty(Connection& conn, TradeSide side, const RecordSet& lines, bool add);
+// The same for receipt or delivery lines drawn from a return order
+// (RelatedOrderNo, OrderSerialNo name a JHReOrderDetail or XSReOrderDetail line):
+// the order line that return-order line returns gets the quantity.
+void AddReturnQtyViaReturnOrder(Connection& conn, TradeSide side, const RecordSet& lines, bool add);
+
+// The audit state of a receipt or delivery and the state of the order it was
+// drawn from (all false when there is no such document or order).
+struct SourceOrderState {
+    bool audited = false;  // the document's CheckFlag
+    bool finished = false; // the order's FinishFlag
+    bool stopped = false;  // the order's StopFlag
+};
+// `documentTable` CKJHCheck or CKXSCheck; `orderTable` JHOrder, JHReOrder, XSOrder
+// or XSReOrder.
+SourceOrderState GetSourceOrderState(Connection& conn, const QString& documentTable,
+                                     const QString& orderTable, const QString& orderNo);
+
+// Generated documents. Each is made from an order (or another document), already
+// audited by the operator on the server date, numbered inside the caller's
+// transaction with NewOrderNo; the insert returns the new number.
+enum class OrderKind { Order, ReturnOrder };
+
+// A purchase receipt (CKJHCheck) of a purchase order, or of a purchase return
+// order (InOutTypeNo 2), from the order's master row: its supplier, store, date,
+// staff and red state, BillOrderNo the order, CollateType 1 when the order is
+// settled "stock-in and paid". Its totals come with its lines.
+QString InsertPurchaseReceipt(Connection& conn, const RecordSet& orderMaster, OrderKind kind,
+                              const QString& memo);
+// The receipt's lines from the order's lines, each referring to its order line
+// (RelatedOrderNo, OrderSerialNo), valued at the order price (a return order: at
+// the goods' current cost); then the receipt's Amount and CKAmount become the sums
+// of its lines, and RecordCount their number.
+void InsertPurchaseReceiptLines(Connection& conn, const RecordSet& orderLines,
+                                const QString& receiptNo, OrderKind kind);
+// The sales twins: a delivery (CKXSCheck) of a sales (return) order, its lines
+// valued at the goods' current cost.
+QString InsertSalesDelivery(Connection& conn, const RecordSet& orderMaster, OrderKind kind,
+                            const QString& memo);
+void InsertSalesDeliveryLines(Connection& conn, const RecordSet& orderLines,
+                              const QString& deliveryNo, OrderKind kind);
+
+// A generated payment (JHPay) or receipt of money (XSReceive), with one line
+// settling `settledNo` when that is given.
+struct GeneratedMoneyBill {
     QString accountNo; // RePayType
     QString departmentNo;
     QString employeeNo;
-    int payType = 1;
-    Decimal amount; // signed
+    QDate orderDate; // the server date when empty
+    int payType = 1; // 2: an advance
+    Decimal amount;  // signed
     QString memo;
     QString sourceNo;  // BillOrderNo
     QString settledNo; // empty: no line
+    bool red = false;  // a red copy's follow-up: RedFlag, RedMan, RedDate set
+};
+struct GeneratedPayment : GeneratedMoneyBill {
+    QString supplierNo;
+};
+struct GeneratedReceipt : GeneratedMoneyBill {
+    QString clientNo;
 };
 QString InsertPayment(Connection& conn, const GeneratedPayment& payment);
+QString InsertReceipt(Connection& conn, const GeneratedReceipt& receipt);
+// Line 1 of a payment (receipt): `amount` settled now on `settledNo`, no adjustment.
+void InsertPaymentLine(Connection& conn, const QString& paymentNo, const QString& settledNo,
+                       Decimal amount, const QString& memo);
+void InsertReceiptLine(Connection& conn, const QString& receiptNo, const QString& settledNo,
+                       Decimal amount, const QString& memo);
+
+// Document fields. Tables are the masters of the trade documents (orders, return
+// orders, receipts, deliveries, payments, receipts of money, expenses); columns
+// come from fixed lists, anything else throws std::invalid_argument.
 
 // Whether the document's flag column is 1.
 bool DocFlagIsSet(Connection& conn, const QString& table, const QString& column,
                   const QString& orderNo);
+// A column of a document (null when the document or the value is missing): the
+// links to generated documents, the state flags, BillOrderNo and ReturnOrderNo.
+QVariant GetDocField(Connection& conn, const QString& table, const QString& column,
+                     const QString& orderNo);
+// Sets a link to a generated document (CKJHCheckOrderNO, JHPayOrderNO,
+// CKXSCheckOrderNO, XSReceiveOrderNO; an empty value clears it) or HasRed,
+// FinishFlag or StopFlag. Refuses when the document does not exist.
+void SetDocField(Connection& conn, const QString& table, const QString& orderNo,
+                 const QVariant& value, const QString& column);
+// Whether a document generated from `sourceNo` (its BillOrderNo) has the flag
+// column set: HasRed, CheckFlag or RedFlag of CKJHCheck, CKXSCheck, JHPay or
+// XSReceive.
+bool FollowerFlagIsSet(Connection& conn, const QString& table, const QString& column,
+                       const QString& sourceNo);
+// Whether document `orderNo` of `documentTable`, drawn from a source (BillOrderNo
+// set), was generated by an audited document of `table` through its link column
+// `keyColumn`: FindStockFollower by an order settled with stock (SettleTypeFlag 1
+// or 3), FindPaidFollower by a document paid at once (CollateType 1).
+bool FindStockFollower(Connection& conn, const QString& keyColumn, const QString& table,
+                       const QString& documentTable, const QString& orderNo);
+bool FindPaidFollower(Connection& conn, const QString& keyColumn, const QString& table,
+                      const QString& documentTable, const QString& orderNo);
