@@ -50,16 +50,26 @@ QVariantList valuesOf(const RecordSet& rows, int row, const QStringList& columns
     return values;
 }
 
+// Inserts every row; a null value is left to the column's default.
 void insertRows(Connection& conn, const QString& table, const RecordSet& rows,
                 const QStringList& columns)
 {
-    QStringList marks;
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        marks << QStringLiteral("?");
-    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(table, columns.join(u", "), marks.join(u", "));
-    for (int row = 0; row < rows.rowCount(); ++row)
-        conn.exec(sql, valuesOf(rows, row, columns));
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        QStringList named;
+        QStringList marks;
+        QVariantList values;
+        for (const QString& column : columns) {
+            const QVariant value = rows.value(row, column);
+            if (value.isNull())
+                continue;
+            named << column;
+            marks << QStringLiteral("?");
+            values << value;
+        }
+        conn.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(table, named.join(u", "), marks.join(u", ")),
+                  values);
+    }
 }
 
 // Drops blank lines, numbers the unnumbered ones on and sums the lines into the master.
@@ -71,6 +81,8 @@ void prepare(Document& doc, const DocumentKind& kind)
     for (int row = 0; numbered && row < doc.lines.rowCount(); ++row)
         if (doc.lines.value(row, QStringLiteral("SerialNo")).toInt() <= 0)
             doc.lines.setValue(row, QStringLiteral("SerialNo"), ++serial);
+    if (doc.master.hasField(QStringLiteral("RecordCount")))
+        doc.master.setValue(0, QStringLiteral("RecordCount"), doc.lines.rowCount());
     for (const QString& column : kind.masterSums) {
         if (!doc.lines.hasField(column) || !doc.master.hasField(column))
             continue;

@@ -18,6 +18,10 @@ QString tr(const char* text)
 
 const QString Receipt = QStringLiteral("CKJHCheck");
 
+// Order progress codes (P_UpdateJXOrderFinishi).
+constexpr int PurchaseOrderProgress = 0;
+constexpr int PurchaseReturnOrderProgress = 1;
+
 Decimal amountOf(const Document& doc, const char* column)
 {
     return Decimal::fromVariant(doc.value(QLatin1String(column)));
@@ -79,6 +83,10 @@ void post(Connection& conn, const Document& doc, bool reverse)
     // Receiving moves goods in and raises the payable; a return does the opposite.
     const bool inward = receiving != reverse;
     RunUpdateCKStock(conn, orderNo, Receipt, inward ? 0 : 1, true);
+    // Lines drawn from an order (or return order) fulfil it; a red copy's negative
+    // quantities take that back.
+    RunOrderFinish(conn, doc.lines, !reverse, OrderKey::SourceLine,
+                   receiving ? PurchaseOrderProgress : PurchaseReturnOrderProgress);
     const QString supplier = textOf(doc, "SupplierNo");
     const Decimal amount = amountOf(doc, "Amount");
     if (!paidAtOnce(doc)) {

@@ -36,9 +36,9 @@ Decimal dec(const char* text)
 Document receipt(const QList<Line>& lines, int type = PurchaseReceiving)
 {
     Document doc;
-    doc.master =
-        RecordSet({"OrderNo", "OrderDate", "SupplierNo", "StoreNo", "InOutTypeNo", "CollateType",
-                   "PatchAmount", "RePayType", "Memo", "Operator", "Amount", "CKAmount"});
+    doc.master = RecordSet({"OrderNo", "OrderDate", "SupplierNo", "StoreNo", "InOutTypeNo",
+                            "CollateType", "PatchAmount", "RePayType", "Memo", "Operator", "Amount",
+                            "CKAmount", "BillOrderNo"});
     doc.master.appendRow();
     doc.master.setValue(0, "OrderNo", QStringLiteral("JH-provisional"));
     doc.master.setValue(0, "OrderDate", QDate(2026, 12, 1));
@@ -47,7 +47,8 @@ Document receipt(const QList<Line>& lines, int type = PurchaseReceiving)
     doc.master.setValue(0, "InOutTypeNo", type);
     doc.master.setValue(0, "CollateType", 0);
     doc.lines = RecordSet({"OrderNo", "SerialNo", "GoodsNo", "Quantity", "Price", "BuyAmount",
-                           "TaxRate", "TaxAmount", "Amount", "CKPrice", "CKAmount"});
+                           "TaxRate", "TaxAmount", "Amount", "CKPrice", "CKAmount",
+                           "RelatedOrderNo", "OrderSerialNo"});
     for (const Line& l : lines) {
         const int row = doc.lines.appendRow();
         const Decimal base = (dec(l.quantity) * dec(l.price)).rounded(2);
@@ -363,6 +364,45 @@ private Q_SLOTS:
         QCOMPARE(accountBalance(c), Decimal());
         QCOMPARE(stock(c, Pen), Decimal());
         QCOMPARE(number(c, QStringLiteral("SELECT SUM(Amount) FROM JHPay")), Decimal());
+    }
+
+    // A receipt drawn from an order fulfils the order line; a finished order takes
+    // no further receipts.
+    void receiptsFulfilTheirOrder()
+    {
+        Connection& c = mainConnection();
+        c.exec(QStringLiteral("INSERT INTO JHOrder (OrderNo, OrderDate, SupplierNo, CheckFlag) "
+                              "VALUES ('JD1', ?, ?, 1)"),
+               {QDate(2026, 11, 30), Supplier});
+        c.exec(QStringLiteral("INSERT INTO JHOrderDetail (OrderNo, SerialNo, GoodsNo, Quantity, "
+                              "Price) VALUES ('JD1', 1, ?, 10, 5)"),
+               {Pen});
+        auto drawn = [&](const char* quantity) {
+            Document doc = receipt({{Pen, quantity, "5"}});
+            doc.master.setValue(0, "BillOrderNo", QStringLiteral("JD1"));
+            doc.lines.setValue(0, "RelatedOrderNo", QStringLiteral("JD1"));
+            doc.lines.setValue(0, "OrderSerialNo", 1);
+            return doc;
+        };
+        auto orderState = [&] {
+            return std::make_pair(
+                number(c, QStringLiteral(
+                              "SELECT InStoreQty FROM JHOrderDetail WHERE OrderNo = 'JD1'")),
+                c.scalar(QStringLiteral("SELECT FinishFlag FROM JHOrder WHERE OrderNo = 'JD1'"))
+                    .toInt());
+        };
+        const QString part = audited(drawn("4"));
+        QCOMPARE(orderState(), std::make_pair(Decimal(4), 0));
+        const QString rest = audited(drawn("6"));
+        QCOMPARE(orderState(), std::make_pair(Decimal(10), 1));
+        const QString more = saved(drawn("1"));
+        QCOMPARE(AuditDocument(c, rules, more).error,
+                 QStringLiteral("The purchase order quoted in this bill is completed, and can't "
+                                "re-enter stocks"));
+        QVERIFY(UnAuditDocument(c, rules, rest).ok);
+        QCOMPARE(orderState(), std::make_pair(Decimal(4), 0));
+        QVERIFY(RedFlushDocument(c, rules, part).ok);
+        QCOMPARE(orderState(), std::make_pair(Decimal(), 0));
     }
 
     // Clients auditing and un-auditing receipts of the same goods and supplier at
