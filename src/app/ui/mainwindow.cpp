@@ -21,6 +21,7 @@
 #include "db/tdmfm.h"
 #include "framework/ui/rootselect.h"
 #include "framework/userlog.h"
+#include "trade/ui/purchasereceiptwindow.h"
 #include "users/ui/userwindows.h"
 
 #include <QApplication>
@@ -81,6 +82,7 @@ TfrmMain::TfrmMain(int accountVersion, QWidget* parent)
     registerPartnerWindows();
     registerGoodsWindows();
     registerUserWindows();
+    registerTradeWindows();
     installSelectionDialogHook(&WindowRegistry::create);
     setUpCommands();
     for (const MenuItem& top : mainMenuTree())

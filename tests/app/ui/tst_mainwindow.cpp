@@ -128,8 +128,9 @@ void TestMainWindow::menuBarFollowsTheTree()
 
 void TestMainWindow::unregisteredWindowsAreDisabled()
 {
-    WindowRegistry::remove(QStringLiteral("TfrmCKJHOrder"));
     TfrmMain w(1);
+    WindowRegistry::remove(QStringLiteral("TfrmCKJHOrder"));
+    Q_EMIT menuAction(w, {" Purchase(&C) "})->menu()->aboutToShow();
     QAction* item = menuAction(w, purchaseBill);
     QVERIFY(!item->isEnabled());
     item->trigger(); // a disabled action does nothing
