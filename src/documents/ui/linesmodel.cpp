@@ -125,8 +125,12 @@ bool DocumentLinesModel::setData(const QModelIndex& index, const QVariant& value
         const Decimal number = text.isEmpty() ? Decimal() : Decimal::fromString(text, &ok);
         if (!ok)
             return false; // the editor keeps what was there
+        if (!previous.isNull() && Decimal::fromVariant(previous) == number)
+            return true; // an editor closed without a change
         stored = number.toVariant();
     } else {
+        if (previous.toString() == text)
+            return true;
         stored = text;
     }
     m_lines->setValue(index.row(), field, stored);

@@ -88,6 +88,8 @@ TfrmRootOrderBill::TfrmRootOrderBill(const QString& componentName, const Documen
             suiEdtBarcode->setFocus();
     });
     connect(suiEdtBarcode, &QLineEdit::returnPressed, this, &TfrmRootOrderBill::BarcodeEntered);
+    dbgDetail->installEventFilter(this);
+    connect(dbgDetail, &QTableView::doubleClicked, this, &TfrmRootOrderBill::PickInCell);
 }
 
 bool TfrmRootOrderBill::isPurchaseWindow() const
@@ -190,6 +192,21 @@ void TfrmRootOrderBill::LineEdited(int row, const QString& field, const QVariant
         lines.setValue(row, field, previous);
     refreshRow(row);
     ShowLineMessages(outcome);
+}
+
+void TfrmRootOrderBill::PickInCell(const QModelIndex& index)
+{
+    if (state() == BrowseState || !(linesModel()->flags(index) & Qt::ItemIsEditable))
+        return;
+    const QString field = linesModel()->fieldOfColumn(index.column());
+    RecordSet& lines = document().lines;
+    if (GoodsTypedFields.contains(field, Qt::CaseInsensitive)) {
+        lines.setValue(index.row(), field, QString());
+        fillFromChooser(index.row(), QString());
+    } else if (field.compare(u"Unit", Qt::CaseInsensitive) == 0) {
+        lines.setValue(index.row(), field, QString());
+        unitEdited(index.row());
+    }
 }
 
 void TfrmRootOrderBill::refreshRow(int row)
@@ -378,20 +395,22 @@ void TfrmRootOrderBill::ImportCheckFile()
     showMessages(result.messages);
 }
 
-bool TfrmRootOrderBill::FormKeyDown(QKeyEvent* event)
+bool TfrmRootOrderBill::eventFilter(QObject* watched, QEvent* event)
 {
-    // Enter moves on to the next cell of the line grid.
-    if (dbgDetail->hasFocus() &&
-        (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-        const QModelIndex at = dbgDetail->currentIndex();
-        QModelIndex next = at.sibling(at.row(), at.column() + 1);
-        while (next.isValid() && dbgDetail->isColumnHidden(next.column()))
-            next = next.sibling(next.row(), next.column() + 1);
-        if (!next.isValid() && at.row() + 1 < linesModel()->rowCount())
-            next = linesModel()->index(at.row() + 1, 0);
-        if (next.isValid())
-            dbgDetail->setCurrentIndex(next);
-        return true;
+    // Enter in the line grid moves on to the next shown cell, then to the next line.
+    if (watched == dbgDetail && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            const QModelIndex at = dbgDetail->currentIndex();
+            QModelIndex next = at.sibling(at.row(), at.column() + 1);
+            while (next.isValid() && dbgDetail->isColumnHidden(next.column()))
+                next = next.sibling(next.row(), next.column() + 1);
+            if (!next.isValid() && at.row() + 1 < linesModel()->rowCount())
+                next = linesModel()->index(at.row() + 1, 0);
+            if (next.isValid())
+                dbgDetail->setCurrentIndex(next);
+            return true;
+        }
     }
-    return TfrmRootOrder::FormKeyDown(event);
+    return TfrmRootOrder::eventFilter(watched, event);
 }

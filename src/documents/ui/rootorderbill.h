@@ -38,6 +38,8 @@ public:
     virtual LineRules lineRulesOf(int row) const;
     // The operator typed into a cell of the line grid.
     void LineEdited(int row, const QString& field, const QVariant& previous);
+    // A double click on a goods or unit cell empties it and opens its chooser.
+    void PickInCell(const QModelIndex& index);
     // The whole-bill discount over the lines (asks for the percentage).
     void AllDiscount();
     // Moves to the first line of the goods code or name asked for.
@@ -51,7 +53,7 @@ protected:
     void afterOpen() override;
     void afterNewBill() override;
     void editingChanged(bool editing) override;
-    bool FormKeyDown(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // What goods entry needs of the window: its name, partner and warehouse.
     GoodsEntryContext entryContext();
     // The window's price side for default prices and unit prices.

@@ -1,0 +1,199 @@
+#include "../../basedata/ui/windowtesting.h"
+#include "basedata/ui/goodswindows.h"
+#include "common/context.h"
+#include "common/recordset.h"
+#include "db/connection.h"
+#include "db/tdmfm.h"
+#include "documents/ui/headerfields.h"
+#include "documents/ui/linesmodel.h"
+#include "documents/ui/settlementgroup.h"
+#include "support/operatorfixture.h"
+#include "trade/ui/purchasereceiptwindow.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+namespace
+{
+
+QString cell(TfrmCKJHOrder& w, int row, const char* field)
+{
+    DocumentLinesModel* model = w.linesModel();
+    return model->index(row, model->columnOfField(QLatin1String(field))).data().toString();
+}
+
+void type(TfrmCKJHOrder& w, int row, const char* field, const QString& text)
+{
+    DocumentLinesModel* model = w.linesModel();
+    model->setData(model->index(row, model->columnOfField(QLatin1String(field))), text,
+                   Qt::EditRole);
+}
+
+// A new receipt with supplier and warehouse chosen.
+void startReceipt(TfrmCKJHOrder& w)
+{
+    w.show();
+    w.bAdd->trigger();
+    w.suidbSupplierName->setText(QStringLiteral("S1"));
+    w.header()->pick(1);
+    w.suidbStoreName->setText(QStringLiteral("W1"));
+    w.header()->pick(3);
+}
+
+} // namespace
+
+// The entry form's ways of working: the chooser, the keyboard, copying, browsing,
+// and the settlement options of orders.
+class TestEntryForm : public QObject
+{
+    Q_OBJECT
+    TestEnv env;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        env.loginAsAdmin(env.createBook());
+        ctx().strOrgDptNo = QStringLiteral("1111");
+        registerGoodsWindows();
+        Connection& c = mainConnection();
+        c.exec(QStringLiteral("INSERT INTO JBSupplier (SupplierNo, SupplierCode, SupplierName) "
+                              "VALUES ('1111000001', 'S1', 'Paper Mill')"));
+        c.exec(QStringLiteral("INSERT INTO JBStore (StoreNo, StoreCode, StoreName) VALUES "
+                              "('1111000001', 'W1', 'Main')"));
+        for (int i = 1; i <= 6; ++i)
+            c.exec(QStringLiteral("INSERT INTO JBGoods (GoodsNo, GoodsCode, GoodsName, BaseUnit, "
+                                  "BRefPrice) VALUES (?, ?, ?, 'pcs', ?)"),
+                   {QStringLiteral("111100000%1").arg(i), QStringLiteral("G%1").arg(i),
+                    QStringLiteral("Goods %1").arg(i), i});
+    }
+
+    // Five goods chosen at once fill five rows from the current one on, leaving
+    // filled rows alone; the cursor ends on the row after the last.
+    void chooserFillsConsecutiveRows()
+    {
+        MessageRecorder rec;
+        TfrmCKJHOrder w;
+        startReceipt(w);
+        type(w, 2, "GoodsCode", QStringLiteral("G6"));
+        whenModal<TfrmSelectGoods>([](TfrmSelectGoods* chooser) {
+            chooser->suiCodeWhere->clear();
+            chooser->SearchData();
+            chooser->dbgSelect->selectAll();
+            for (int row = 0; row < chooser->grid().rowCount(); ++row)
+                if (chooser->grid().rows().value(row, QStringLiteral("GoodsCode")) ==
+                    QStringLiteral("G6"))
+                    chooser->dbgSelect->selectionModel()->select(
+                        chooser->dbgSelect->model()->index(row, 0),
+                        QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+            chooser->siobtSelect->click();
+        });
+        DocumentLinesModel* model = w.linesModel();
+        Q_EMIT w.dbgDetail->doubleClicked(
+            model->index(1, model->columnOfField(QStringLiteral("GoodsCode"))));
+        QStringList names;
+        for (int row = 0; row < 7; ++row)
+            names << cell(w, row, "GoodsCode");
+        QCOMPARE(names, (QStringList{"", "G1", "G6", "G2", "G3", "G4", "G5"}));
+        QCOMPARE(w.dbgDetail->currentIndex().row(), 7);
+        QCOMPARE(cell(w, 4, "Price"), QStringLiteral("3"));
+        w.bCancel->trigger();
+    }
+
+    void enterMovesToTheNextCell()
+    {
+        TfrmCKJHOrder w;
+        startReceipt(w);
+        DocumentLinesModel* model = w.linesModel();
+        const int code = model->columnOfField(QStringLiteral("GoodsCode"));
+        w.dbgDetail->setFocus();
+        w.dbgDetail->setCurrentIndex(model->index(0, code));
+        QTest::keyClick(w.dbgDetail, Qt::Key_Return);
+        QVERIFY(w.dbgDetail->currentIndex().column() != code);
+        QCOMPARE(w.dbgDetail->currentIndex().row(), 0);
+        QVERIFY(!w.dbgDetail->isColumnHidden(w.dbgDetail->currentIndex().column()));
+        w.bCancel->trigger();
+    }
+
+    void copyAndBrowseByNumber()
+    {
+        MessageRecorder rec;
+        TfrmCKJHOrder w;
+        startReceipt(w);
+        type(w, 0, "GoodsCode", QStringLiteral("G2"));
+        type(w, 0, "Quantity", QStringLiteral("3"));
+        w.bSave->trigger();
+        QVERIFY2(!w.bSave->isEnabled(), qPrintable(rec.texts().join(u'|')));
+        const QString first = w.dbOrderNo->text();
+
+        // A copy is a new bill with the same supplier and lines under a new number.
+        w.bCopy->trigger();
+        QVERIFY(w.bSave->isEnabled());
+        QCOMPARE(w.suidbSupplierName->text(), QStringLiteral("Paper Mill"));
+        QCOMPARE(cell(w, 0, "Quantity"), QStringLiteral("3"));
+        w.bSave->trigger();
+        const QString second = w.dbOrderNo->text();
+        QVERIFY(second != first);
+        QCOMPARE(cell(w, 0, "Amount"), QStringLiteral("6"));
+
+        w.bPreOrder->trigger();
+        QCOMPARE(w.dbOrderNo->text(), first);
+        w.bPreOrder->trigger(); // nothing before the first: it stays
+        QCOMPARE(w.dbOrderNo->text(), first);
+        QVERIFY(!w.bPreOrder->isEnabled());
+        w.bNextOrder->trigger();
+        QCOMPARE(w.dbOrderNo->text(), second);
+    }
+
+    void settlementOptionsFollowTheChoiceAndTheRights()
+    {
+        MessageRecorder rec;
+        RecordSet master({"SettleTypeFlag", "PreAmount", "RePayType", "RePayName"});
+        master.appendRow();
+        master.setValue(0, "RePayType", QStringLiteral("A1"));
+        QLineEdit advance;
+        QLineEdit account;
+        SettlementGroup group(QStringLiteral("frmBuyOrder"),
+                              {QStringLiteral("Stock-in "), QStringLiteral("Advance payment"),
+                               QStringLiteral("Stock-in  and Paid")},
+                              {&advance, {}, &account, {}});
+        group.setMaster(&master);
+        group.load();
+        group.setEditable(true);
+
+        group.chkSelectPay->click();
+        QCOMPARE(master.value(0, "SettleTypeFlag").toInt(), 2);
+        QVERIFY(advance.isEnabled());
+        QVERIFY(account.isEnabled());
+        advance.setText(QStringLiteral("100"));
+        group.chkSelectPayNStore->click();
+        QVERIFY(!group.chkSelectPay->isChecked());
+        QCOMPARE(master.value(0, "SettleTypeFlag").toInt(), 3);
+        QVERIFY(advance.text().isEmpty());
+        QVERIFY(!advance.isEnabled());
+        QCOMPARE(master.value(0, "RePayType").toString(), QStringLiteral("A1"));
+        group.chkSelectStore->click();
+        QCOMPARE(master.value(0, "SettleTypeFlag").toInt(), 1);
+        QVERIFY(master.value(0, "RePayType").isNull());
+        QVERIFY(!account.isEnabled());
+
+        // Without the right the box goes back and nothing changes.
+        Connection& c = mainConnection();
+        addTestOperator(c, QStringLiteral("1111000050"));
+        const QString admin = ctx().strUserNo;
+        ctx().strUserNo = QStringLiteral("1111000050");
+        group.chkSelectPay->click();
+        ctx().strUserNo = admin;
+        QCOMPARE(rec.lastText(), QStringLiteral("You are not authorized to use this function!"));
+        QVERIFY(!group.chkSelectPay->isChecked());
+        QCOMPARE(master.value(0, "SettleTypeFlag").toInt(), 1);
+
+        group.setEditable(false);
+        QVERIFY(!group.isEnabled());
+    }
+};
+
+QTEST_MAIN(TestEntryForm)
+#include "tst_entryform.moc"
