@@ -157,6 +157,22 @@ QString sheetText(const RecordSet& sheet, int row, const QString& column)
     return sheet.hasField(column) ? sheet.value(row, column).toString().trimmed() : QString();
 }
 
+// The goods of an extra barcode, with the barcode's unit.
+GoodsHit extraBarCodeHit(Connection& conn, const QString& code)
+{
+    GoodsHit hit;
+    const QSqlRecord extra = firstRecord(
+        conn.exec(QStringLiteral("SELECT b.GoodsNo, b.BarCode, COALESCE(b.UnitType, 0) AS UnitType"
+                                 " FROM JBGoodsBarCode b JOIN JBGoods g ON g.GoodsNo = b.GoodsNo"
+                                 " WHERE COALESCE(g.StopFlag, 0) = 0 AND b.BarCode = ?"),
+                  {code}));
+    if (extra.isEmpty())
+        return hit;
+    hit.goods = ReadGoods(conn, extra.value(GoodsNoColumn).toString());
+    hit.barCode = extra.value(QStringLiteral("BarCode")).toString();
+    hit.unitType = extra.value(QStringLiteral("UnitType")).toInt();
+    return hit;
+}
 } // namespace
 
 bool GoodsEntryContext::isStocktake() const
@@ -184,17 +200,7 @@ GoodsHit FindTypedGoods(Connection& conn, const QString& text)
         hit.barCode = hit.goods.value(QStringLiteral("BarCode")).toString();
         return hit;
     }
-    const QSqlRecord extra = firstRecord(
-        conn.exec(QStringLiteral("SELECT b.GoodsNo, b.BarCode, COALESCE(b.UnitType, 0) AS UnitType"
-                                 " FROM JBGoodsBarCode b JOIN JBGoods g ON g.GoodsNo = b.GoodsNo"
-                                 " WHERE COALESCE(g.StopFlag, 0) = 0 AND b.BarCode = ?"),
-                  {NormalizedBarCode(typed)}));
-    if (extra.isEmpty())
-        return hit;
-    hit.goods = ReadGoods(conn, extra.value(GoodsNoColumn).toString());
-    hit.barCode = extra.value(QStringLiteral("BarCode")).toString();
-    hit.unitType = extra.value(QStringLiteral("UnitType")).toInt();
-    return hit;
+    return extraBarCodeHit(conn, NormalizedBarCode(typed));
 }
 
 GoodsHit FindScannedGoods(Connection& conn, const QString& barCode)
@@ -220,17 +226,7 @@ GoodsHit FindScannedGoods(Connection& conn, const QString& barCode)
         hit.barCode = hit.goods.value(QStringLiteral("BarCode")).toString();
         return hit;
     }
-    const QSqlRecord extra = firstRecord(
-        conn.exec(QStringLiteral("SELECT b.GoodsNo, COALESCE(b.UnitType, 0) AS UnitType"
-                                 " FROM JBGoodsBarCode b JOIN JBGoods g ON g.GoodsNo = b.GoodsNo"
-                                 " WHERE COALESCE(g.StopFlag, 0) = 0 AND b.BarCode = ?"),
-                  {code}));
-    if (extra.isEmpty())
-        return hit;
-    hit.goods = ReadGoods(conn, extra.value(GoodsNoColumn).toString());
-    hit.barCode = code;
-    hit.unitType = extra.value(QStringLiteral("UnitType")).toInt();
-    return hit;
+    return extraBarCodeHit(conn, code);
 }
 
 QSqlRecord ReadGoods(Connection& conn, const QString& goodsNo)

@@ -5,6 +5,7 @@
 #include "db/transaction.h"
 #include "documents/document.h"
 #include "documents/posting.h"
+#include "support/bookvalues.h"
 #include "support/testenv.h"
 
 #include <QtTest>
@@ -25,24 +26,6 @@ const QString Ink = QStringLiteral("1111000002");
 Decimal dec(const char* text)
 {
     return Decimal::fromString(QLatin1String(text));
-}
-
-Decimal number(Connection& c, const QString& sql, const QVariantList& binds = {})
-{
-    return Decimal::fromVariant(c.scalar(sql, binds));
-}
-
-Decimal stock(Connection& c, const QString& goodsNo)
-{
-    return number(c,
-                  QStringLiteral("SELECT COALESCE(SUM(Quantity), 0) FROM CKCurrStore WHERE "
-                                 "GoodsNo = ?"),
-                  {goodsNo});
-}
-
-Decimal cost(Connection& c, const QString& goodsNo)
-{
-    return number(c, QStringLiteral("SELECT CostPrice FROM JBGoods WHERE GoodsNo = ?"), {goodsNo});
 }
 
 // Runs `work` in a transaction that is rolled back; the refusal's text, empty
@@ -266,8 +249,8 @@ private Q_SLOTS:
         QCOMPARE(Decimal::fromVariant(head.value(0)), dec("15.91"));
         QCOMPARE(
             Decimal::fromVariant(head.value(0)),
-            number(c,
-                   QStringLiteral("SELECT Amount FROM %1 WHERE OrderNo = 'ORD-1'").arg(t.master)));
+            decimalOf(
+                c, QStringLiteral("SELECT Amount FROM %1 WHERE OrderNo = 'ORD-1'").arg(t.master)));
         // At the goods' cost: 3 x 1.235 = 3.705 -> 3.71, 7 x 0.333 = 2.331 -> 2.33.
         QCOMPARE(Decimal::fromVariant(head.value(1)), atCurrentCost ? dec("6.04") : dec("13.59"));
         QCOMPARE(head.value(2).toInt(), 1);
@@ -463,9 +446,9 @@ private Q_SLOTS:
                                          "quantity of stock minus! the goods of the quantity of "
                                          "stock is:1\n\n If minus stock is allowed, please set up "
                                          "in the account book parameter.。"));
-        QCOMPARE(stock(c, Pen), Decimal(5));
-        QCOMPARE(stock(c, Ink), Decimal(1));
-        QCOMPARE(cost(c, Pen), Decimal(2));
+        QCOMPARE(stockOf(c, Pen), Decimal(5));
+        QCOMPARE(stockOf(c, Ink), Decimal(1));
+        QCOMPARE(costPriceOf(c, Pen), Decimal(2));
 
         ctx().blnMinusStorage = true;
         {
@@ -473,9 +456,9 @@ private Q_SLOTS:
             PostLinesToStock(c, out, Store, inOut, false);
             tx.commit();
         }
-        QCOMPARE(stock(c, Pen), Decimal(3));
-        QCOMPARE(stock(c, Ink), Decimal(-7));
-        QCOMPARE(cost(c, Pen), Decimal(2));
+        QCOMPARE(stockOf(c, Pen), Decimal(3));
+        QCOMPARE(stockOf(c, Ink), Decimal(-7));
+        QCOMPARE(costPriceOf(c, Pen), Decimal(2));
         QVERIFY(!c.hasRows(QStringLiteral("SELECT 1 FROM CKCurrStore WHERE StoreNo = ?"),
                            {OtherStore}));
     }
@@ -488,12 +471,12 @@ private Q_SLOTS:
         const QStringList fields{"GoodsNo", "Quantity", "Price", "CKPrice"};
         Transaction tx(c);
         PostLinesToStock(c, lineSet(fields, {{Pen, 10, 9, 4}}), Store, 0, true, LineCost::CKPrice);
-        QCOMPARE(cost(c, Pen), Decimal(4));
+        QCOMPARE(costPriceOf(c, Pen), Decimal(4));
         PostLinesToStock(c, lineSet(fields, {{Pen, 10, 6, 1}}), Store, 0, true);
-        QCOMPARE(cost(c, Pen), Decimal(5));
+        QCOMPARE(costPriceOf(c, Pen), Decimal(5));
         PostLinesToStock(c, lineSet(fields, {{Pen, 5, 100, 100}}), Store, 1, false);
-        QCOMPARE(cost(c, Pen), Decimal(5));
-        QCOMPARE(stock(c, Pen), Decimal(15));
+        QCOMPARE(costPriceOf(c, Pen), Decimal(5));
+        QCOMPARE(stockOf(c, Pen), Decimal(15));
         QCOMPARE(refusalOf([&] {
                      PostLinesToStock(c, lineSet(fields, {{QStringLiteral("NOSUCH"), 1, 1, 1}}),
                                       Store, 0, true);
@@ -525,11 +508,11 @@ private Q_SLOTS:
                        .toInt() == 1;
         };
         const auto done = [&](int serial) {
-            return number(c,
-                          QStringLiteral("SELECT %1 FROM %2Detail WHERE OrderNo = 'ORD-1' AND "
-                                         "SerialNo = ?")
-                              .arg(doneColumn, master),
-                          {serial});
+            return decimalOf(c,
+                             QStringLiteral("SELECT %1 FROM %2Detail WHERE OrderNo = 'ORD-1' AND "
+                                            "SerialNo = ?")
+                                 .arg(doneColumn, master),
+                             {serial});
         };
         const auto finish = [&](const RecordSet& lines, bool add, OrderKey key) {
             Transaction tx(c);
@@ -612,7 +595,7 @@ private Q_SLOTS:
         QCOMPARE(
             c.scalar(QStringLiteral("SELECT COUNT(*) FROM JHOrder WHERE FinishFlag = 1")).toInt(),
             orders);
-        QCOMPARE(number(c, QStringLiteral("SELECT SUM(InStoreQty) FROM JHOrderDetail")),
+        QCOMPARE(decimalOf(c, QStringLiteral("SELECT SUM(InStoreQty) FROM JHOrderDetail")),
                  Decimal(clients * orders));
     }
 
@@ -625,10 +608,10 @@ private Q_SLOTS:
         insertOrder(c, 1, QStringLiteral("RO-1"),
                     {{Ink, "2", "1", "0", QStringLiteral("PO-1"), 2}, {Pen, "1", "1"}});
         const auto returned = [&](int serial) {
-            return number(c,
-                          QStringLiteral("SELECT ReturnQty FROM JHOrderDetail WHERE OrderNo = "
-                                         "'PO-1' AND SerialNo = ?"),
-                          {serial});
+            return decimalOf(c,
+                             QStringLiteral("SELECT ReturnQty FROM JHOrderDetail WHERE OrderNo = "
+                                            "'PO-1' AND SerialNo = ?"),
+                             {serial});
         };
         const RecordSet returnLines =
             rows(c, QStringLiteral("SELECT * FROM JHReOrderDetail WHERE OrderNo = 'RO-1'"));

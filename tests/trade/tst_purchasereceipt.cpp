@@ -2,6 +2,7 @@
 #include "common/decimal.h"
 #include "db/connection.h"
 #include "db/tdmfm.h"
+#include "support/bookvalues.h"
 #include "support/testenv.h"
 #include "trade/purchasereceipt.h"
 
@@ -67,34 +68,16 @@ Document receipt(const QList<Line>& lines, int type = PurchaseReceiving)
     return doc;
 }
 
-Decimal number(Connection& c, const QString& sql, const QVariantList& binds = {})
-{
-    return Decimal::fromVariant(c.scalar(sql, binds));
-}
-
-Decimal stock(Connection& c, const QString& goodsNo)
-{
-    return number(c,
-                  QStringLiteral("SELECT COALESCE(SUM(Quantity), 0) FROM CKCurrStore WHERE "
-                                 "GoodsNo = ?"),
-                  {goodsNo});
-}
-
-Decimal cost(Connection& c, const QString& goodsNo)
-{
-    return number(c, QStringLiteral("SELECT CostPrice FROM JBGoods WHERE GoodsNo = ?"), {goodsNo});
-}
-
 Decimal payable(Connection& c)
 {
-    return number(c, QStringLiteral("SELECT NeedPay FROM JBSupplier WHERE SupplierNo = ?"),
-                  {Supplier});
+    return decimalOf(c, QStringLiteral("SELECT NeedPay FROM JBSupplier WHERE SupplierNo = ?"),
+                     {Supplier});
 }
 
 Decimal accountBalance(Connection& c)
 {
-    return number(c, QStringLiteral("SELECT Amount FROM JBAccountDetail WHERE AccSubjectNo = ?"),
-                  {Account});
+    return decimalOf(c, QStringLiteral("SELECT Amount FROM JBAccountDetail WHERE AccSubjectNo = ?"),
+                     {Account});
 }
 
 } // namespace
@@ -162,12 +145,12 @@ private Q_SLOTS:
     {
         Connection& c = mainConnection();
         const QString first = audited(receipt({{Pen, "10", "5", "17"}}));
-        QCOMPARE(stock(c, Pen), Decimal(10));
-        QCOMPARE(cost(c, Pen), Decimal(5)); // before tax
+        QCOMPARE(stockOf(c, Pen), Decimal(10));
+        QCOMPARE(costPriceOf(c, Pen), Decimal(5)); // before tax
         QCOMPARE(payable(c), dec("58.5"));
-        QCOMPARE(
-            number(c, QStringLiteral("SELECT LastBuyPrice FROM JBGoods WHERE GoodsNo = ?"), {Pen}),
-            Decimal(5));
+        QCOMPARE(decimalOf(c, QStringLiteral("SELECT LastBuyPrice FROM JBGoods WHERE GoodsNo = ?"),
+                           {Pen}),
+                 Decimal(5));
         QCOMPARE(
             c.scalar(QStringLiteral("SELECT CheckMan FROM CKJHCheck WHERE OrderNo = ?"), {first})
                 .toString(),
@@ -175,15 +158,15 @@ private Q_SLOTS:
 
         // The moving average over the stock on hand, and back on un-auditing.
         const QString second = audited(receipt({{Pen, "10", "7"}, {Ink, "3", "1.25"}}));
-        QCOMPARE(cost(c, Pen), Decimal(6));
-        QCOMPARE(cost(c, Ink), dec("1.25"));
+        QCOMPARE(costPriceOf(c, Pen), Decimal(6));
+        QCOMPARE(costPriceOf(c, Ink), dec("1.25"));
         QCOMPARE(payable(c), dec("132.25"));
         const DocumentOutcome undone = UnAuditDocument(c, rules, second);
         QVERIFY2(undone.ok, qPrintable(undone.error));
-        QCOMPARE(stock(c, Pen), Decimal(10));
-        QCOMPARE(cost(c, Pen), Decimal(5));
-        QCOMPARE(stock(c, Ink), Decimal());
-        QCOMPARE(cost(c, Ink), dec("1.25")); // nothing left to value: the cost stays
+        QCOMPARE(stockOf(c, Pen), Decimal(10));
+        QCOMPARE(costPriceOf(c, Pen), Decimal(5));
+        QCOMPARE(stockOf(c, Ink), Decimal());
+        QCOMPARE(costPriceOf(c, Ink), dec("1.25")); // nothing left to value: the cost stays
         QCOMPARE(payable(c), dec("58.5"));
     }
 
@@ -195,7 +178,7 @@ private Q_SLOTS:
         const DocumentOutcome again = AuditDocument(c, rules, no);
         QCOMPARE(again.error,
                  QStringLiteral("The bill  has  audited,it can not be audited again!"));
-        QCOMPARE(stock(c, Pen), Decimal(4));
+        QCOMPARE(stockOf(c, Pen), Decimal(4));
 
         Document edited = ReadDocument(c, rules.kind(), no);
         QCOMPARE(SaveDocument(c, rules, edited, SaveMode::Edit).error,
@@ -207,7 +190,7 @@ private Q_SLOTS:
         QVERIFY(UnAuditDocument(c, rules, no).ok);
         QCOMPARE(UnAuditDocument(c, rules, no).error,
                  QStringLiteral("The bill  has not  audited,, unable to anti-audit!"));
-        QCOMPARE(stock(c, Pen), Decimal());
+        QCOMPARE(stockOf(c, Pen), Decimal());
         QVERIFY(DeleteDocument(c, rules.kind(), no).ok);
         QCOMPARE(AuditDocument(c, rules, no).error,
                  QStringLiteral("The empty bill can not be audited!"));
@@ -223,8 +206,8 @@ private Q_SLOTS:
         const DocumentOutcome refused = AuditDocument(c, rules, ret);
         QCOMPARE(refused.error, QStringLiteral("商品\"Goods 1\" 的出库数量可能使库存变为负数！\n\n"
                                                "如果允许负库存，请在帐套参数中设置。"));
-        QCOMPARE(stock(c, Pen), Decimal(10));
-        QCOMPARE(stock(c, Ink), Decimal());
+        QCOMPARE(stockOf(c, Pen), Decimal(10));
+        QCOMPARE(stockOf(c, Ink), Decimal());
         QCOMPARE(payable(c), Decimal(50));
         QCOMPARE(
             c.scalar(QStringLiteral("SELECT CheckFlag FROM CKJHCheck WHERE OrderNo = ?"), {ret})
@@ -233,10 +216,10 @@ private Q_SLOTS:
 
         ctx().blnMinusStorage = true;
         QVERIFY(AuditDocument(c, rules, ret).ok);
-        QCOMPARE(stock(c, Pen), Decimal(-2));
-        QCOMPARE(stock(c, Ink), Decimal(-1));
+        QCOMPARE(stockOf(c, Pen), Decimal(-2));
+        QCOMPARE(stockOf(c, Ink), Decimal(-1));
         QCOMPARE(payable(c), Decimal(-11));
-        QCOMPARE(cost(c, Pen), Decimal(5)); // stock gone below zero: the cost stays
+        QCOMPARE(costPriceOf(c, Pen), Decimal(5)); // stock gone below zero: the cost stays
     }
 
     void savingNumbersSumsAndKeepsWhatItDoesNotCarry()
@@ -251,8 +234,8 @@ private Q_SLOTS:
         QVERIFY(out.orderNo != shown);
         QCOMPARE(doc.orderNo(), out.orderNo);
         QCOMPARE(doc.lines.rowCount(), 3); // the blank row is gone
-        QCOMPARE(number(c, QStringLiteral("SELECT Amount FROM CKJHCheck WHERE OrderNo = ?"),
-                        {out.orderNo}),
+        QCOMPARE(decimalOf(c, QStringLiteral("SELECT Amount FROM CKJHCheck WHERE OrderNo = ?"),
+                           {out.orderNo}),
                  dec("3.06"));
 
         // An edit updates the master in place: a column it does not carry stays.
@@ -271,8 +254,8 @@ private Q_SLOTS:
             c.scalar(QStringLiteral("SELECT Memo FROM CKJHCheck WHERE OrderNo = ?"), {out.orderNo})
                 .toString(),
             QStringLiteral("kept"));
-        QCOMPARE(number(c, QStringLiteral("SELECT Amount FROM CKJHCheck WHERE OrderNo = ?"),
-                        {out.orderNo}),
+        QCOMPARE(decimalOf(c, QStringLiteral("SELECT Amount FROM CKJHCheck WHERE OrderNo = ?"),
+                           {out.orderNo}),
                  Decimal(6));
         QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM CKJHCheckDetail WHERE OrderNo = ?"),
                           {out.orderNo})
@@ -311,8 +294,8 @@ private Q_SLOTS:
         const DocumentOutcome red = RedFlushDocument(c, rules, no);
         QVERIFY2(red.ok, qPrintable(red.error));
         QVERIFY(red.orderNo != no);
-        QCOMPARE(stock(c, Pen), Decimal(10));
-        QCOMPARE(cost(c, Pen), Decimal(5));
+        QCOMPARE(stockOf(c, Pen), Decimal(10));
+        QCOMPARE(costPriceOf(c, Pen), Decimal(5));
         QCOMPARE(payable(c), Decimal(50));
         QSqlQuery copy = c.exec(QStringLiteral("SELECT RedFlag, CheckFlag, Amount, Memo FROM "
                                                "CKJHCheck WHERE OrderNo = ?"),
@@ -329,7 +312,7 @@ private Q_SLOTS:
         QVERIFY(!UnAuditDocument(c, rules, no).ok);
         QVERIFY(!UnAuditDocument(c, rules, red.orderNo).ok);
         QVERIFY(!RedFlushDocument(c, rules, red.orderNo).ok);
-        QCOMPARE(stock(c, Pen), Decimal(10));
+        QCOMPARE(stockOf(c, Pen), Decimal(10));
         QCOMPARE(payable(c), Decimal(50));
     }
 
@@ -362,8 +345,8 @@ private Q_SLOTS:
         QVERIFY(RedFlushDocument(c, rules, no).ok);
         QCOMPARE(payable(c), Decimal());
         QCOMPARE(accountBalance(c), Decimal());
-        QCOMPARE(stock(c, Pen), Decimal());
-        QCOMPARE(number(c, QStringLiteral("SELECT SUM(Amount) FROM JHPay")), Decimal());
+        QCOMPARE(stockOf(c, Pen), Decimal());
+        QCOMPARE(decimalOf(c, QStringLiteral("SELECT SUM(Amount) FROM JHPay")), Decimal());
     }
 
     // A receipt drawn from an order fulfils the order line; a finished order takes
@@ -386,8 +369,8 @@ private Q_SLOTS:
         };
         auto orderState = [&] {
             return std::make_pair(
-                number(c, QStringLiteral(
-                              "SELECT InStoreQty FROM JHOrderDetail WHERE OrderNo = 'JD1'")),
+                decimalOf(c, QStringLiteral(
+                                 "SELECT InStoreQty FROM JHOrderDetail WHERE OrderNo = 'JD1'")),
                 c.scalar(QStringLiteral("SELECT FinishFlag FROM JHOrder WHERE OrderNo = 'JD1'"))
                     .toInt());
         };
@@ -471,10 +454,10 @@ private Q_SLOTS:
         const int auditedCount =
             c.scalar(QStringLiteral("SELECT COUNT(*) FROM CKJHCheck WHERE CheckFlag = 1")).toInt();
         QVERIFY(auditedCount > 0);
-        QCOMPARE(stock(c, Pen), Decimal(2 * auditedCount));
-        QCOMPARE(stock(c, Ink), Decimal(auditedCount));
+        QCOMPARE(stockOf(c, Pen), Decimal(2 * auditedCount));
+        QCOMPARE(stockOf(c, Ink), Decimal(auditedCount));
         QCOMPARE(payable(c), Decimal(10 * auditedCount));
-        QCOMPARE(cost(c, Pen), Decimal(3));
+        QCOMPARE(costPriceOf(c, Pen), Decimal(3));
     }
 };
 

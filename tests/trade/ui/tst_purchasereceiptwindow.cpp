@@ -8,6 +8,7 @@
 #include "documents/ui/gridfooter.h"
 #include "documents/ui/headerfields.h"
 #include "documents/ui/linesmodel.h"
+#include "support/bookvalues.h"
 #include "trade/ui/purchasereceiptwindow.h"
 
 #include <QAction>
@@ -25,13 +26,6 @@ namespace
 
 const QString Pen = QStringLiteral("1111000001");
 const QString Ink = QStringLiteral("1111000002");
-
-Decimal stockOf(const QString& goodsNo)
-{
-    return Decimal::fromVariant(mainConnection().scalar(
-        QStringLiteral("SELECT COALESCE(SUM(Quantity), 0) FROM CKCurrStore WHERE GoodsNo = ?"),
-        {goodsNo}));
-}
 
 // Types into a cell of the line grid as the operator would.
 void type(TfrmCKJHOrder* w, int row, const char* field, const QString& text)
@@ -159,12 +153,12 @@ private Q_SLOTS:
         QVERIFY(!w->bEdit->isEnabled());
         QVERIFY(w->bUnCheck->isEnabled());
         QCOMPARE(w->suidbCheckMan->text(), ctx().strUserName);
-        QCOMPARE(stockOf(Pen), Decimal(22));
-        QCOMPARE(stockOf(Ink), Decimal(4));
+        QCOMPARE(stockOf(mainConnection(), Pen), Decimal(22));
+        QCOMPARE(stockOf(mainConnection(), Ink), Decimal(4));
 
         w->bUnCheck->trigger();
         QVERIFY(!w->imgCheck->isVisible());
-        QCOMPARE(stockOf(Pen), Decimal());
+        QCOMPARE(stockOf(mainConnection(), Pen), Decimal());
 
         // Browsing by number finds it again; a modified bill asks before closing.
         w->bFirOrder->trigger();
