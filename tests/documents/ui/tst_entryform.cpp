@@ -12,9 +12,11 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 
 namespace
 {
@@ -42,6 +44,21 @@ void startReceipt(TfrmCKJHOrder& w)
     w.suidbStoreName->setText(QStringLiteral("W1"));
     w.header()->pick(3);
 }
+
+// A receipt window whose questions are answered from a queue.
+class AnsweredReceipt : public TfrmCKJHOrder
+{
+public:
+    QStringList answers;
+    QString file;
+
+protected:
+    std::optional<QString> askText(const QString&, const QString&) override
+    {
+        return answers.isEmpty() ? std::nullopt : std::optional<QString>(answers.takeFirst());
+    }
+    QString openFileName(const QString&) override { return file; }
+};
 
 } // namespace
 
@@ -145,6 +162,45 @@ private Q_SLOTS:
         QVERIFY(!w.bPreOrder->isEnabled());
         w.bNextOrder->trigger();
         QCOMPARE(w.dbOrderNo->text(), second);
+    }
+
+    // The whole-bill discount, "Search Goods" and the check-file import from the
+    // window's menus.
+    void discountSearchAndCheckFile()
+    {
+        MessageRecorder rec;
+        AnsweredReceipt w;
+        startReceipt(w);
+        type(w, 0, "GoodsCode", QStringLiteral("G4"));
+        type(w, 1, "GoodsCode", QStringLiteral("G2"));
+        type(w, 3, "GoodsCode", QStringLiteral("G5")); // after a blank row: keeps its price
+        w.answers << QStringLiteral("50");
+        w.NAllDiscount->trigger();
+        QCOMPARE(cell(w, 0, "Price"), QStringLiteral("2"));
+        QCOMPARE(cell(w, 1, "Price"), QStringLiteral("1"));
+        QCOMPARE(cell(w, 3, "Price"), QStringLiteral("5"));
+        w.answers << QStringLiteral("lots");
+        w.NAllDiscount->trigger();
+        QCOMPARE(rec.lastText(), QStringLiteral("请输入数值！"));
+        QCOMPARE(cell(w, 0, "Price"), QStringLiteral("2"));
+
+        w.answers << QStringLiteral("goods 2");
+        w.NQGoods->trigger();
+        QCOMPARE(w.dbgDetail->currentIndex().row(), 1);
+
+        QTemporaryDir dir;
+        w.file = dir.filePath(QStringLiteral("check.txt"));
+        QFile check(w.file);
+        QVERIFY(check.open(QIODevice::WriteOnly));
+        check.write("G2,3\nG6,\nG6,2\n");
+        check.close();
+        rec.clear();
+        w.Importcheck1->trigger();
+        QCOMPARE(cell(w, 1, "Quantity"), QStringLiteral("4"));
+        QCOMPARE(cell(w, 2, "GoodsCode"), QStringLiteral("G6"));
+        QCOMPARE(cell(w, 2, "Quantity"), QStringLiteral("2"));
+        QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(u'|')));
+        w.bCancel->trigger();
     }
 
     void settlementOptionsFollowTheChoiceAndTheRights()
