@@ -190,6 +190,7 @@ void TfrmRootOrder::buildToolbar()
     connect(bRed, &QAction::triggered, this, &TfrmRootOrder::InvalidBill);
     connect(bCopy, &QAction::triggered, this, &TfrmRootOrder::CopyBill);
     connect(bExcel, &QAction::triggered, this, &TfrmRootOrder::ExportDetail);
+    connect(bQuery, &QAction::triggered, this, &TfrmRootOrder::QueryBill);
     connect(bQuit, &QAction::triggered, this, &QDialog::reject);
     connect(bFirOrder, &QAction::triggered, this, [this] { Navigate(Neighbour::First); });
     connect(bPreOrder, &QAction::triggered, this, [this] { Navigate(Neighbour::Previous); });
@@ -275,7 +276,7 @@ void TfrmRootOrder::SetsuiToolar(int state)
     for (QAction* a : {bCancel, bSave, bDeleteLine})
         a->setEnabled(editing);
     bAdd->setEnabled(!editing);
-    bQuery->setEnabled(false); // the document lists open it once they exist for the kind
+    bQuery->setEnabled(!editing && m_billList != nullptr);
     for (QAction* a : {bFirOrder, bPreOrder, bNextOrder, bLastOrder})
         a->setEnabled(!editing);
     bEdit->setEnabled(shown && !audited);
@@ -482,6 +483,17 @@ void TfrmRootOrder::Navigate(Neighbour which)
     OpenMaster();
     bPreOrder->setEnabled(which != Neighbour::First);
     bNextOrder->setEnabled(which != Neighbour::Last);
+}
+
+void TfrmRootOrder::QueryBill()
+{
+    if (!m_billList || m_state != BrowseState)
+        return;
+    const QString number = m_billList(this);
+    if (number.isEmpty())
+        return;
+    strMTableIDValue = number;
+    OpenMaster();
 }
 
 QString TfrmRootOrder::exportFileName()

@@ -3,6 +3,8 @@
 #include "documents/lifecycle.h"
 #include "framework/ui/rootbases.h"
 
+#include <functional>
+
 class DocumentLinesModel;
 class GridFooter;
 class HeaderFields;
@@ -74,6 +76,11 @@ public:
     void Navigate(Neighbour which);
     void ExportDetail();
     void SetsuiToolar(int state);
+    // "Search": the kind's document list, returning the chosen number (empty
+    // when nothing was chosen). Search stays off without one.
+    using BillList = std::function<QString(QWidget* parent)>;
+    void setBillList(BillList list) { m_billList = std::move(list); }
+    void QueryBill();
 
 protected:
     // Hooks of the entry form and of the documents.
@@ -106,4 +113,5 @@ private:
     HeaderFields* m_header;
     QGridLayout* m_headerGrid;
     int m_state = BrowseState;
+    BillList m_billList;
 };
