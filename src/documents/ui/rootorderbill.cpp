@@ -9,6 +9,7 @@
 #include "documents/goodsentry.h"
 #include "documents/linerow.h"
 #include "documents/ui/linesmodel.h"
+#include "exchange/sheetreader.h"
 
 #include <QAction>
 #include <QFile>
@@ -76,12 +77,12 @@ TfrmRootOrderBill::TfrmRootOrderBill(const QString& componentName, const Documen
     suiOrderMenu->addAction(Importcheck1);
     suiOrderMenu->addAction(BarCode1);
     suitbHead->insertAction(bQuit, btAA);
-    btAA->setVisible(false); // spreadsheet import comes with the spreadsheet reader
 
     connect(linesModel(), &DocumentLinesModel::cellEdited, this, &TfrmRootOrderBill::LineEdited);
     connect(NAllDiscount, &QAction::triggered, this, &TfrmRootOrderBill::AllDiscount);
     connect(NQGoods, &QAction::triggered, this, &TfrmRootOrderBill::SearchGoods);
     connect(Importcheck1, &QAction::triggered, this, &TfrmRootOrderBill::ImportCheckFile);
+    connect(btAA, &QAction::triggered, this, &TfrmRootOrderBill::ImportSheet);
     connect(BarCode1, &QAction::triggered, this, [this] {
         pnlBarcodeInput->setVisible(!pnlBarcodeInput->isVisible());
         if (pnlBarcodeInput->isVisible())
@@ -371,6 +372,29 @@ void TfrmRootOrderBill::BarcodeEntered()
     showMessages(entry.messages);
     (entry.focus == BarCodePanelEntry::Focus::Quantity ? suiEdtBarcodeQty : suiEdtBarcode)
         ->setFocus();
+}
+
+void TfrmRootOrderBill::ImportSheet()
+{
+    if (state() == BrowseState) {
+        ShowHintBox(tr("The bill is not in editor state! You can't import!"));
+        return;
+    }
+    const QString name = openFileName(tr("Spreadsheets (*.xlsx *.xls *.csv);;All files (*)"));
+    if (name.isEmpty())
+        return;
+    QString error;
+    const RecordSet sheet = ReadSheet(name, &error);
+    if (!error.isEmpty()) {
+        ShowErrorBox(error);
+        return;
+    }
+    const SheetImport result = ImportSheetRows(
+        mainConnection(), entryContext(), document().lines, sheet,
+        [](const QString& question) { return AskYesNo(question, tr("Hint")); }, true);
+    linesModel()->linesReset();
+    padLines();
+    showMessages(result.messages);
 }
 
 void TfrmRootOrderBill::ImportCheckFile()

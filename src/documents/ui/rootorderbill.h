@@ -46,6 +46,8 @@ public:
     void SearchGoods();
     // Enter in the barcode edit.
     void BarcodeEntered();
+    // "Import": the lines from a spreadsheet, replacing those entered.
+    void ImportSheet();
     // "Import check": barcodes and quantities from a text file.
     void ImportCheckFile();
 

@@ -203,6 +203,33 @@ private Q_SLOTS:
         w.bCancel->trigger();
     }
 
+    // A spreadsheet replaces the lines; an unknown code the operator declines is left out.
+    void spreadsheetImportReplacesTheLines()
+    {
+        MessageRecorder rec;
+        AnsweredReceipt w;
+        startReceipt(w);
+        type(w, 0, "GoodsCode", QStringLiteral("G6"));
+        QTemporaryDir dir;
+        w.file = dir.filePath(QStringLiteral("lines.csv"));
+        QFile sheet(w.file);
+        QVERIFY(sheet.open(QIODevice::WriteOnly));
+        sheet.write("Code,Name,Quantity,Purchase Price\nG3,,2,1.5\nNEW9,New pen,1,1\nG1,,4,\n"
+                    "Total,,7,\n");
+        sheet.close();
+        w.btAA->trigger(); // NEW9 is not created: the question is answered No
+        QCOMPARE(rec.texts(), QStringList{"NEW9doesn't exist,if it need to add automatically?"});
+        QCOMPARE(cell(w, 0, "GoodsCode"), QStringLiteral("G3"));
+        QCOMPARE(cell(w, 0, "Amount"), QStringLiteral("3"));
+        QCOMPARE(cell(w, 1, "GoodsCode"), QStringLiteral("G1"));
+        QCOMPARE(cell(w, 1, "Quantity"), QStringLiteral("4"));
+        QCOMPARE(cell(w, 2, "GoodsCode"), QString());
+        w.bCancel->trigger();
+        w.btAA->trigger();
+        QCOMPARE(rec.lastText(),
+                 QStringLiteral("The bill is not in editor state! You can't import!"));
+    }
+
     void settlementOptionsFollowTheChoiceAndTheRights()
     {
         MessageRecorder rec;
