@@ -200,6 +200,8 @@ DocumentOutcome SaveDocument(Connection& conn, const DocumentKind& kind, Documen
         outcome.error = refusal.message();
     } catch (const DbError& e) {
         outcome.error = saveFailure(e);
+    } catch (const std::exception& e) {
+        outcome.error = tr("Saving bill has failed!Reason: ") + QString::fromUtf8(e.what());
     }
     const QString& user = ctx().strUserName;
     if (outcome.ok)

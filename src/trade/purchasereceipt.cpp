@@ -51,18 +51,36 @@ void checkSourceOrder(Connection& conn, const Document& doc)
     const QString orders = purchaseType(doc) == PurchaseReturn ? QStringLiteral("JHReOrder")
                                                                : QStringLiteral("JHOrder");
     QSqlQuery q = conn.exec(
-        QStringLiteral("SELECT COALESCE(FinishFlag, 0), COALESCE(StopFlag, 0) FROM %1 WHERE "
-                       "OrderNo = ?")
+        QStringLiteral("SELECT COALESCE(FinishFlag, 0), COALESCE(StopFlag, 0), "
+                       "COALESCE(CheckFlag, 0), COALESCE(RedFlag, 0) + COALESCE(HasRed, 0) "
+                       "FROM %1 WHERE OrderNo = ?")
             .arg(orders),
         {source});
-    if (!q.next())
-        return;
+    // Only an audited order that was not reversed takes goods.
+    if (!q.next() || q.value(2).toInt() != 1 || q.value(3).toInt() != 0)
+        throw DocumentRefusal(tr("The purchase order quoted in this bill is not audited or has "
+                                 "been invalided, and can't enter stocks"));
     if (q.value(0).toInt() == 1)
         throw DocumentRefusal(tr("The purchase order quoted in this bill is completed, and can't "
                                  "re-enter stocks"));
     if (q.value(1).toInt() == 1)
         throw DocumentRefusal(tr("The purchase order quoted in this bill is stopped, and can't "
                                  "re-enter stocks"));
+}
+
+// A receipt takes no more of an order line than is still open on it.
+void checkNotOverReceived(Connection& conn, const Document& doc)
+{
+    const QString orders = purchaseType(doc) == PurchaseReturn ? QStringLiteral("JHReOrderDetail")
+                                                               : QStringLiteral("JHOrderDetail");
+    if (conn.hasRows(QStringLiteral("SELECT 1 FROM %1 o JOIN CKJHCheckDetail d ON "
+                                    "d.RelatedOrderNo = o.OrderNo AND d.OrderSerialNo = o.SerialNo "
+                                    "WHERE d.OrderNo = ? AND ABS(COALESCE(o.InStoreQty, 0)) > "
+                                    "ABS(o.Quantity)")
+                         .arg(orders),
+                     {doc.orderNo()}))
+        throw DocumentRefusal(tr("The quantity of the bill is more than the quantity the order "
+                                 "still has open!"));
 }
 
 // A receipt an order's audit generated is taken back by that order only.
@@ -78,15 +96,8 @@ bool generatedByOrder(Connection& conn, const QString& orderNo)
 // forwards undoes the original.
 void post(Connection& conn, const Document& doc, bool reverse)
 {
-    const QString orderNo = doc.orderNo();
-    const bool receiving = purchaseType(doc) == PurchaseReceiving;
-    // Receiving moves goods in and raises the payable; a return does the opposite.
-    const bool inward = receiving != reverse;
-    RunUpdateCKStock(conn, orderNo, Receipt, inward ? 0 : 1, true);
-    // Lines drawn from an order (or return order) fulfil it; a red copy's negative
-    // quantities take that back.
-    RunOrderFinish(conn, doc.lines, !reverse, OrderKey::SourceLine,
-                   receiving ? PurchaseOrderProgress : PurchaseReturnOrderProgress);
+    PostReceiptGoods(conn, doc, reverse);
+    const bool inward = (purchaseType(doc) == PurchaseReceiving) != reverse;
     const QString supplier = textOf(doc, "SupplierNo");
     const Decimal amount = amountOf(doc, "Amount");
     if (!paidAtOnce(doc)) {
@@ -99,6 +110,18 @@ void post(Connection& conn, const Document& doc, bool reverse)
 }
 
 } // namespace
+
+void PostReceiptGoods(Connection& conn, const Document& receipt, bool reverse)
+{
+    const bool receiving = purchaseType(receipt) == PurchaseReceiving;
+    // Receiving moves goods in; a return takes them out.
+    const bool inward = receiving != reverse;
+    RunUpdateCKStock(conn, receipt.orderNo(), Receipt, inward ? 0 : 1, true);
+    // Lines drawn from an order (or return order) fulfil it; a red copy's negative
+    // quantities take that back.
+    RunOrderFinish(conn, receipt.lines, !reverse, OrderKey::SourceLine,
+                   receiving ? PurchaseOrderProgress : PurchaseReturnOrderProgress);
+}
 
 const DocumentKind& PurchaseReceiptKind()
 {
@@ -146,6 +169,7 @@ void PurchaseReceiptRules::audit(Connection& conn, const Document& doc) const
                 tr("The bill  has  audited,it can not be audited again!"));
     checkSourceOrder(conn, doc);
     post(conn, doc, false);
+    checkNotOverReceived(conn, doc);
     if (purchaseType(doc) == PurchaseReceiving)
         SetLastBuyPrice(conn, orderNo, doc.value(QStringLiteral("OrderDate")).toDate());
     if (!paidAtOnce(doc))

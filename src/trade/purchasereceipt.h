@@ -20,6 +20,10 @@ public:
     QString redFlush(Connection& conn, const Document& doc) const override;
 };
 
+// The goods side of a receipt's posting: stock and moving cost in or out, and the
+// progress of the order its lines were drawn from; `reverse` takes it back.
+void PostReceiptGoods(Connection& conn, const Document& receipt, bool reverse);
+
 // Purchase types (InOutTypeNo).
 inline constexpr int PurchaseReceiving = 1;
 inline constexpr int PurchaseReturn = 2;

@@ -376,6 +376,12 @@ private Q_SLOTS:
         };
         const QString part = audited(drawn("4"));
         QCOMPARE(orderState(), std::make_pair(Decimal(4), 0));
+        const QString tooMuch = saved(drawn("7"));
+        QCOMPARE(AuditDocument(c, rules, tooMuch).error,
+                 QStringLiteral("The quantity of the bill is more than the quantity the order "
+                                "still has open!"));
+        QCOMPARE(orderState(), std::make_pair(Decimal(4), 0));
+        QVERIFY(DeleteDocument(c, rules.kind(), tooMuch).ok);
         const QString rest = audited(drawn("6"));
         QCOMPARE(orderState(), std::make_pair(Decimal(10), 1));
         const QString more = saved(drawn("1"));

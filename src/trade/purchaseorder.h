@@ -1,0 +1,28 @@
+#pragma once
+
+#include "documents/lifecycle.h"
+
+// The purchase order (JHOrder). Its audit may settle it at once by its
+// settlement option (SettleTypeFlag): 1 the goods are received (a receipt is
+// generated and posted), 2 an advance is paid (a payment is generated), 3 both,
+// the receipt paid in full; 0 only marks it audited.
+const DocumentKind& PurchaseOrderKind();
+
+class PurchaseOrderRules : public DocumentRules
+{
+public:
+    PurchaseOrderRules();
+
+    QString checkBill(const Document& doc) const override;
+    void audit(Connection& conn, const Document& doc) const override;
+    // Takes back the audit with what it generated. Refused while goods of the
+    // order were received or returned through other documents, or while a
+    // generated receipt or payment was paid, settled or red-flushed on its own.
+    void unAudit(Connection& conn, const Document& doc) const override;
+};
+
+// Settlement options (SettleTypeFlag).
+inline constexpr int SettleNone = 0;
+inline constexpr int SettleByStock = 1;
+inline constexpr int SettleByAdvance = 2;
+inline constexpr int SettleByStockAndPayment = 3;
