@@ -1,22 +1,19 @@
 #include "trade/ui/purchasereceiptwindow.h"
 
 #include "app/ui/windowregistry.h"
-#include "basedata/ui/partnertypes.h"
 #include "common/context.h"
 #include "common/decimal.h"
 #include "common/messages.h"
 #include "common/rights.h"
 #include "documents/ui/gridfooter.h"
 #include "documents/ui/headerfields.h"
+#include "documents/ui/headerpickers.h"
 #include "trade/purchasereceipt.h"
+#include "trade/ui/documentlists.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QToolButton>
 
 namespace
 {
@@ -63,64 +60,11 @@ TfrmCKJHOrder::TfrmCKJHOrder(QWidget* parent)
                       QStringLiteral("Amount")};
 
     HeaderFields* fields = header();
-    auto picker = [&](QLineEdit* edit, const HeaderPicker& p) {
-        QToolButton* button = fields->addPicker(edit, p);
-        auto* box = new QWidget(this);
-        auto* row = new QHBoxLayout(box);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(0);
-        row->addWidget(edit);
-        row->addWidget(button);
-        return box;
-    };
-    QWidget* supplier =
-        picker(suidbSupplierName, {1,
-                                   LookupKind::Supplier,
-                                   QStringLiteral("SupplierCode"),
-                                   QStringLiteral("SupplierNo"),
-                                   QStringLiteral("SupplierName"),
-                                   {QStringLiteral("SupplierCode"), QStringLiteral("Address"),
-                                    QStringLiteral("TelePhone"), QStringLiteral("LinkMan")},
-                                   {}});
-    QWidget* store = picker(suidbStoreName, {3,
-                                             LookupKind::Store,
-                                             QStringLiteral("StoreCode"),
-                                             QStringLiteral("StoreNo"),
-                                             QStringLiteral("StoreName"),
-                                             {QStringLiteral("StoreCode")},
-                                             {}});
-    QWidget* account =
-        picker(suidbRePayName, {4,
-                                LookupKind::PaymentAccount,
-                                QStringLiteral("AccSubjectCode"),
-                                QStringLiteral("RePayType"),
-                                QStringLiteral("RePayName"),
-                                {},
-                                {{QStringLiteral("RePayType"), QStringLiteral("AccSubjectNo")},
-                                 {QStringLiteral("RePayName"), QStringLiteral("AccSubjectName")}}});
-    QWidget* department = picker(suidbDepartmentName, {5,
-                                                       LookupKind::Employee,
-                                                       {},
-                                                       QStringLiteral("DepartmentNo"),
-                                                       QStringLiteral("DepartmentName"),
-                                                       {},
-                                                       {}});
-    QWidget* salesman = picker(suidbEmployeeName, {6,
-                                                   LookupKind::Counterman,
-                                                   QStringLiteral("EmployeeCode"),
-                                                   QStringLiteral("EmployeeNo"),
-                                                   QStringLiteral("EmployeeName"),
-                                                   {},
-                                                   {}});
-    fields->setDirectPick(5, [this](const QString&) -> std::optional<QVariantMap> {
-        TfrmDepartMent chooser(this);
-        chooser.setPickMode(true);
-        chooser.exec();
-        if (chooser.strReturnTypeNo.isEmpty())
-            return std::nullopt;
-        return QVariantMap{{QStringLiteral("DepartmentNo"), chooser.strReturnTypeNo},
-                           {QStringLiteral("DepartmentName"), chooser.strReturnTypeName}};
-    });
+    QWidget* supplier = AddPickerBox(fields, suidbSupplierName, SupplierPicker(), this);
+    QWidget* store = AddPickerBox(fields, suidbStoreName, StorePicker(), this);
+    QWidget* account = AddPickerBox(fields, suidbRePayName, AccountPicker(), this);
+    QWidget* department = AddPickerBox(fields, suidbDepartmentName, DepartmentPicker(), this);
+    QWidget* salesman = AddPickerBox(fields, suidbEmployeeName, SalesmanPicker(), this);
     fields->addChoice(suiCmbInStoreType, QStringLiteral("InOutTypeNo"),
                       {PurchaseReceiving, PurchaseReturn});
     fields->addShown(suidbBillOrderNo, QStringLiteral("BillOrderNo"));
@@ -129,27 +73,22 @@ TfrmCKJHOrder::TfrmCKJHOrder(QWidget* parent)
     fields->addShown(suidbPayAmount, QStringLiteral("PayAmount"));
     fields->addText(suidbMemo, QStringLiteral("Memo"));
 
-    QGridLayout* grid = headerGrid();
-    const QList<std::pair<QString, QWidget*>> cells{{tr("Supplier"), supplier},
-                                                    {tr("Warehouse"), store},
-                                                    {tr("Purchase Type"), suiCmbInStoreType},
-                                                    {tr("Order Bill No."), suidbBillOrderNo},
-                                                    {tr("Department"), department},
-                                                    {tr("Salesman"), salesman},
-                                                    {QString(), chkCollateMoney},
-                                                    {tr("Payment amount"), suidbPatchAmount},
-                                                    {tr("Payment account"), account},
-                                                    {tr("Total payment"), suidbPayAmount},
-                                                    {tr("Memo"), suidbMemo}};
-    for (qsizetype i = 0; i < cells.size(); ++i) {
-        const int row = 1 + int(i / 3);
-        const int column = int(i % 3) * 2;
-        if (!cells[i].first.isEmpty())
-            grid->addWidget(new QLabel(cells[i].first, this), row, column);
-        grid->addWidget(cells[i].second, row, column + 1);
-    }
+    LayOutHeaderCells(headerGrid(), 1,
+                      {{tr("Supplier"), supplier},
+                       {tr("Warehouse"), store},
+                       {tr("Purchase Type"), suiCmbInStoreType},
+                       {tr("Order Bill No."), suidbBillOrderNo},
+                       {tr("Department"), department},
+                       {tr("Salesman"), salesman},
+                       {QString(), chkCollateMoney},
+                       {tr("Payment amount"), suidbPatchAmount},
+                       {tr("Payment account"), account},
+                       {tr("Total payment"), suidbPayAmount},
+                       {tr("Memo"), suidbMemo}},
+                      this);
     connect(chkCollateMoney, &QCheckBox::clicked, this, &TfrmCKJHOrder::CollateMoneyClicked);
     enablePayment(false);
+    setBillList([](QWidget* parent) { return SelectDocument<TfrmSelectCKJHOrder>(parent); });
 }
 
 void TfrmCKJHOrder::afterNewBill()
@@ -204,4 +143,5 @@ void registerTradeWindows()
 {
     WindowRegistry::add(QStringLiteral("TfrmCKJHOrder"),
                         [](QWidget* parent) { return new TfrmCKJHOrder(parent); });
+    registerDocumentLists();
 }
