@@ -10,6 +10,7 @@
 #include "documents/ui/headerpickers.h"
 #include "trade/purchasereceipt.h"
 #include "trade/ui/documentlists.h"
+#include "trade/ui/purchaseorderwindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -143,5 +144,7 @@ void registerTradeWindows()
 {
     WindowRegistry::add(QStringLiteral("TfrmCKJHOrder"),
                         [](QWidget* parent) { return new TfrmCKJHOrder(parent); });
+    WindowRegistry::add(QStringLiteral("TfrmBuyOrder"),
+                        [](QWidget* parent) { return new TfrmBuyOrder(parent); });
     registerDocumentLists();
 }

@@ -1,0 +1,101 @@
+#include "../../basedata/ui/windowtesting.h"
+#include "common/context.h"
+#include "db/connection.h"
+#include "db/tdmfm.h"
+#include "documents/ui/headerfields.h"
+#include "documents/ui/linesmodel.h"
+#include "documents/ui/settlementgroup.h"
+#include "support/bookvalues.h"
+#include "trade/ui/purchaseorderwindow.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+
+namespace
+{
+
+void type(TfrmBuyOrder& w, int row, const char* field, const QString& text)
+{
+    DocumentLinesModel* model = w.linesModel();
+    QVERIFY(model->setData(model->index(row, model->columnOfField(QLatin1String(field))), text,
+                           Qt::EditRole));
+}
+
+} // namespace
+
+// The purchase order window: an order settled by stock-in receives its goods at audit.
+class TestPurchaseOrderWindow : public QObject
+{
+    Q_OBJECT
+    TestEnv env;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        env.loginAsAdmin(env.createBook());
+        Connection& c = mainConnection();
+        c.exec(QStringLiteral("INSERT INTO JBSupplier (SupplierNo, SupplierCode, SupplierName) "
+                              "VALUES ('1111000001', 'S1', 'Paper Mill')"));
+        c.exec(QStringLiteral("INSERT INTO JBStore (StoreNo, StoreCode, StoreName) VALUES "
+                              "('1111000001', 'W1', 'Main')"));
+        c.exec(QStringLiteral("INSERT INTO JBGoods (GoodsNo, GoodsCode, GoodsName, BaseUnit, "
+                              "BRefPrice) VALUES ('1111000001', 'P001', 'Pen', 'pcs', 5)"));
+    }
+
+    void stockInOrderReceivesAtAudit()
+    {
+        MessageRecorder rec;
+        TfrmBuyOrder w;
+        w.show();
+        QVERIFY(!w.grbSelectType->isEnabled());
+        w.bAdd->trigger();
+        QVERIFY(w.grbSelectType->isEnabled());
+        w.suidbSupplierName->setText(QStringLiteral("S1"));
+        w.header()->pick(1);
+        type(w, 0, "GoodsCode", QStringLiteral("P001"));
+        type(w, 0, "Quantity", QStringLiteral("8"));
+
+        // Stock-in needs the warehouse.
+        w.grbSelectType->chkSelectStore->click();
+        w.bSave->trigger();
+        QCOMPARE(rec.lastText(),
+                 QStringLiteral("Please choose the Warehouse when you pay for the money or "
+                                "Stock-in!"));
+        w.suidbStoreName->setText(QStringLiteral("W1"));
+        w.header()->pick(3);
+        rec.clear();
+        w.bSave->trigger();
+        QVERIFY2(!w.bSave->isEnabled(), qPrintable(rec.texts().join(u'|')));
+        QVERIFY(w.grbSelectType->chkSelectStore->isChecked());
+        QVERIFY(!w.grbSelectType->isEnabled());
+
+        w.bCheck->trigger();
+        QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(u'|')));
+        Connection& c = mainConnection();
+        QCOMPARE(stockOf(c, QStringLiteral("1111000001")), Decimal(8));
+        QCOMPARE(w.linesModel()
+                     ->index(0, w.linesModel()->columnOfField(QStringLiteral("InStoreQty")))
+                     .data()
+                     .toString(),
+                 QStringLiteral("8"));
+        w.bUnCheck->trigger();
+        QCOMPARE(stockOf(c, QStringLiteral("1111000001")), Decimal());
+
+        // A line can't be ordered below what was received on it.
+        c.exec(QStringLiteral("UPDATE JHOrderDetail SET InStoreQty = 5"));
+        w.RefreshBill();
+        w.bEdit->trigger();
+        type(w, 0, "Quantity", QStringLiteral("3"));
+        QCOMPARE(rec.lastText(), QStringLiteral("订货数量不能小于入库数量!"));
+        QCOMPARE(w.linesModel()
+                     ->index(0, w.linesModel()->columnOfField(QStringLiteral("Quantity")))
+                     .data()
+                     .toString(),
+                 QStringLiteral("5"));
+        w.bCancel->trigger();
+    }
+};
+
+QTEST_MAIN(TestPurchaseOrderWindow)
+#include "tst_purchaseorderwindow.moc"
