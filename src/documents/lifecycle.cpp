@@ -1,6 +1,8 @@
 #include "documents/lifecycle.h"
 
 #include "common/context.h"
+#include "common/decimal.h"
+#include "common/numbering.h"
 #include "common/rights.h"
 #include "common/tableutils.h"
 #include "db/connection.h"
@@ -112,6 +114,41 @@ void DocumentRules::unAudit(Connection& conn, const Document& doc) const
 QString DocumentRules::redFlush(Connection&, const Document&) const
 {
     throw DocumentRefusal(tr("This bill can not be invalided."));
+}
+
+Document MakeRedCopy(Connection& conn, const Document& doc, const RedCopyRules& rules)
+{
+    const QString copyNo = NewOrderNo(conn, rules.billName, true);
+    if (copyNo.isEmpty())
+        throw DocumentRefusal(tr("Fetch bill number failed! Please make sure whether the network "
+                                 "connection is normal."));
+    Document copy = doc;
+    RecordSet& master = copy.master;
+    master.setValue(0, QStringLiteral("OrderNo"), copyNo);
+    master.setValue(0, QStringLiteral("RedFlag"), 1);
+    master.setValue(0, QStringLiteral("RedMan"), ctx().strUserName);
+    master.setValue(0, QStringLiteral("RedDate"), conn.serverTime());
+    master.setValue(0, QStringLiteral("HasRed"), 0);
+    master.setValue(0, QStringLiteral("Memo"), rules.memo);
+    for (const QString& column : rules.clearedMaster)
+        master.setValue(0, column, QVariant());
+    for (const QString& column : rules.negatedMaster)
+        master.setValue(0, column, (-Decimal::fromVariant(master.value(0, column))).toVariant());
+    for (int row = 0; row < copy.lines.rowCount(); ++row) {
+        copy.lines.setValue(row, QStringLiteral("OrderNo"), copyNo);
+        for (const QString& column : rules.negatedLines)
+            copy.lines.setValue(row, column,
+                                (-Decimal::fromVariant(copy.lines.value(row, column))).toVariant());
+        for (const QString& column : rules.clearedLines)
+            copy.lines.setValue(row, column, 0);
+    }
+    return copy;
+}
+
+void InsertDocumentRows(Connection& conn, const DocumentKind& kind, const Document& doc)
+{
+    InsertAllRecords(conn, kind.masterTable, doc.master);
+    InsertAllRecords(conn, kind.detailTable, doc.lines);
 }
 
 void MarkAudited(Connection& conn, const QString& table, const QString& orderNo,

@@ -43,6 +43,23 @@ DocumentOutcome UnAuditDocument(Connection& conn, const DocumentRules& rules,
 DocumentOutcome RedFlushDocument(Connection& conn, const DocumentRules& rules,
                                  const QString& orderNo);
 
+// The red copy of a document: a new number of `billName` taken in the caller's
+// transaction, RedFlag with the operator and the server time, not red-flushed,
+// the audit columns kept, `memo`, the master columns `negatedMaster` and the line
+// columns `negatedLines` negated and `clearedMaster` emptied. Not stored yet:
+// InsertDocumentRows stores it (the caller may post from it first).
+struct RedCopyRules {
+    QString billName;
+    QString memo;
+    QStringList negatedMaster;
+    QStringList negatedLines;
+    QStringList clearedMaster;
+    QStringList clearedLines; // set to 0
+};
+Document MakeRedCopy(Connection& conn, const Document& doc, const RedCopyRules& rules);
+// Stores a document's master and lines as they are.
+void InsertDocumentRows(Connection& conn, const DocumentKind& kind, const Document& doc);
+
 // Guarded state changes: each changes exactly the one row in the state it
 // expects, or refuses with `refusal`, so a document audited, un-audited,
 // red-flushed or deleted meanwhile by another client (or a stale window) is

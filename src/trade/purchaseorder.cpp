@@ -221,3 +221,80 @@ void PurchaseOrderRules::unAudit(Connection& conn, const Document& doc) const
         SetDocField(conn, Order, orderNo, QVariant(), QStringLiteral("JHPayOrderNO"));
     }
 }
+
+QString PurchaseOrderRules::redFlush(Connection& conn, const Document& doc) const
+{
+    const QString orderNo = doc.orderNo();
+    if (doc.value(QStringLiteral("HasRed")).toInt() == 1)
+        throw DocumentRefusal(tr("The bill has invalied,it can not be invalied again!"));
+    MarkHasRed(conn, Order, orderNo, tr("Only an audited bill can be invalided!"));
+    const int settle = settlementOf(doc);
+    const QString receiptNo = textOf(doc, "CKJHCheckOrderNO");
+    const QString paymentNo = textOf(doc, "JHPayOrderNO");
+    Document copy = MakeRedCopy(
+        conn, doc,
+        {Order,
+         tr("Invalided Bill [%1]").arg(orderNo),
+         {QStringLiteral("Amount"), QStringLiteral("PreAmount"), QStringLiteral("TaxAmount"),
+          QStringLiteral("BuyAmount")},
+         {QStringLiteral("Quantity"), QStringLiteral("Amount"), QStringLiteral("TaxAmount"),
+          QStringLiteral("BuyAmount"), QStringLiteral("UnitQuantity")},
+         {QStringLiteral("CKJHCheckOrderNO"), QStringLiteral("JHPayOrderNO")},
+         {QStringLiteral("InStoreQty"), QStringLiteral("ReturnQty")}});
+    copy.master.setValue(0, QStringLiteral("FinishFlag"), 0);
+    const QString copyNo = copy.orderNo();
+    const QString supplier = textOf(doc, "SupplierNo");
+
+    // The red receipt's lines take the goods back from the original order's lines.
+    const bool receiptReversed =
+        receiptNo.isEmpty() || DocFlagIsSet(conn, Receipt, QStringLiteral("HasRed"), receiptNo);
+    const bool paymentReversed =
+        paymentNo.isEmpty() || DocFlagIsSet(conn, Payment, QStringLiteral("HasRed"), paymentNo);
+    QString redReceipt;
+    Decimal redAmount;
+    if (settlesByStock(settle) && !receiptReversed) {
+        RecordSet negated = copy.lines;
+        for (int row = 0; row < negated.rowCount(); ++row)
+            negated.setValue(row, QStringLiteral("OrderNo"), orderNo);
+        const QString memo =
+            settle == SettleByStock
+                ? tr("The bill is generated from the Stock-in  of invalided Purchase Order '%1'")
+                : tr("The bill is generated from the Stock-in  and Paid  of invalided Purchase "
+                     "Order'%1'");
+        redReceipt = InsertPurchaseReceipt(conn, copy.master, OrderKind::Order, memo.arg(orderNo));
+        InsertPurchaseReceiptLines(conn, negated, redReceipt, OrderKind::Order);
+        const Document red = ReadDocument(conn, PurchaseReceiptKind(), redReceipt);
+        PostReceiptGoods(conn, red, false);
+        redAmount = amountOf(red, "Amount");
+        SetDocField(conn, Receipt, receiptNo, 1, QStringLiteral("HasRed"));
+        copy.master.setValue(0, QStringLiteral("CKJHCheckOrderNO"), redReceipt);
+        if (settle == SettleByStock || paymentReversed)
+            AddSupplierBalance(conn, supplier, PartnerBalance::Payable, redAmount, true);
+    }
+    if (settlesByPayment(settle) && !paymentReversed) {
+        const Decimal amount =
+            settle == SettleByAdvance ? amountOf(copy, "PreAmount") : amountOf(copy, "Amount");
+        GeneratedPayment payment = paymentOf(
+            doc, settle == SettleByAdvance ? 2 : 1, amount,
+            (settle == SettleByAdvance
+                 ? tr("The bill is generated from the Advance payment  of invalided Purchase "
+                      "Order'%1'")
+                 : tr("The bill is generated from the Stock-in  and Paid  of invalided Purchase "
+                      "Order'%1'"))
+                .arg(orderNo));
+        payment.sourceNo = copyNo;
+        payment.red = true;
+        if (!redReceipt.isEmpty())
+            payment.settledNo = redReceipt;
+        const QString redPayment = InsertPayment(conn, payment);
+        AddAccountBalance(conn, textOf(doc, "RePayType"), false, amount);
+        if (settle == SettleByAdvance)
+            AddSupplierBalance(conn, supplier, PartnerBalance::Advance, amount, true);
+        else if (!redReceipt.isEmpty())
+            AddReceiptPaid(conn, redReceipt, Decimal(), amount);
+        SetDocField(conn, Payment, paymentNo, 1, QStringLiteral("HasRed"));
+        copy.master.setValue(0, QStringLiteral("JHPayOrderNO"), redPayment);
+    }
+    InsertDocumentRows(conn, kind(), copy);
+    return copyNo;
+}

@@ -19,6 +19,10 @@ public:
     // order were received or returned through other documents, or while a
     // generated receipt or payment was paid, settled or red-flushed on its own.
     void unAudit(Connection& conn, const Document& doc) const override;
+    // The red copy takes back what the audit settled: a red receipt moves the
+    // goods out again and a red payment returns the money, each unless the
+    // generated document was red-flushed on its own already.
+    QString redFlush(Connection& conn, const Document& doc) const override;
 };
 
 // Settlement options (SettleTypeFlag).

@@ -213,31 +213,19 @@ QString PurchaseReceiptRules::redFlush(Connection& conn, const Document& doc) co
             tr("The bill is generated from the Purchase Order, it can only be invalided with it!"));
     MarkHasRed(conn, Receipt, orderNo, tr("Only an audited bill can be invalided!"));
 
-    const QString copyNo = NewOrderNo(conn, Receipt, true);
-    if (copyNo.isEmpty())
-        throw DocumentRefusal(tr("Fetch bill number failed! Please make sure whether the network "
-                                 "connection is normal."));
-    Document copy = doc;
-    const QDateTime now = conn.serverTime();
-    copy.master.setValue(0, QStringLiteral("OrderNo"), copyNo);
-    copy.master.setValue(0, QStringLiteral("RedFlag"), 1);
-    copy.master.setValue(0, QStringLiteral("RedMan"), ctx().strUserName);
-    copy.master.setValue(0, QStringLiteral("RedDate"), now);
-    copy.master.setValue(0, QStringLiteral("HasRed"), 0);
-    copy.master.setValue(0, QStringLiteral("JHPayOrderNo"), QVariant());
-    copy.master.setValue(0, QStringLiteral("Memo"), tr("Invalided bill [%1]").arg(orderNo));
-    for (const char* column : {"Amount", "CKAmount", "PayAmount", "AdjustAmount", "PatchAmount"})
-        copy.master.setValue(0, QLatin1String(column), (-amountOf(doc, column)).toVariant());
-    for (int row = 0; row < copy.lines.rowCount(); ++row) {
-        copy.lines.setValue(row, QStringLiteral("OrderNo"), copyNo);
-        for (const char* column : {"Quantity", "Amount", "TaxAmount", "BuyAmount", "CKAmount",
-                                   "UnitQuantity", "PatchAmount"})
-            copy.lines.setValue(
-                row, QLatin1String(column),
-                (-Decimal::fromVariant(copy.lines.value(row, QLatin1String(column)))).toVariant());
-    }
-    InsertAllRecords(conn, Receipt, copy.master);
-    InsertAllRecords(conn, kind().detailTable, copy.lines);
+    Document copy = MakeRedCopy(
+        conn, doc,
+        {Receipt,
+         tr("Invalided bill [%1]").arg(orderNo),
+         {QStringLiteral("Amount"), QStringLiteral("CKAmount"), QStringLiteral("PayAmount"),
+          QStringLiteral("AdjustAmount"), QStringLiteral("PatchAmount")},
+         {QStringLiteral("Quantity"), QStringLiteral("Amount"), QStringLiteral("TaxAmount"),
+          QStringLiteral("BuyAmount"), QStringLiteral("CKAmount"), QStringLiteral("UnitQuantity"),
+          QStringLiteral("PatchAmount")},
+         {QStringLiteral("JHPayOrderNo")},
+         {}});
+    const QString copyNo = copy.orderNo();
+    InsertDocumentRows(conn, kind(), copy);
 
     // Paid at once: the red copy takes the payment back too, unless that payment
     // was reversed on its own already; then only the payable is corrected.

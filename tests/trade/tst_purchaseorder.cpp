@@ -213,6 +213,44 @@ private Q_SLOTS:
         QVERIFY(!c.hasRows(QStringLiteral("SELECT 1 FROM JHPayDetail")));
     }
 
+    void redFlushTakesBackWhatTheAuditSettled_data()
+    {
+        QTest::addColumn<int>("settle");
+        QTest::newRow("stock-in") << SettleByStock;
+        QTest::newRow("advance") << SettleByAdvance;
+        QTest::newRow("stock-in and paid") << SettleByStockAndPayment;
+    }
+    void redFlushTakesBackWhatTheAuditSettled()
+    {
+        QFETCH(int, settle);
+        Connection& c = mainConnection();
+        const QString no = audited(order(settle, "20"));
+        const DocumentOutcome red = RedFlushDocument(c, rules, no);
+        QVERIFY2(red.ok, qPrintable(red.error));
+        QCOMPARE(stockOf(c, Pen), Decimal());
+        QCOMPARE(accountBalance(), Decimal());
+        QCOMPARE(supplierValue("NeedPay"), Decimal());
+        QCOMPARE(supplierValue("AdvanceAmount"), Decimal());
+        QCOMPARE(field(no, "HasRed"), QStringLiteral("1"));
+        QCOMPARE(field(red.orderNo, "RedFlag"), QStringLiteral("1"));
+        QCOMPARE(decimalOf(c, QStringLiteral("SELECT Amount FROM JHOrder WHERE OrderNo = ?"),
+                           {red.orderNo}),
+                 Decimal(-50));
+        QCOMPARE(decimalOf(c,
+                           QStringLiteral("SELECT COALESCE(SUM(InStoreQty), 0) FROM "
+                                          "JHOrderDetail WHERE OrderNo = ?"),
+                           {no}),
+                 Decimal());
+        // Every generated document of the original is marked red-flushed.
+        QVERIFY(!c.hasRows(QStringLiteral("SELECT 1 FROM CKJHCheck WHERE RedFlag = 0 AND "
+                                          "HasRed = 0")));
+        QVERIFY(!c.hasRows(QStringLiteral("SELECT 1 FROM JHPay WHERE RedFlag = 0 AND HasRed = 0")));
+        QCOMPARE(RedFlushDocument(c, rules, no).error,
+                 QStringLiteral("The bill has invalied,it can not be invalied again!"));
+        QVERIFY(!UnAuditDocument(c, rules, no).ok);
+        QVERIFY(!UnAuditDocument(c, rules, red.orderNo).ok);
+    }
+
     // Goods received through a receipt drawn from the order, or a generated
     // payment reversed on its own, keep the order audited.
     void unAuditRefusedAfterOtherMovements()
