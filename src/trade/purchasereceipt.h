@@ -24,6 +24,15 @@ public:
 // progress of the order its lines were drawn from; `reverse` takes it back.
 void PostReceiptGoods(Connection& conn, const Document& receipt, bool reverse);
 
+// Draws a new receipt from a purchase order (type 1) or purchase return order
+// (type 2) as the receipt window holds it: the order's supplier, warehouse and
+// staff go into the header with BillOrderNo and the memo, and every line still
+// open becomes a receipt line of its open quantity (in base and in the line's
+// unit) at the order's price, referring to its order line. The lines entered
+// before are replaced. Refuses an order that is not audited, is reversed,
+// finished or stopped, or has nothing open.
+void DrawReceiptFromOrder(Connection& conn, Document& receipt, const QString& orderNo);
+
 // Purchase types (InOutTypeNo).
 inline constexpr int PurchaseReceiving = 1;
 inline constexpr int PurchaseReturn = 2;

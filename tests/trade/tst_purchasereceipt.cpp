@@ -394,6 +394,39 @@ private Q_SLOTS:
         QCOMPARE(orderState(), std::make_pair(Decimal(), 0));
     }
 
+    // Drawing a receipt from an order brings the open quantities of its open lines.
+    void drawingFromAnOrderBringsWhatIsOpen()
+    {
+        Connection& c = mainConnection();
+        c.exec(QStringLiteral("INSERT INTO JHOrder (OrderNo, OrderDate, SupplierNo, StoreNo, "
+                              "CheckFlag) VALUES ('JD2', ?, ?, ?, 0)"),
+               {QDate(2026, 11, 30), Supplier, Store});
+        c.exec(QStringLiteral("INSERT INTO JHOrderDetail (OrderNo, SerialNo, GoodsNo, Quantity, "
+                              "InStoreQty, Price, TaxRate) VALUES ('JD2', 1, ?, 10, 4, 5, 10), "
+                              "('JD2', 2, ?, 5, 5, 2, 0)"),
+               {Pen, Ink});
+        Document doc = receipt({});
+        doc.master.setValue(0, "SupplierNo", QVariant());
+        QVERIFY_THROWS_EXCEPTION(DocumentRefusal,
+                                 DrawReceiptFromOrder(c, doc, QStringLiteral("JD2")));
+        c.exec(QStringLiteral("UPDATE JHOrder SET CheckFlag = 1"));
+        DrawReceiptFromOrder(c, doc, QStringLiteral("JD2"));
+        QCOMPARE(doc.value("SupplierNo").toString(), Supplier);
+        QCOMPARE(doc.value("BillOrderNo").toString(), QStringLiteral("JD2"));
+        QCOMPARE(doc.lines.rowCount(), 1);
+        QCOMPARE(Decimal::fromVariant(doc.lines.value(0, "Quantity")), Decimal(6));
+        QCOMPARE(Decimal::fromVariant(doc.lines.value(0, "Amount")), Decimal(33));
+        QCOMPARE(doc.lines.value(0, "OrderSerialNo").toInt(), 1);
+        const QString no = audited(doc);
+        QCOMPARE(c.scalar(QStringLiteral("SELECT FinishFlag FROM JHOrder WHERE OrderNo = 'JD2'"))
+                     .toInt(),
+                 1);
+        QCOMPARE(stockOf(c, Pen), Decimal(6));
+        QVERIFY_THROWS_EXCEPTION(DocumentRefusal,
+                                 DrawReceiptFromOrder(c, doc, QStringLiteral("JD2")));
+        QVERIFY(UnAuditDocument(c, rules, no).ok);
+    }
+
     // Clients auditing and un-auditing receipts of the same goods and supplier at
     // once: stock and payable end as the sums of what stayed audited.
     void concurrentClientsPostExactly()
