@@ -1,9 +1,11 @@
 #include "trade/ui/purchaseorderwindow.h"
 
+#include "documents/documentlist.h"
 #include "documents/ui/headerfields.h"
 #include "documents/ui/headerpickers.h"
 #include "documents/ui/settlementgroup.h"
 #include "trade/purchaseorder.h"
+#include "trade/ui/documentlists.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -39,6 +41,9 @@ TfrmBuyOrder::TfrmBuyOrder(QWidget* parent)
       suidbRePayName(namedEdit(this, "suidbRePayName")), suidbMemo(namedEdit(this, "suidbMemo"))
 {
     setWindowTitle(tr("Purchase Order"));
+    setBillList([](QWidget* parent) {
+        return SelectDocument<TfrmSelectBOrder>(parent, {notStoppedDocuments()});
+    });
     dbDeliveryDate->setObjectName(QStringLiteral("dbDeliveryDate"));
     slstFieldNames = {QStringLiteral("GoodsCode"), QStringLiteral("Quantity"),
                       QStringLiteral("BuyAmount"), QStringLiteral("TaxAmount"),

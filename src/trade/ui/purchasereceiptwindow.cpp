@@ -5,16 +5,22 @@
 #include "common/decimal.h"
 #include "common/messages.h"
 #include "common/rights.h"
+#include "db/tdmfm.h"
+#include "documents/documentlist.h"
 #include "documents/ui/gridfooter.h"
 #include "documents/ui/headerfields.h"
 #include "documents/ui/headerpickers.h"
+#include "documents/ui/linesmodel.h"
+#include "framework/baselist.h"
 #include "trade/purchasereceipt.h"
 #include "trade/ui/documentlists.h"
 #include "trade/ui/purchaseorderwindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QToolButton>
 
 namespace
 {
@@ -74,11 +80,21 @@ TfrmCKJHOrder::TfrmCKJHOrder(QWidget* parent)
     fields->addShown(suidbPayAmount, QStringLiteral("PayAmount"));
     fields->addText(suidbMemo, QStringLiteral("Memo"));
 
+    btSelectOrder = new QToolButton(this);
+    btSelectOrder->setObjectName(QStringLiteral("btSelectOrder"));
+    btSelectOrder->setText(QStringLiteral("..."));
+    auto* orderBox = new QWidget(this);
+    auto* orderRow = new QHBoxLayout(orderBox);
+    orderRow->setContentsMargins(0, 0, 0, 0);
+    orderRow->setSpacing(0);
+    orderRow->addWidget(suidbBillOrderNo);
+    orderRow->addWidget(btSelectOrder);
+    connect(btSelectOrder, &QToolButton::clicked, this, &TfrmCKJHOrder::ChooseOrder);
     LayOutHeaderCells(headerGrid(), 1,
                       {{tr("Supplier"), supplier},
                        {tr("Warehouse"), store},
                        {tr("Purchase Type"), suiCmbInStoreType},
-                       {tr("Order Bill No."), suidbBillOrderNo},
+                       {tr("Order Bill No."), orderBox},
                        {tr("Department"), department},
                        {tr("Salesman"), salesman},
                        {QString(), chkCollateMoney},
@@ -132,6 +148,52 @@ void TfrmCKJHOrder::CollateMoneyClicked(bool checked)
         suidbRePayName->clear();
     }
     enablePayment(checked);
+}
+
+void TfrmCKJHOrder::ChooseOrder()
+{
+    if (state() != NewState) {
+        ShowHintBox(tr("The bill is not in editor state! You can't choose order!"));
+        return;
+    }
+    if (suiCmbInStoreType->currentIndex() < 0) {
+        ShowErrorBox(tr("Please choose the Purchase Type!"));
+        suiCmbInStoreType->setFocus();
+        return;
+    }
+    RecordSet& master = document().master;
+    header()->store(master);
+    // Audited orders of this supplier and warehouse that still take goods.
+    SqlCondition condition{
+        QStringLiteral("(COALESCE(a.FinishFlag, 0) = 0 AND "
+                       "COALESCE(a.StopFlag, 0) = 0 AND "
+                       "COALESCE(a.RedFlag, 0) = 0 AND COALESCE(a.HasRed, 0) = 0)"),
+        {}};
+    for (const char* field : {"SupplierNo", "StoreNo"}) {
+        const QString value = master.value(0, QLatin1String(field)).toString();
+        if (!value.isEmpty())
+            condition = andCondition(
+                condition, {QStringLiteral("(a.%1 = ?)").arg(QLatin1String(field)), {value}});
+    }
+    const DocumentListRequest request{condition, true};
+    const QString orderNo = suiCmbInStoreType->currentIndex() == 0
+                                ? SelectDocument<TfrmSelectBOrder>(this, request)
+                                : SelectDocument<TfrmSelectReBOrder>(this, request);
+    if (orderNo.isEmpty())
+        return;
+    try {
+        DrawReceiptFromOrder(mainConnection(), document(), orderNo);
+    } catch (const DocumentRefusal& refusal) {
+        ShowErrorBox(refusal.message());
+        return;
+    } catch (const std::exception& e) {
+        ShowErrorBox(QString::fromUtf8(e.what()));
+        return;
+    }
+    intSeria = document().lines.rowCount();
+    header()->load(master);
+    linesModel()->linesReset();
+    editingChanged(true);
 }
 
 void TfrmCKJHOrder::beforeSave()

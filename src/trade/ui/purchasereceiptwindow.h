@@ -5,6 +5,7 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QToolButton;
 
 // "Purchase Bill": goods received from a supplier into a warehouse, or returned
 // to the supplier, optionally paid at once from a settlement account.
@@ -18,6 +19,7 @@ public:
     QLineEdit* suidbStoreName;
     QComboBox* suiCmbInStoreType;
     QLineEdit* suidbBillOrderNo;
+    QToolButton* btSelectOrder; // draws the lines from an order
     QLineEdit* suidbDepartmentName;
     QLineEdit* suidbEmployeeName;
     QCheckBox* chkCollateMoney;
@@ -26,6 +28,9 @@ public:
     QLineEdit* suidbRePayName;
     QLineEdit* suidbMemo;
 
+    // Chooses an audited, open order of the supplier (and warehouse) and draws
+    // its open lines into a new bill.
+    void ChooseOrder();
     // Ticking or clearing "Paid" (needs the right "bCollate").
     void CollateMoneyClicked(bool checked);
 

@@ -9,6 +9,7 @@
 #include "documents/ui/headerfields.h"
 #include "documents/ui/linesmodel.h"
 #include "support/bookvalues.h"
+#include "trade/ui/documentlists.h"
 #include "trade/ui/purchasereceiptwindow.h"
 
 #include <QAction>
@@ -171,6 +172,44 @@ private Q_SLOTS:
                  QStringLiteral("The data haven't been saved .,are you sure to exit?"));
         w->bCancel->trigger();
         delete w.data();
+    }
+
+    // The button beside "Order Bill No." draws the open lines of an audited order.
+    void drawLinesFromAnOrder()
+    {
+        MessageRecorder rec;
+        Connection& c = mainConnection();
+        c.exec(QStringLiteral("INSERT INTO JHOrder (OrderNo, OrderDate, SupplierNo, StoreNo, "
+                              "CheckFlag) VALUES ('JD9', ?, '1111000001', '1111000001', 1)"),
+               {c.serverTime().date()});
+        c.exec(QStringLiteral("INSERT INTO JHOrderDetail (OrderNo, SerialNo, GoodsNo, Quantity, "
+                              "InStoreQty, Price, Unit, UnitRate) VALUES ('JD9', 1, ?, 10, 4, 5, "
+                              "'pcs', 1)"),
+               {Pen});
+        TfrmCKJHOrder w;
+        w.show();
+        w.ChooseOrder();
+        QCOMPARE(rec.lastText(),
+                 QStringLiteral("The bill is not in editor state! You can't choose order!"));
+        w.bAdd->trigger();
+        whenModal<TfrmSelectBOrder>([](TfrmSelectBOrder* list) {
+            QVERIFY(
+                list->masterGrid().selectValue(QStringLiteral("OrderNo"), QStringLiteral("JD9")));
+            list->btSelect->click();
+        });
+        w.ChooseOrder();
+        QCOMPARE(w.suidbBillOrderNo->text(), QStringLiteral("JD9"));
+        QCOMPARE(w.suidbSupplierName->text(), QStringLiteral("Paper Mill"));
+        QCOMPARE(cell(&w, 0, "Quantity"), QStringLiteral("6"));
+        QCOMPARE(cell(&w, 0, "GoodsName"), QStringLiteral("Pen"));
+        rec.clear();
+        w.bSave->trigger();
+        w.bCheck->trigger();
+        QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(c.scalar(QStringLiteral("SELECT FinishFlag FROM JHOrder WHERE OrderNo = 'JD9'"))
+                     .toInt(),
+                 1);
+        w.bUnCheck->trigger();
     }
 
     void headerChecksKeepTheBillInTheWindow()
