@@ -14,7 +14,6 @@ QString tr(const char* text)
     return QCoreApplication::translate("PurchaseOrder", text);
 }
 
-const QString Order = QStringLiteral("JHOrder");
 const QString Receipt = QStringLiteral("CKJHCheck");
 const QString Payment = QStringLiteral("JHPay");
 
@@ -90,27 +89,69 @@ bool changedOnItsOwn(Connection& conn, const QString& table, const QString& orde
     return amountOf(doc, "PayAmount") != ownPaid || !amountOf(doc, "AdjustAmount").isZero();
 }
 
+// What differs between an order and a return order: where it is kept, the
+// direction of goods and money, and its texts.
+struct Side {
+    QString table;
+    OrderKind kind;
+    const char* name; // in the memos of generated documents
+    const char* emptyLines;
+    const char* noAccount;
+};
+
+const Side& sideOf(bool isReturn)
+{
+    static const Side order{QStringLiteral("JHOrder"), OrderKind::Order, "Purchase Order",
+                            "Bill list can not be empty!",
+                            "Please choose the payment account when you advance the payment or "
+                            "pay for the money! "};
+    static const Side returnOrder{QStringLiteral("JHReOrder"), OrderKind::ReturnOrder,
+                                  "Purchase Return Order", "Bill list can not be empty! ",
+                                  "Please choose the payment account when you advance the payment "
+                                  "or pay for the money!"};
+    return isReturn ? returnOrder : order;
+}
+
+DocumentKind orderKind(bool isReturn)
+{
+    const QString table = sideOf(isReturn).table;
+    return {isReturn ? QStringLiteral("frmBuyReturnOrder") : QStringLiteral("frmBuyOrder"),
+            QLatin1String(sideOf(isReturn).name),
+            table,
+            table + QStringLiteral("Detail"),
+            QStringLiteral("SQL") + table,
+            isReturn ? QStringLiteral("SQLJHReORderDetail") : QStringLiteral("SQLJHOrderDetail"),
+            table,
+            QStringLiteral("GoodsNo"),
+            {QStringLiteral("Amount"), QStringLiteral("BuyAmount"), QStringLiteral("TaxAmount")},
+            {QStringLiteral("FinishFlag"), QStringLiteral("CKJHCheckOrderNO"),
+             QStringLiteral("JHPayOrderNO"), QStringLiteral("InStoreQty"),
+             QStringLiteral("ReturnQty")}};
+}
+
+QString generatedMemo(const char* pattern, const Side& side, const QString& orderNo)
+{
+    return tr(pattern).arg(QLatin1String(side.name), orderNo);
+}
+
 } // namespace
 
 const DocumentKind& PurchaseOrderKind()
 {
-    static const DocumentKind kind{
-        QStringLiteral("frmBuyOrder"),
-        QStringLiteral("Purchase Order"),
-        Order,
-        QStringLiteral("JHOrderDetail"),
-        QStringLiteral("SQLJHOrder"),
-        QStringLiteral("SQLJHOrderDetail"),
-        QStringLiteral("JHOrder"),
-        QStringLiteral("GoodsNo"),
-        {QStringLiteral("Amount"), QStringLiteral("BuyAmount"), QStringLiteral("TaxAmount")},
-        {QStringLiteral("FinishFlag"), QStringLiteral("CKJHCheckOrderNO"),
-         QStringLiteral("JHPayOrderNO"), QStringLiteral("InStoreQty"),
-         QStringLiteral("ReturnQty")}};
+    static const DocumentKind kind = orderKind(false);
     return kind;
 }
 
-PurchaseOrderRules::PurchaseOrderRules() : DocumentRules(PurchaseOrderKind()) {}
+const DocumentKind& PurchaseReturnOrderKind()
+{
+    static const DocumentKind kind = orderKind(true);
+    return kind;
+}
+
+PurchaseOrderRules::PurchaseOrderRules(bool isReturn)
+    : DocumentRules(isReturn ? PurchaseReturnOrderKind() : PurchaseOrderKind()), m_return(isReturn)
+{
+}
 
 QString PurchaseOrderRules::checkBill(const Document& doc) const
 {
@@ -125,65 +166,75 @@ QString PurchaseOrderRules::checkBill(const Document& doc) const
     for (int row = 0; row < doc.lines.rowCount() && !hasLine; ++row)
         hasLine = !Document::isBlankLine(doc.lines, row, kind().lineKey);
     if (!hasLine)
-        return tr("Bill list can not be empty!");
+        return tr(sideOf(m_return).emptyLines);
     if (settle == SettleByAdvance && doc.value(QStringLiteral("PreAmount")).isNull())
         return tr("Please input the advance payment When you advance the payment!");
     if (settlesByPayment(settle) && textOf(doc, "RePayType").isEmpty())
-        return tr("Please choose the payment account when you advance the payment or pay for the "
-                  "money! ");
+        return tr(sideOf(m_return).noAccount);
     return {};
+}
+
+void PurchaseOrderRules::returnQuantities(Connection& conn, const Document& doc, bool add) const
+{
+    if (m_return && !textOf(doc, "ReturnOrderNo").isEmpty())
+        AddReturnQty(conn, TradeSide::Purchase, doc.lines, add);
 }
 
 void PurchaseOrderRules::audit(Connection& conn, const Document& doc) const
 {
+    const Side& side = sideOf(m_return);
     const QString orderNo = doc.orderNo();
-    MarkAudited(conn, Order, orderNo, conn.serverTime(),
+    MarkAudited(conn, side.table, orderNo, conn.serverTime(),
                 tr("The bill  has  audited,it can not be audited again!"));
     const int settle = settlementOf(doc);
     const QString supplier = textOf(doc, "SupplierNo");
+    // An order pays the supplier and owes more; a return order is paid back and owes less.
+    const bool owes = !m_return;
     QString receiptNo;
     Decimal received;
     if (settlesByStock(settle)) {
-        const QString memo =
-            settle == SettleByStock
-                ? tr("The bill is generated from the Stock-in  of Purchase Order '%1'")
-                : tr("The bill is generated from the Stock-in  and Paid of Purchase Order '%1'");
-        receiptNo = InsertPurchaseReceipt(conn, doc.master, OrderKind::Order, memo.arg(orderNo));
-        InsertPurchaseReceiptLines(conn, doc.lines, receiptNo, OrderKind::Order);
-        SetDocField(conn, Order, orderNo, receiptNo, QStringLiteral("CKJHCheckOrderNO"));
+        const char* memo = settle == SettleByStock
+                               ? "The bill is generated from the Stock-in  of %1 '%2'"
+                               : "The bill is generated from the Stock-in  and Paid of %1 '%2'";
+        receiptNo =
+            InsertPurchaseReceipt(conn, doc.master, side.kind, generatedMemo(memo, side, orderNo));
+        InsertPurchaseReceiptLines(conn, doc.lines, receiptNo, side.kind);
+        SetDocField(conn, side.table, orderNo, receiptNo, QStringLiteral("CKJHCheckOrderNO"));
         const Document receipt = ReadDocument(conn, PurchaseReceiptKind(), receiptNo);
         PostReceiptGoods(conn, receipt, false);
         received = amountOf(receipt, "Amount");
         if (settle == SettleByStock)
-            AddSupplierBalance(conn, supplier, PartnerBalance::Payable, received, true);
+            AddSupplierBalance(conn, supplier, PartnerBalance::Payable, received, owes);
+        returnQuantities(conn, doc, true);
     }
     if (settle == SettleByAdvance) {
         const Decimal advance = amountOf(doc, "PreAmount");
         const QString paymentNo = InsertPayment(
-            conn, paymentOf(doc, 2, advance,
-                            tr("The bill is generated from the Advance Payment  of Purchase Order "
-                               "'%1'")
-                                .arg(orderNo)));
-        SetDocField(conn, Order, orderNo, paymentNo, QStringLiteral("JHPayOrderNO"));
-        AddAccountBalance(conn, textOf(doc, "RePayType"), false, advance);
-        AddSupplierBalance(conn, supplier, PartnerBalance::Advance, advance, true);
+            conn, paymentOf(doc, 2, owes ? advance : -advance,
+                            generatedMemo("The bill is generated from the Advance Payment  of %1 "
+                                          "'%2'",
+                                          side, orderNo)));
+        SetDocField(conn, side.table, orderNo, paymentNo, QStringLiteral("JHPayOrderNO"));
+        AddAccountBalance(conn, textOf(doc, "RePayType"), !owes, advance);
+        AddSupplierBalance(conn, supplier, PartnerBalance::Advance, advance, owes);
     }
     if (settle == SettleByStockAndPayment) {
         GeneratedPayment payment =
-            paymentOf(doc, 1, received,
-                      tr("The bill is generated from the Stock-in  and Paid of Purchase Order '%1'")
-                          .arg(orderNo));
+            paymentOf(doc, 1, owes ? received : -received,
+                      generatedMemo("The bill is generated from the Stock-in  and Paid of %1 '%2'",
+                                    side, orderNo));
         payment.settledNo = receiptNo;
         const QString paymentNo = InsertPayment(conn, payment);
-        SetDocField(conn, Order, orderNo, paymentNo, QStringLiteral("JHPayOrderNO"));
+        SetDocField(conn, side.table, orderNo, paymentNo, QStringLiteral("JHPayOrderNO"));
         SetDocField(conn, Receipt, receiptNo, paymentNo, QStringLiteral("JHPayOrderNO"));
-        AddAccountBalance(conn, textOf(doc, "RePayType"), false, received);
+        AddAccountBalance(conn, textOf(doc, "RePayType"), !owes, received);
         AddReceiptPaid(conn, receiptNo, Decimal(), received);
     }
 }
 
 void PurchaseOrderRules::unAudit(Connection& conn, const Document& doc) const
 {
+    const Side& side = sideOf(m_return);
     const QString orderNo = doc.orderNo();
     const int settle = settlementOf(doc);
     const QString receiptNo = textOf(doc, "CKJHCheckOrderNO");
@@ -197,43 +248,47 @@ void PurchaseOrderRules::unAudit(Connection& conn, const Document& doc) const
         changedOnItsOwn(conn, Payment, paymentNo, Decimal()))
         throw DocumentRefusal(tr("A bill generated by this order has been paid or invalided on "
                                  "its own, unable to anti-audit!"));
-    MarkUnAudited(conn, Order, orderNo, tr("The order has not audit,unable to anti-audit!"));
+    MarkUnAudited(conn, side.table, orderNo, tr("The order has not audit,unable to anti-audit!"));
 
+    const bool owes = !m_return;
     const QString supplier = textOf(doc, "SupplierNo");
     if (!receiptNo.isEmpty()) {
         const Document receipt = ReadDocument(conn, PurchaseReceiptKind(), receiptNo);
         PostReceiptGoods(conn, receipt, true);
+        const Decimal received = amountOf(receipt, "Amount");
         if (settle == SettleByStock)
-            AddSupplierBalance(conn, supplier, PartnerBalance::Payable, amountOf(receipt, "Amount"),
-                               false);
+            AddSupplierBalance(conn, supplier, PartnerBalance::Payable, received, !owes);
         else
-            AddAccountBalance(conn, textOf(doc, "RePayType"), true, amountOf(receipt, "Amount"));
+            AddAccountBalance(conn, textOf(doc, "RePayType"), owes, received);
+        returnQuantities(conn, doc, false);
         DeleteOrderRows(conn, Receipt, PurchaseReceiptKind().detailTable, receiptNo, true);
-        SetDocField(conn, Order, orderNo, QVariant(), QStringLiteral("CKJHCheckOrderNO"));
+        SetDocField(conn, side.table, orderNo, QVariant(), QStringLiteral("CKJHCheckOrderNO"));
     }
     if (settle == SettleByAdvance) {
         const Decimal advance = amountOf(doc, "PreAmount");
-        AddAccountBalance(conn, textOf(doc, "RePayType"), true, advance);
-        AddSupplierBalance(conn, supplier, PartnerBalance::Advance, advance, false);
+        AddAccountBalance(conn, textOf(doc, "RePayType"), owes, advance);
+        AddSupplierBalance(conn, supplier, PartnerBalance::Advance, advance, !owes);
     }
     if (!paymentNo.isEmpty()) {
         DeleteOrderRows(conn, Payment, QStringLiteral("JHPayDetail"), paymentNo, true);
-        SetDocField(conn, Order, orderNo, QVariant(), QStringLiteral("JHPayOrderNO"));
+        SetDocField(conn, side.table, orderNo, QVariant(), QStringLiteral("JHPayOrderNO"));
     }
 }
 
 QString PurchaseOrderRules::redFlush(Connection& conn, const Document& doc) const
 {
+    const Side& side = sideOf(m_return);
     const QString orderNo = doc.orderNo();
     if (doc.value(QStringLiteral("HasRed")).toInt() == 1)
-        throw DocumentRefusal(tr("The bill has invalied,it can not be invalied again!"));
-    MarkHasRed(conn, Order, orderNo, tr("Only an audited bill can be invalided!"));
+        throw DocumentRefusal(m_return ? tr("The bill has invalied,it can not be invalied again")
+                                       : tr("The bill has invalied,it can not be invalied again!"));
+    MarkHasRed(conn, side.table, orderNo, tr("Only an audited bill can be invalided!"));
     const int settle = settlementOf(doc);
     const QString receiptNo = textOf(doc, "CKJHCheckOrderNO");
     const QString paymentNo = textOf(doc, "JHPayOrderNO");
     Document copy = MakeRedCopy(
         conn, doc,
-        {Order,
+        {side.table,
          tr("Invalided Bill [%1]").arg(orderNo),
          {QStringLiteral("Amount"), QStringLiteral("PreAmount"), QStringLiteral("TaxAmount"),
           QStringLiteral("BuyAmount")},
@@ -244,52 +299,53 @@ QString PurchaseOrderRules::redFlush(Connection& conn, const Document& doc) cons
     copy.master.setValue(0, QStringLiteral("FinishFlag"), 0);
     const QString copyNo = copy.orderNo();
     const QString supplier = textOf(doc, "SupplierNo");
+    const bool owes = !m_return;
 
-    // The red receipt's lines take the goods back from the original order's lines.
     const bool receiptReversed =
         receiptNo.isEmpty() || DocFlagIsSet(conn, Receipt, QStringLiteral("HasRed"), receiptNo);
     const bool paymentReversed =
         paymentNo.isEmpty() || DocFlagIsSet(conn, Payment, QStringLiteral("HasRed"), paymentNo);
     QString redReceipt;
-    Decimal redAmount;
     if (settlesByStock(settle) && !receiptReversed) {
+        // The red receipt's lines take the goods back from the original order's lines.
         RecordSet negated = copy.lines;
         for (int row = 0; row < negated.rowCount(); ++row)
             negated.setValue(row, QStringLiteral("OrderNo"), orderNo);
-        const QString memo =
-            settle == SettleByStock
-                ? tr("The bill is generated from the Stock-in  of invalided Purchase Order '%1'")
-                : tr("The bill is generated from the Stock-in  and Paid  of invalided Purchase "
-                     "Order'%1'");
-        redReceipt = InsertPurchaseReceipt(conn, copy.master, OrderKind::Order, memo.arg(orderNo));
-        InsertPurchaseReceiptLines(conn, negated, redReceipt, OrderKind::Order);
+        const char* memo = settle == SettleByStock
+                               ? "The bill is generated from the Stock-in  of invalided %1 '%2'"
+                               : "The bill is generated from the Stock-in  and Paid  of invalided "
+                                 "%1'%2'";
+        redReceipt =
+            InsertPurchaseReceipt(conn, copy.master, side.kind, generatedMemo(memo, side, orderNo));
+        InsertPurchaseReceiptLines(conn, negated, redReceipt, side.kind);
         const Document red = ReadDocument(conn, PurchaseReceiptKind(), redReceipt);
         PostReceiptGoods(conn, red, false);
-        redAmount = amountOf(red, "Amount");
         SetDocField(conn, Receipt, receiptNo, 1, QStringLiteral("HasRed"));
         copy.master.setValue(0, QStringLiteral("CKJHCheckOrderNO"), redReceipt);
         if (settle == SettleByStock || paymentReversed)
-            AddSupplierBalance(conn, supplier, PartnerBalance::Payable, redAmount, true);
+            AddSupplierBalance(conn, supplier, PartnerBalance::Payable, amountOf(red, "Amount"),
+                               owes);
+        returnQuantities(conn, copy, true);
     }
     if (settlesByPayment(settle) && !paymentReversed) {
         const Decimal amount =
             settle == SettleByAdvance ? amountOf(copy, "PreAmount") : amountOf(copy, "Amount");
         GeneratedPayment payment = paymentOf(
-            doc, settle == SettleByAdvance ? 2 : 1, amount,
-            (settle == SettleByAdvance
-                 ? tr("The bill is generated from the Advance payment  of invalided Purchase "
-                      "Order'%1'")
-                 : tr("The bill is generated from the Stock-in  and Paid  of invalided Purchase "
-                      "Order'%1'"))
-                .arg(orderNo));
+            doc, settle == SettleByAdvance ? 2 : 1, owes ? amount : -amount,
+            generatedMemo(settle == SettleByAdvance
+                              ? "The bill is generated from the Advance payment  of invalided "
+                                "%1'%2'"
+                              : "The bill is generated from the Stock-in  and Paid  of invalided "
+                                "%1'%2'",
+                          side, orderNo));
         payment.sourceNo = copyNo;
         payment.red = true;
         if (!redReceipt.isEmpty())
             payment.settledNo = redReceipt;
         const QString redPayment = InsertPayment(conn, payment);
-        AddAccountBalance(conn, textOf(doc, "RePayType"), false, amount);
+        AddAccountBalance(conn, textOf(doc, "RePayType"), !owes, amount);
         if (settle == SettleByAdvance)
-            AddSupplierBalance(conn, supplier, PartnerBalance::Advance, amount, true);
+            AddSupplierBalance(conn, supplier, PartnerBalance::Advance, amount, owes);
         else if (!redReceipt.isEmpty())
             AddReceiptPaid(conn, redReceipt, Decimal(), amount);
         SetDocField(conn, Payment, paymentNo, 1, QStringLiteral("HasRed"));

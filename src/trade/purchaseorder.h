@@ -7,11 +7,15 @@
 // generated and posted), 2 an advance is paid (a payment is generated), 3 both,
 // the receipt paid in full; 0 only marks it audited.
 const DocumentKind& PurchaseOrderKind();
+// The purchase return order (JHReOrder): goods going back to the supplier, with
+// the same options the other way round (a receipt of type "Purchase return",
+// money paid back).
+const DocumentKind& PurchaseReturnOrderKind();
 
 class PurchaseOrderRules : public DocumentRules
 {
 public:
-    PurchaseOrderRules();
+    explicit PurchaseOrderRules(bool isReturn = false);
 
     QString checkBill(const Document& doc) const override;
     void audit(Connection& conn, const Document& doc) const override;
@@ -23,6 +27,12 @@ public:
     // goods out again and a red payment returns the money, each unless the
     // generated document was red-flushed on its own already.
     QString redFlush(Connection& conn, const Document& doc) const override;
+
+private:
+    // A return order drawn from an order counts its lines as returned there.
+    void returnQuantities(Connection& conn, const Document& doc, bool add) const;
+
+    bool m_return;
 };
 
 // Settlement options (SettleTypeFlag).

@@ -60,6 +60,7 @@ class TestPurchaseOrder : public QObject
     TestEnv env;
     PurchaseOrderRules rules;
     PurchaseReceiptRules receiptRules;
+    PurchaseOrderRules returnRules{true};
 
     QString audited(const Document& doc)
     {
@@ -70,6 +71,36 @@ class TestPurchaseOrder : public QObject
             return {};
         }
         const DocumentOutcome out = AuditDocument(mainConnection(), rules, saved.orderNo);
+        if (!out.ok)
+            qWarning("audit: %s", qPrintable(out.error));
+        return saved.orderNo;
+    }
+    // A return order of 4 of the 10 pens of order `from`.
+    QString auditedReturn(int settle, const QString& from)
+    {
+        Document doc = order(settle, "8");
+        RecordSet master({"OrderNo", "OrderDate", "SupplierNo", "StoreNo", "SettleTypeFlag",
+                          "PreAmount", "RePayType", "Amount", "BuyAmount", "TaxAmount",
+                          "ReturnOrderNo"});
+        master.appendRow();
+        CopyFieldValues(doc.master, 0, master, 0);
+        master.setValue(0, "ReturnOrderNo", from);
+        doc.master = master;
+        RecordSet lines({"OrderNo", "SerialNo", "GoodsNo", "Quantity", "Price", "BuyAmount",
+                         "TaxRate", "TaxAmount", "Amount", "RelateOrderNo", "OrderSerialNo"});
+        lines.appendRow();
+        CopyFieldValues(doc.lines, 0, lines, 0);
+        lines.setValue(0, "Quantity", 4);
+        lines.setValue(0, "BuyAmount", 20);
+        lines.setValue(0, "Amount", 20);
+        lines.setValue(0, "RelateOrderNo", from);
+        lines.setValue(0, "OrderSerialNo", 1);
+        doc.lines = lines;
+        const DocumentOutcome saved =
+            SaveDocument(mainConnection(), returnRules, doc, SaveMode::New);
+        if (!saved.ok)
+            qWarning("save: %s", qPrintable(saved.error));
+        const DocumentOutcome out = AuditDocument(mainConnection(), returnRules, saved.orderNo);
         if (!out.ok)
             qWarning("audit: %s", qPrintable(out.error));
         return saved.orderNo;
@@ -117,8 +148,9 @@ private Q_SLOTS:
     void init()
     {
         Connection& c = mainConnection();
-        for (const char* table : {"JHPayDetail", "JHPay", "CKJHCheckDetail", "CKJHCheck",
-                                  "JHOrderDetail", "JHOrder", "CKCurrStore"})
+        for (const char* table :
+             {"JHPayDetail", "JHPay", "CKJHCheckDetail", "CKJHCheck", "JHReOrderDetail",
+              "JHReOrder", "JHOrderDetail", "JHOrder", "CKCurrStore"})
             c.exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
         c.exec(QStringLiteral("UPDATE JBSupplier SET NeedPay = 0, AdvanceAmount = 0"));
         c.exec(QStringLiteral("UPDATE JBAccountDetail SET Amount = 0"));
@@ -249,6 +281,45 @@ private Q_SLOTS:
                  QStringLiteral("The bill has invalied,it can not be invalied again!"));
         QVERIFY(!UnAuditDocument(c, rules, no).ok);
         QVERIFY(!UnAuditDocument(c, rules, red.orderNo).ok);
+    }
+
+    // A return order sends goods and money back the other way, and counts as
+    // returned on the order it was drawn from.
+    void returnOrderSettlesTheOtherWay()
+    {
+        Connection& c = mainConnection();
+        const QString bought = audited(order(SettleByStock));
+        const QString returned = auditedReturn(SettleByStock, bought);
+        QCOMPARE(stockOf(c, Pen), Decimal(6));
+        QCOMPARE(supplierValue("NeedPay"), Decimal(30));
+        QCOMPARE(decimalOf(c,
+                           QStringLiteral("SELECT ReturnQty FROM JHOrderDetail WHERE OrderNo = ?"),
+                           {bought}),
+                 Decimal(4));
+        QCOMPARE(c.scalar(QStringLiteral("SELECT InOutTypeNo FROM CKJHCheck WHERE BillOrderNo = ?"),
+                          {returned})
+                     .toInt(),
+                 PurchaseReturn);
+        // The order it returns against can't be taken back meanwhile.
+        QVERIFY(!UnAuditDocument(c, rules, bought).ok);
+
+        QVERIFY(UnAuditDocument(c, returnRules, returned).ok);
+        QCOMPARE(stockOf(c, Pen), Decimal(10));
+        QCOMPARE(supplierValue("NeedPay"), Decimal(50));
+        QCOMPARE(decimalOf(c,
+                           QStringLiteral("SELECT ReturnQty FROM JHOrderDetail WHERE OrderNo = ?"),
+                           {bought}),
+                 Decimal());
+        QVERIFY(AuditDocument(c, returnRules, returned).ok);
+        QVERIFY(RedFlushDocument(c, returnRules, returned).ok);
+        QCOMPARE(stockOf(c, Pen), Decimal(10));
+        QCOMPARE(supplierValue("NeedPay"), Decimal(50));
+
+        const QString advance = auditedReturn(SettleByAdvance, bought);
+        QCOMPARE(accountBalance(), Decimal(8));
+        QCOMPARE(supplierValue("AdvanceAmount"), Decimal(-8));
+        QVERIFY(UnAuditDocument(c, returnRules, advance).ok);
+        QCOMPARE(accountBalance(), Decimal());
     }
 
     // Goods received through a receipt drawn from the order, or a generated
