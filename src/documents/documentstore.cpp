@@ -12,6 +12,8 @@
 #include "framework/userlog.h"
 
 #include <QCoreApplication>
+#include <QHash>
+#include <QMutex>
 #include <QSqlQuery>
 
 namespace
@@ -29,12 +31,36 @@ QString gone()
     return tr("The bill no longer exists; it was deleted by another user.");
 }
 
+// The columns of a document table, read from the database catalogue once per
+// book and table: on the server the catalogue query costs more than the rest of
+// a save. A book's tables change only by an upgrade, which runs before a
+// document of that book is saved and only ever adds columns.
+QStringList tableColumns(Connection& conn, const QString& table)
+{
+    static QMutex mutex;
+    static QHash<QString, QStringList> known;
+    const QString key =
+        conn.address().server + u'\n' + conn.database().databaseName() + u'\n' + table.toLower();
+    {
+        QMutexLocker lock(&mutex);
+        const auto it = known.constFind(key);
+        if (it != known.cend())
+            return *it;
+    }
+    const QStringList columns = conn.dialect().columnNames(conn, table);
+    if (!columns.isEmpty()) {
+        QMutexLocker lock(&mutex);
+        known.insert(key, columns);
+    }
+    return columns;
+}
+
 // The columns of `table` that the record set carries and a save may write.
 QStringList writableColumns(Connection& conn, const QString& table, const RecordSet& rows,
                             const DocumentKind& kind)
 {
     QStringList columns;
-    for (const QString& column : conn.dialect().columnNames(conn, table))
+    for (const QString& column : tableColumns(conn, table))
         if (rows.hasField(column) &&
             !DocumentStateColumns().contains(column, Qt::CaseInsensitive) &&
             !kind.postedColumns.contains(column, Qt::CaseInsensitive))
@@ -50,26 +76,44 @@ QVariantList valuesOf(const RecordSet& rows, int row, const QStringList& columns
     return values;
 }
 
-// Inserts every row; a null value is left to the column's default.
+// Inserts every row; a null value is left to the column's default. Consecutive
+// rows that fill the same columns go in one statement (one prepare and one round
+// trip for the lines of a document), in chunks that stay below every engine's
+// limit of bound values.
 void insertRows(Connection& conn, const QString& table, const RecordSet& rows,
                 const QStringList& columns)
 {
+    constexpr int MaxBoundValues = 900;
+    QStringList named; // the columns of the rows waiting in `tuples`
+    QStringList tuples;
+    QVariantList values;
+    const auto flush = [&] {
+        if (tuples.isEmpty())
+            return;
+        conn.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                      .arg(table, named.join(u", "), tuples.join(u", ")),
+                  values);
+        tuples.clear();
+        values.clear();
+    };
     for (int row = 0; row < rows.rowCount(); ++row) {
-        QStringList named;
-        QStringList marks;
-        QVariantList values;
+        QStringList rowNamed;
+        QVariantList rowValues;
         for (const QString& column : columns) {
             const QVariant value = rows.value(row, column);
             if (value.isNull())
                 continue;
-            named << column;
-            marks << QStringLiteral("?");
-            values << value;
+            rowNamed << column;
+            rowValues << value;
         }
-        conn.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(table, named.join(u", "), marks.join(u", ")),
-                  values);
+        if (rowNamed != named || values.size() + rowValues.size() > MaxBoundValues) {
+            flush();
+            named = rowNamed;
+        }
+        tuples << u'(' + QStringList(rowNamed.size(), QStringLiteral("?")).join(u", ") + u')';
+        values += rowValues;
     }
+    flush();
 }
 
 // Drops blank lines, numbers the unnumbered ones on and sums the lines into the master.
