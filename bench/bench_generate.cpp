@@ -1,0 +1,113 @@
+// Fills an account book with generated goods (barcodes and prices), stores and
+// suppliers, for trying the program and the benchmarks on a large book.
+//
+//   bench_generate --book NAME [--create] [--goods N] [--stores M] [--suppliers S]
+//                  [--batch ROWS] [--seed N] [--engine sqlite|postgres | --server HOST[:PORT]]
+//
+// The book lives where the program keeps its books ($ORVEK_HOME, the server of
+// ConfigServer.ini) unless --engine or --server says otherwise; --create makes
+// and registers it first, so the program lists it.
+#include "app/serverconfig.h"
+#include "common/context.h"
+#include "db/accountbook.h"
+#include "db/catalog.h"
+#include "db/connection.h"
+#include "support/benchenv.h"
+#include "support/bookgenerator.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTextStream>
+#include <exception>
+
+namespace
+{
+
+int intOption(const QCommandLineParser& parser, const QString& name, int fallback)
+{
+    if (!parser.isSet(name))
+        return fallback;
+    bool ok = false;
+    const int value = parser.value(name).toInt(&ok);
+    if (!ok || value < 0)
+        throw std::runtime_error("--" + name.toStdString() + " takes a number");
+    return value;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Fills an account book with goods, stores and suppliers."));
+    parser.addHelpOption();
+    addServerOptions(parser);
+    parser.addOption({QStringLiteral("book"), QStringLiteral("Database name of the account book."),
+                      QStringLiteral("name")});
+    parser.addOption({QStringLiteral("create"),
+                      QStringLiteral("Create the book (empty, administrator without password) and "
+                                     "register it.")});
+    const GeneratorSizes defaults;
+    parser.addOption({QStringLiteral("goods"), QStringLiteral("Goods to add."), QStringLiteral("N"),
+                      QString::number(defaults.goods)});
+    parser.addOption({QStringLiteral("stores"), QStringLiteral("Warehouses to add."),
+                      QStringLiteral("M"), QString::number(defaults.stores)});
+    parser.addOption({QStringLiteral("suppliers"), QStringLiteral("Suppliers to add."),
+                      QStringLiteral("S"), QString::number(defaults.suppliers)});
+    parser.addOption({QStringLiteral("batch"), QStringLiteral("Rows per transaction."),
+                      QStringLiteral("rows"), QString::number(defaults.batch)});
+    parser.addOption({QStringLiteral("seed"), QStringLiteral("Seed of names and prices."),
+                      QStringLiteral("N"), QStringLiteral("1")});
+    parser.process(app);
+
+    QTextStream out(stdout);
+    try {
+        const QString book = parser.value(QStringLiteral("book"));
+        if (!isValidDatabaseName(book))
+            throw std::runtime_error("--book needs a database name (a letter, then letters, "
+                                     "digits or _)");
+        GeneratorSizes sizes;
+        sizes.goods = intOption(parser, QStringLiteral("goods"), defaults.goods);
+        sizes.stores = intOption(parser, QStringLiteral("stores"), defaults.stores);
+        sizes.suppliers = intOption(parser, QStringLiteral("suppliers"), defaults.suppliers);
+        sizes.batch = qMax(1, intOption(parser, QStringLiteral("batch"), defaults.batch));
+        const quint32 seed = quint32(intOption(parser, QStringLiteral("seed"), 1));
+        const ServerAddress address = serverFromOptions(parser).value_or(ServerConfig::load());
+
+        Catalog::ensure(address);
+        Connection catalog(QStringLiteral("generate-catalog"));
+        catalog.openOrThrow(address, QStringLiteral("MSDB"));
+        if (parser.isSet(QStringLiteral("create"))) {
+            if (AccountBook::exists(address, book))
+                throw std::runtime_error("the book " + book.toStdString() + " exists already");
+            AccountBook::create(address, book, {});
+            const int accountNo = Catalog::registerAccount(catalog, book, book, {});
+            Catalog::setOrgDptNo(catalog, accountNo, QStringLiteral("1111"));
+        } else if (!AccountBook::exists(address, book)) {
+            throw std::runtime_error("no book " + book.toStdString() + " (add --create)");
+        }
+        const std::optional<Catalog::Account> account = Catalog::findByDbName(catalog, book);
+        const QString orgCode =
+            account ? account->row.value(QStringLiteral("orgdptno")).toString() : QString();
+        ctx().strOrgDptNo = orgCode.isEmpty() ? QStringLiteral("1111") : orgCode;
+
+        Connection conn(QStringLiteral("generate"));
+        conn.openOrThrow(address, book);
+        QElapsedTimer timer;
+        timer.start();
+        const GeneratedData data = GenerateBookData(conn, sizes, seed);
+        const qint64 ns = timer.nsecsElapsed();
+        const qint64 rows = 2 * data.goods.size() + data.stores.size() + data.suppliers.size();
+        out << "engine " << engineName(address.engine()) << ", book " << book << ": "
+            << data.goods.size() << " goods with barcodes, " << data.stores.size() << " stores, "
+            << data.suppliers.size() << " suppliers in " << seconds(ns) << " ("
+            << perSecond(rows, ns) << " rows/s)" << Qt::endl;
+        return 0;
+    } catch (const std::exception& e) {
+        QTextStream(stderr) << "bench_generate: " << e.what() << Qt::endl;
+        return 1;
+    }
+}

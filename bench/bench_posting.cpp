@@ -1,0 +1,362 @@
+// Times posting purchase receipts through the document services against the
+// floor of the same rows written by the plainest SQL, in one run.
+//
+//   bench_posting [--receipts K] [--lines L] [--goods N] [--stores M] [--suppliers S]
+//                 [--round R] [--seed N] [--engine sqlite|postgres | --server HOST[:PORT]]
+//
+// Two identical books are generated. In the first, each receipt is saved and
+// audited as the receipt window does it (SaveDocument + AuditDocument with
+// PurchaseReceiptRules, logged in as the administrator). In the second, the same
+// master, line and stock rows are written with statements prepared once: insert
+// the master, insert the lines, upsert CKCurrStore, one transaction per receipt.
+// The two run in alternating rounds of R receipts, so both meet the same noise
+// of the machine; the ratio of the two times is the figure to watch. At the end
+// both books must hold the same receipts, lines and stock.
+#include "common/context.h"
+#include "common/decimal.h"
+#include "db/connection.h"
+#include "db/tdmfm.h"
+#include "db/transaction.h"
+#include "support/benchenv.h"
+#include "support/bookgenerator.h"
+#include "trade/purchasereceipt.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QSet>
+#include <QTextStream>
+#include <exception>
+#include <random>
+
+namespace
+{
+
+struct PlannedLine {
+    QString goodsNo;
+    Decimal quantity;
+    Decimal price;
+    Decimal taxRate;
+    Decimal buyAmount; // quantity * price to the cent
+    Decimal taxAmount;
+    Decimal amount;
+};
+
+struct PlannedReceipt {
+    QString supplierNo;
+    QString storeNo;
+    QList<PlannedLine> lines;
+    Decimal amount;
+    Decimal ckAmount;
+};
+
+// K receipts of L different goods each, priced at the goods' buying price, some taxed.
+QList<PlannedReceipt> plan(const GeneratedData& data, int receipts, int lines, quint32 seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> supplier(0, int(data.suppliers.size()) - 1);
+    std::uniform_int_distribution<int> store(0, int(data.stores.size()) - 1);
+    std::uniform_int_distribution<int> goods(0, int(data.goods.size()) - 1);
+    std::uniform_int_distribution<int> quantity(1, 24);
+    std::uniform_int_distribution<int> taxed(0, 3);
+    QList<PlannedReceipt> out;
+    out.reserve(receipts);
+    for (int k = 0; k < receipts; ++k) {
+        PlannedReceipt r;
+        r.supplierNo = data.suppliers[supplier(random)];
+        r.storeNo = data.stores[store(random)];
+        QSet<int> chosen;
+        while (chosen.size() < lines) {
+            const int g = goods(random);
+            if (chosen.contains(g))
+                continue;
+            chosen.insert(g);
+            PlannedLine l;
+            l.goodsNo = data.goods[g].goodsNo;
+            l.quantity = Decimal(quantity(random));
+            l.price = data.goods[g].buyPrice;
+            l.taxRate = taxed(random) == 0 ? Decimal() : Decimal(13);
+            l.buyAmount = (l.quantity * l.price).rounded(2);
+            l.taxAmount = (l.buyAmount * l.taxRate / Decimal(100)).rounded(2);
+            l.amount = l.buyAmount + l.taxAmount;
+            r.amount += l.amount;
+            r.ckAmount += l.buyAmount;
+            r.lines << l;
+        }
+        out << r;
+    }
+    return out;
+}
+
+const QString Unit = QStringLiteral("pcs");
+
+// The receipt as the entry window hands it to the services, blank last row included.
+Document receiptDocument(const PlannedReceipt& r, const QDate& date)
+{
+    Document doc;
+    doc.master =
+        RecordSet({"OrderNo", "OrderDate", "SupplierNo", "StoreNo", "InOutTypeNo", "CollateType",
+                   "PatchAmount", "Operator", "Memo", "Amount", "CKAmount", "RecordCount"});
+    doc.master.appendRow();
+    doc.master.setValue(0, "OrderNo", QStringLiteral("JH-new"));
+    doc.master.setValue(0, "OrderDate", date);
+    doc.master.setValue(0, "SupplierNo", r.supplierNo);
+    doc.master.setValue(0, "StoreNo", r.storeNo);
+    doc.master.setValue(0, "InOutTypeNo", PurchaseReceiving);
+    doc.master.setValue(0, "CollateType", 0);
+    doc.master.setValue(0, "Operator", ctx().strUserName);
+    doc.lines = RecordSet({"OrderNo", "SerialNo", "GoodsNo", "Quantity", "Price", "BuyAmount",
+                           "TaxRate", "TaxAmount", "Amount", "CKPrice", "CKAmount", "Unit"});
+    for (const PlannedLine& l : r.lines) {
+        const int row = doc.lines.appendRow();
+        doc.lines.setValue(row, "GoodsNo", l.goodsNo);
+        doc.lines.setValue(row, "Quantity", l.quantity.toVariant());
+        doc.lines.setValue(row, "Price", l.price.toVariant());
+        doc.lines.setValue(row, "BuyAmount", l.buyAmount.toVariant());
+        doc.lines.setValue(row, "TaxRate", l.taxRate.toVariant());
+        doc.lines.setValue(row, "TaxAmount", l.taxAmount.toVariant());
+        doc.lines.setValue(row, "Amount", l.amount.toVariant());
+        doc.lines.setValue(row, "CKPrice", l.price.toVariant());
+        doc.lines.setValue(row, "CKAmount", l.buyAmount.toVariant());
+        doc.lines.setValue(row, "Unit", Unit);
+    }
+    doc.lines.appendRow();
+    return doc;
+}
+
+// The same rows as the services leave, by the plainest SQL.
+class FloorWriter
+{
+public:
+    explicit FloorWriter(Connection& conn)
+        : m_conn(conn),
+          m_master(conn, QStringLiteral("INSERT INTO CKJHCheck (OrderNo, OrderDate, SupplierNo, "
+                                        "StoreNo, InOutTypeNo, CollateType, Operator, Amount, "
+                                        "CKAmount, RecordCount, CheckFlag, CheckMan, CheckDate) "
+                                        "VALUES (?, ?, ?, ?, ?, 0, ?, ?, ?, ?, 1, ?, ?)")),
+          m_line(conn, QStringLiteral("INSERT INTO CKJHCheckDetail (OrderNo, SerialNo, GoodsNo, "
+                                      "Quantity, Price, BuyAmount, TaxRate, TaxAmount, Amount, "
+                                      "CKPrice, CKAmount, Unit) "
+                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")),
+          m_stock(conn, QStringLiteral("INSERT INTO CKCurrStore (StoreNo, GoodsNo, Quantity) "
+                                       "VALUES (?, ?, ?) ON CONFLICT (StoreNo, GoodsNo) DO UPDATE "
+                                       "SET Quantity = COALESCE(CKCurrStore.Quantity, 0) + "
+                                       "excluded.Quantity"))
+    {
+    }
+
+    void write(const PlannedReceipt& r, const QString& orderNo, const QDate& date)
+    {
+        Transaction t(m_conn);
+        const QString& user = ctx().strUserName;
+        m_master.run({orderNo, date, r.supplierNo, r.storeNo, PurchaseReceiving, user,
+                      r.amount.toVariant(), r.ckAmount.toVariant(), int(r.lines.size()), user,
+                      QDateTime::currentDateTime()});
+        int serial = 0;
+        for (const PlannedLine& l : r.lines)
+            m_line.run({orderNo, ++serial, l.goodsNo, l.quantity.toVariant(), l.price.toVariant(),
+                        l.buyAmount.toVariant(), l.taxRate.toVariant(), l.taxAmount.toVariant(),
+                        l.amount.toVariant(), l.price.toVariant(), l.buyAmount.toVariant(), Unit});
+        for (const PlannedLine& l : r.lines)
+            m_stock.run({r.storeNo, l.goodsNo, l.quantity.toVariant()});
+        t.commit();
+    }
+
+private:
+    Connection& m_conn;
+    BoundStatement m_master;
+    BoundStatement m_line;
+    BoundStatement m_stock;
+};
+
+// What both books must agree on after the run.
+QStringList summary(Connection& conn)
+{
+    QStringList out;
+    QSqlQuery q = conn.exec(QStringLiteral("SELECT COUNT(*), SUM(Amount), SUM(CKAmount), "
+                                           "SUM(RecordCount) FROM CKJHCheck WHERE CheckFlag = 1"));
+    q.next();
+    out << QStringLiteral("audited %1, amount %2, cost %3, lines %4")
+               .arg(q.value(0).toLongLong())
+               .arg(Decimal::fromVariant(q.value(1)).toString(),
+                    Decimal::fromVariant(q.value(2)).toString())
+               .arg(q.value(3).toLongLong());
+    out << QStringLiteral("stored lines %1")
+               .arg(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM CKJHCheckDetail"))
+                        .toLongLong());
+    QSqlQuery stock = conn.exec(QStringLiteral(
+        "SELECT StoreNo, GoodsNo, Quantity FROM CKCurrStore ORDER BY StoreNo, GoodsNo"));
+    while (stock.next())
+        out << stock.value(0).toString() + u' ' + stock.value(1).toString() + u' ' +
+                   Decimal::fromVariant(stock.value(2)).toString();
+    return out;
+}
+
+// A warning that comes once per receipt would bury the figures: warnings are
+// counted and shown after them.
+QHash<QString, int> warningsSeen;
+QtMessageHandler defaultHandler = nullptr;
+
+void countWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type == QtWarningMsg)
+        ++warningsSeen[text];
+    else
+        defaultHandler(type, context, text);
+}
+
+QString countedWarnings()
+{
+    QString out;
+    for (auto it = warningsSeen.cbegin(); it != warningsSeen.cend(); ++it)
+        out += QStringLiteral("  warning (%1 times): %2\n").arg(it.value()).arg(it.key());
+    return out;
+}
+
+// What the service posts beyond the floor's rows and the check does not compare:
+// every goods received carries its last buying date.
+QString lastBuyingGap(Connection& conn)
+{
+    const qint64 received =
+        conn.scalar(QStringLiteral("SELECT COUNT(DISTINCT GoodsNo) FROM CKJHCheckDetail"))
+            .toLongLong();
+    const qint64 dated =
+        conn.scalar(QStringLiteral("SELECT COUNT(*) FROM JBGoods WHERE LastBuyDate IS NOT NULL"))
+            .toLongLong();
+    if (received == dated)
+        return {};
+    return QStringLiteral("  warning: %1 of the %2 goods received have no last buying price\n")
+        .arg(received - dated)
+        .arg(received);
+}
+
+int intOption(const QCommandLineParser& parser, const QString& name, int minimum)
+{
+    bool ok = false;
+    const int value = parser.value(name).toInt(&ok);
+    if (!ok || value < minimum)
+        throw std::runtime_error(QStringLiteral("--%1 takes a number of at least %2")
+                                     .arg(name)
+                                     .arg(minimum)
+                                     .toStdString());
+    return value;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    defaultHandler = qInstallMessageHandler(countWarnings);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Posts purchase receipts through the services and times them against a floor."));
+    parser.addHelpOption();
+    addServerOptions(parser);
+    const auto option = [&](const char* name, const char* help, const char* value,
+                            const char* fallback) {
+        parser.addOption({QLatin1String(name), QLatin1String(help), QLatin1String(value),
+                          QLatin1String(fallback)});
+    };
+    option("receipts", "Receipts to post (K).", "K", "500");
+    option("lines", "Lines per receipt (L), each a different goods.", "L", "10");
+    option("goods", "Goods in the generated book.", "N", "2000");
+    option("stores", "Warehouses in the generated book.", "M", "5");
+    option("suppliers", "Suppliers in the generated book.", "S", "50");
+    option("round", "Receipts per round; service and floor take turns.", "R", "50");
+    option("seed", "Seed of the generated data and receipts.", "N", "1");
+    parser.process(app);
+
+    QTextStream out(stdout);
+    try {
+        const int receipts = intOption(parser, QStringLiteral("receipts"), 1);
+        const int lines = intOption(parser, QStringLiteral("lines"), 1);
+        const int round = intOption(parser, QStringLiteral("round"), 1);
+        const quint32 seed = quint32(intOption(parser, QStringLiteral("seed"), 0));
+        GeneratorSizes sizes;
+        sizes.goods = intOption(parser, QStringLiteral("goods"), lines);
+        sizes.stores = intOption(parser, QStringLiteral("stores"), 1);
+        sizes.suppliers = intOption(parser, QStringLiteral("suppliers"), 1);
+        ServerAddress address;
+        address.server = QStringLiteral(".");
+        address = serverFromOptions(parser).value_or(address);
+
+        BenchEnv env(address);
+        const QString serviceBook = env.createBook(QStringLiteral("benchpost_service"));
+        const QString floorBook = env.createBook(QStringLiteral("benchpost_floor"));
+        Connection& service = mainConnection();
+        loginAsAdministrator(service, address, serviceBook);
+        Connection floor(QStringLiteral("bench-floor"));
+        floor.openOrThrow(address, floorBook);
+
+        QElapsedTimer timer;
+        timer.start();
+        const GeneratedData data = GenerateBookData(service, sizes, seed);
+        const qint64 generateNs = timer.nsecsElapsed();
+        if (GenerateBookData(floor, sizes, seed).goods.size() != data.goods.size())
+            throw std::runtime_error("the two books were generated differently");
+
+        const QList<PlannedReceipt> planned = plan(data, receipts, lines, seed);
+        const QDate date = QDate::currentDate();
+        const PurchaseReceiptRules rules;
+        FloorWriter writer(floor);
+        qint64 serviceNs = 0;
+        qint64 floorNs = 0;
+        auto runService = [&](int from, int to) {
+            QList<Document> docs;
+            for (int k = from; k < to; ++k)
+                docs << receiptDocument(planned[k], date);
+            timer.restart();
+            for (Document& doc : docs) {
+                const DocumentOutcome saved = SaveDocument(service, rules, doc, SaveMode::New);
+                if (!saved.ok)
+                    throw std::runtime_error("saving failed: " + saved.error.toStdString());
+                const DocumentOutcome audited = AuditDocument(service, rules, saved.orderNo);
+                if (!audited.ok)
+                    throw std::runtime_error("auditing failed: " + audited.error.toStdString());
+            }
+            serviceNs += timer.nsecsElapsed();
+        };
+        auto runFloor = [&](int from, int to) {
+            const QString prefix = QStringLiteral("JH") + date.toString(QStringLiteral("yyyyMMdd"));
+            timer.restart();
+            for (int k = from; k < to; ++k)
+                writer.write(planned[k],
+                             prefix + u'-' + QString::number(k + 1).rightJustified(4, u'0'), date);
+            floorNs += timer.nsecsElapsed();
+        };
+        for (int from = 0, turn = 0; from < receipts; from += round, ++turn) {
+            const int to = qMin(receipts, from + round);
+            if (turn % 2 == 0) {
+                runService(from, to);
+                runFloor(from, to);
+            } else {
+                runFloor(from, to);
+                runService(from, to);
+            }
+        }
+
+        if (summary(service) != summary(floor))
+            throw std::runtime_error("the service and the floor left different rows");
+
+        out << "posting benchmark, engine " << engineName(address.engine()) << ": K=" << receipts
+            << " purchase receipts of L=" << lines << " lines; books of " << data.goods.size()
+            << " goods, " << data.stores.size() << " stores, " << data.suppliers.size()
+            << " suppliers (generated in " << seconds(generateNs) << ")\n"
+            << "  service (SaveDocument + AuditDocument): " << seconds(serviceNs) << ", "
+            << perSecond(receipts, serviceNs) << " docs/s\n"
+            << "  floor (plain SQL, 1 transaction/doc):   " << seconds(floorNs) << ", "
+            << perSecond(receipts, floorNs) << " docs/s\n"
+            << "  ratio service/floor: "
+            << (floorNs > 0 ? QString::number(double(serviceNs) / double(floorNs), 'f', 1)
+                            : QStringLiteral("-"))
+            << "\n  check: both books hold the same receipts, lines and stock\n"
+            << lastBuyingGap(service) << countedWarnings() << Qt::flush;
+        return 0;
+    } catch (const std::exception& e) {
+        QTextStream(stderr) << countedWarnings() << "bench_posting: " << e.what() << Qt::endl;
+        return 1;
+    }
+}

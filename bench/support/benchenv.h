@@ -1,0 +1,70 @@
+#pragma once
+
+#include "db/engine.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVariantList>
+#include <optional>
+
+class Connection;
+class QCommandLineParser;
+
+// Where a benchmark runs, chosen like the tests choose it:
+//   --server HOST[:PORT] [--login USER]   a PostgreSQL server of your own;
+//   --engine postgres, or ORVEK_BENCH_ENGINE=postgres
+//                                         the throwaway server of scripts/with-postgres.sh
+//                                         (ORVEK_TEST_PG_HOST, _PORT, _USER);
+//   --engine sqlite, or nothing           the embedded engine.
+void addServerOptions(QCommandLineParser& parser);
+// The address the options name; nothing when they name none (the caller
+// chooses then). Throws std::runtime_error on a contradiction or a missing server.
+std::optional<ServerAddress> serverFromOptions(const QCommandLineParser& parser);
+QString engineName(Engine engine);
+
+// A private world for one benchmark run: its own home folder and, on
+// PostgreSQL, its own catalogue database, so nothing of the user's books is
+// touched. The books it makes are dropped in the destructor.
+class BenchEnv
+{
+public:
+    explicit BenchEnv(const ServerAddress& address);
+    ~BenchEnv();
+    BenchEnv(const BenchEnv&) = delete;
+    BenchEnv& operator=(const BenchEnv&) = delete;
+
+    const ServerAddress& address() const { return m_address; }
+    // Creates an empty account book and registers it in the catalogue with the
+    // organisation code 1111; returns its database name.
+    QString createBook(const QString& base);
+
+private:
+    QTemporaryDir m_home;
+    ServerAddress m_address;
+    QString m_tag;
+    QStringList m_books;
+};
+
+// Opens `conn` on a registered book and fills the current context as the
+// administrator's login does (the book's options from the catalogue).
+void loginAsAdministrator(Connection& conn, const ServerAddress& address, const QString& dbName);
+
+// One statement prepared once and run many times with new values, as the
+// plainest client code would write it. Values are bound the way Connection
+// binds them (Decimal as text, dates as ISO text on SQLite); failures throw DbError.
+class BoundStatement
+{
+public:
+    BoundStatement(Connection& conn, const QString& sql);
+    QSqlQuery& run(const QVariantList& values);
+
+private:
+    Engine m_engine;
+    QString m_sql;
+    QSqlQuery m_query;
+};
+
+// Seconds with two decimals, and a rate per second, for the printed figures.
+QString seconds(qint64 elapsedNs);
+QString perSecond(qint64 count, qint64 elapsedNs);
