@@ -582,14 +582,18 @@ void PostLinesToStock(Connection& conn, const RecordSet& lines, const QString& s
 
 void SetLastBuyPrice(Connection& conn, const QString& receiptNo, const QDate& date)
 {
-    QSqlQuery lines = conn.exec(
+    // Read every line before writing: a statement run on the connection while a
+    // result is still being read drops the rest of that result on PostgreSQL.
+    QSqlQuery q = conn.exec(
         QStringLiteral("SELECT GoodsNo, Price FROM CKJHCheckDetail WHERE OrderNo = ? ORDER BY "
                        "GoodsNo, SerialNo"),
         {receiptNo});
-    while (lines.next())
+    const RecordSet lines = RecordSet::fromQuery(q);
+    for (int row = 0; row < lines.rowCount(); ++row)
         conn.exec(QStringLiteral(
                       "UPDATE JBGoods SET LastBuyDate = ?, LastBuyPrice = ? WHERE GoodsNo = ?"),
-                  {date, lines.value(1), lines.value(0)});
+                  {date, lines.value(row, QStringLiteral("Price")),
+                   lines.value(row, QStringLiteral("GoodsNo"))});
 }
 
 void RunOrderFinish(Connection& conn, const RecordSet& lines, bool add, OrderKey key, int jxFlag)

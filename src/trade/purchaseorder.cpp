@@ -2,6 +2,7 @@
 
 #include "db/connection.h"
 #include "documents/posting.h"
+#include "trade/orderdrawing.h"
 #include "trade/purchasereceipt.h"
 
 #include <QCoreApplication>
@@ -353,4 +354,18 @@ QString PurchaseOrderRules::redFlush(Connection& conn, const Document& doc) cons
     }
     InsertDocumentRows(conn, kind(), copy);
     return copyNo;
+}
+
+void DrawReturnOrderFromOrder(Connection& conn, Document& returnOrder, const QString& orderNo)
+{
+    OrderDrawing drawing;
+    drawing.orderTable = sideOf(false).table;
+    drawing.openQuantity = QStringLiteral("COALESCE(d.InStoreQty, 0) - COALESCE(d.ReturnQty, 0)");
+    drawing.takesGoods = false;
+    drawing.link = QStringLiteral("ReturnOrderNo");
+    drawing.lineLink = QStringLiteral("RelateOrderNo");
+    drawing.memo = tr("The bill is generated from the Purchase Order'%1'").arg(orderNo);
+    drawing.nothingOpen =
+        tr("The goods under  this purchase order has not receipted in warehouse!");
+    DrawFromOrder(conn, returnOrder, orderNo, drawing);
 }

@@ -35,6 +35,12 @@ private:
     bool m_return;
 };
 
+// Draws a new purchase return order from a purchase order: its supplier,
+// warehouse and staff, ReturnOrderNo, and a line for every order line with goods
+// received and not yet returned, of that quantity. Refuses an order that is not
+// audited, is reversed or stopped, or has received nothing.
+void DrawReturnOrderFromOrder(Connection& conn, Document& returnOrder, const QString& orderNo);
+
 // Settlement options (SettleTypeFlag).
 inline constexpr int SettleNone = 0;
 inline constexpr int SettleByStock = 1;

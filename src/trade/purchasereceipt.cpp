@@ -3,8 +3,8 @@
 #include "common/context.h"
 #include "common/numbering.h"
 #include "db/connection.h"
-#include "documents/linemath.h"
 #include "documents/posting.h"
+#include "trade/orderdrawing.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>
@@ -253,89 +253,19 @@ QString PurchaseReceiptRules::redFlush(Connection& conn, const Document& doc) co
     return copyNo;
 }
 
-namespace
-{
-
-void setIfPresent(RecordSet& rows, int row, const QString& field, const QVariant& value)
-{
-    if (rows.hasField(field))
-        rows.setValue(row, field, value);
-}
-
-} // namespace
-
 void DrawReceiptFromOrder(Connection& conn, Document& receipt, const QString& orderNo)
 {
     const bool fromReturn = purchaseType(receipt) == PurchaseReturn;
-    const QString orders = fromReturn ? QStringLiteral("JHReOrder") : QStringLiteral("JHOrder");
-    QSqlQuery head = conn.exec(
-        QStringLiteral("SELECT a.SupplierNo, b.SupplierName, a.StoreNo, c.StoreName, "
-                       "a.DepartmentNo, d.DepartmentName, a.EmployeeNo, e.EmployeeName FROM %1 a "
-                       "LEFT JOIN JBSupplier b ON b.SupplierNo = a.SupplierNo LEFT JOIN JBStore c "
-                       "ON c.StoreNo = a.StoreNo LEFT JOIN JBDepartMent d ON d.DepartmentNo = "
-                       "a.DepartmentNo LEFT JOIN JBEmployee e ON e.EmployeeNo = a.EmployeeNo "
-                       "WHERE a.OrderNo = ? AND COALESCE(a.CheckFlag, 0) = 1 AND "
-                       "COALESCE(a.RedFlag, 0) = 0 AND COALESCE(a.HasRed, 0) = 0 AND "
-                       "COALESCE(a.FinishFlag, 0) = 0 AND COALESCE(a.StopFlag, 0) = 0")
-            .arg(orders),
-        {orderNo});
-    if (!head.next())
-        throw DocumentRefusal(tr("The order is not audited, or it is finished, stopped or "
-                                 "invalided: no goods can be drawn from it."));
-    QSqlQuery open = conn.exec(
-        QStringLiteral("SELECT d.*, g.GoodsCode, g.GoodsName, g.Model, g.BarCode, g.BaseUnit, "
-                       "g.SmallUnit, g.SmallUnitQty, g.BigUnit, g.BigUnitQty, g.CostPrice FROM "
-                       "%1Detail d LEFT JOIN JBGoods g ON g.GoodsNo = d.GoodsNo WHERE d.OrderNo = "
-                       "? AND ABS(d.Quantity) - ABS(COALESCE(d.InStoreQty, 0)) > 0 ORDER BY "
-                       "d.SerialNo")
-            .arg(orders),
-        {orderNo});
-    const RecordSet orderLines = RecordSet::fromQuery(open);
-    if (orderLines.rowCount() == 0)
-        throw DocumentRefusal(tr("Every line of the order has been received."));
-
-    RecordSet& master = receipt.master;
-    const QStringList headFields{QStringLiteral("SupplierNo"),   QStringLiteral("SupplierName"),
-                                 QStringLiteral("StoreNo"),      QStringLiteral("StoreName"),
-                                 QStringLiteral("DepartmentNo"), QStringLiteral("DepartmentName"),
-                                 QStringLiteral("EmployeeNo"),   QStringLiteral("EmployeeName")};
-    for (int i = 0; i < headFields.size(); ++i)
-        setIfPresent(master, 0, headFields[i], head.value(i));
-    setIfPresent(master, 0, QStringLiteral("BillOrderNo"), orderNo);
-    setIfPresent(master, 0, QStringLiteral("Memo"),
-                 fromReturn
-                     ? tr("The bill is generated from Purchase Return Order '%1'").arg(orderNo)
-                     : tr("The bill is generated from the  Purchase Order [%1]").arg(orderNo));
-
-    RecordSet& lines = receipt.lines;
-    lines.clear();
-    for (int o = 0; o < orderLines.rowCount(); ++o) {
-        auto value = [&](const char* field) { return orderLines.value(o, QLatin1String(field)); };
-        auto number = [&](const char* field) { return Decimal::fromVariant(value(field)); };
-        const int row = lines.appendRow();
-        for (const char* field :
-             {"GoodsNo", "GoodsCode", "GoodsName", "Model", "BarCode", "BaseUnit", "SmallUnit",
-              "SmallUnitQty", "BigUnit", "BigUnitQty", "OrigPrice", "Price", "DisCount", "TaxRate",
-              "Unit", "UnitRate", "UnitPrice", "Memo"})
-            setIfPresent(lines, row, QLatin1String(field), value(field));
-        const Decimal open = number("Quantity") - number("InStoreQty");
-        const Decimal rate = number("UnitRate").isZero() ? Decimal(1) : number("UnitRate");
-        const Decimal price = number("Price");
-        const Decimal base = (price * open).rounded(2);
-        const Decimal tax = (base * number("TaxRate") / Decimal(100)).rounded(2);
-        const Decimal cost = fromReturn ? number("CostPrice") : price;
-        const Decimal unitQuantity = open * rate;
-        setIfPresent(lines, row, QStringLiteral("SerialNo"), row + 1);
-        setIfPresent(lines, row, QStringLiteral("Quantity"), open.toVariant());
-        setIfPresent(lines, row, QStringLiteral("UnitQuantity"), unitQuantity.toVariant());
-        setIfPresent(lines, row, QStringLiteral("MixUnit"),
-                     MixUnitText(unitQuantity, value("Unit").toString()));
-        setIfPresent(lines, row, QStringLiteral("BuyAmount"), base.toVariant());
-        setIfPresent(lines, row, QStringLiteral("TaxAmount"), tax.toVariant());
-        setIfPresent(lines, row, QStringLiteral("Amount"), (base + tax).toVariant());
-        setIfPresent(lines, row, QStringLiteral("CKPrice"), cost.toVariant());
-        setIfPresent(lines, row, QStringLiteral("CKAmount"), (cost * open).rounded(2).toVariant());
-        setIfPresent(lines, row, QStringLiteral("RelatedOrderNo"), orderNo);
-        setIfPresent(lines, row, QStringLiteral("OrderSerialNo"), value("SerialNo"));
-    }
+    OrderDrawing drawing;
+    drawing.orderTable = fromReturn ? QStringLiteral("JHReOrder") : QStringLiteral("JHOrder");
+    drawing.openQuantity = QStringLiteral("d.Quantity - COALESCE(d.InStoreQty, 0)");
+    drawing.takesGoods = true;
+    drawing.valueAtCost = fromReturn;
+    drawing.link = QStringLiteral("BillOrderNo");
+    drawing.lineLink = QStringLiteral("RelatedOrderNo");
+    drawing.memo = fromReturn
+                       ? tr("The bill is generated from Purchase Return Order '%1'").arg(orderNo)
+                       : tr("The bill is generated from the  Purchase Order [%1]").arg(orderNo);
+    drawing.nothingOpen = tr("Every line of the order has been received.");
+    DrawFromOrder(conn, receipt, orderNo, drawing);
 }

@@ -160,6 +160,13 @@ private Q_SLOTS:
         const QString second = audited(receipt({{Pen, "10", "7"}, {Ink, "3", "1.25"}}));
         QCOMPARE(costPriceOf(c, Pen), Decimal(6));
         QCOMPARE(costPriceOf(c, Ink), dec("1.25"));
+        // Every goods of the receipt gets its last buying price.
+        QCOMPARE(decimalOf(c, QStringLiteral("SELECT LastBuyPrice FROM JBGoods WHERE GoodsNo = ?"),
+                           {Ink}),
+                 dec("1.25"));
+        QCOMPARE(decimalOf(c, QStringLiteral("SELECT LastBuyPrice FROM JBGoods WHERE GoodsNo = ?"),
+                           {Pen}),
+                 Decimal(7));
         QCOMPARE(payable(c), dec("132.25"));
         const DocumentOutcome undone = UnAuditDocument(c, rules, second);
         QVERIFY2(undone.ok, qPrintable(undone.error));

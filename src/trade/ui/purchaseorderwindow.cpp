@@ -1,9 +1,13 @@
 #include "trade/ui/purchaseorderwindow.h"
 
+#include "common/messages.h"
+#include "db/tdmfm.h"
 #include "documents/documentlist.h"
 #include "documents/ui/headerfields.h"
 #include "documents/ui/headerpickers.h"
+#include "documents/ui/linesmodel.h"
 #include "documents/ui/settlementgroup.h"
+#include "framework/baselist.h"
 #include "trade/purchaseorder.h"
 #include "trade/ui/documentlists.h"
 
@@ -16,10 +20,11 @@
 namespace
 {
 
-const PurchaseOrderRules& orderRules()
+const PurchaseOrderRules& orderRules(bool isReturn)
 {
-    static const PurchaseOrderRules rules;
-    return rules;
+    static const PurchaseOrderRules order(false);
+    static const PurchaseOrderRules returnOrder(true);
+    return isReturn ? returnOrder : order;
 }
 
 QLineEdit* namedEdit(QWidget* parent, const char* name)
@@ -31,8 +36,12 @@ QLineEdit* namedEdit(QWidget* parent, const char* name)
 
 } // namespace
 
-TfrmBuyOrder::TfrmBuyOrder(QWidget* parent)
-    : TfrmRootOrderBill(QStringLiteral("frmBuyOrder"), orderRules(), parent),
+TfrmBuyOrder::TfrmBuyOrder(QWidget* parent) : TfrmBuyOrder(false, parent) {}
+
+TfrmBuyOrder::TfrmBuyOrder(bool isReturn, QWidget* parent)
+    : TfrmRootOrderBill(isReturn ? QStringLiteral("frmBuyReturnOrder")
+                                 : QStringLiteral("frmBuyOrder"),
+                        orderRules(isReturn), parent),
       suidbSupplierName(namedEdit(this, "suidbSupplierName")),
       suidbStoreName(namedEdit(this, "suidbStoreName")), dbDeliveryDate(new QDateEdit(this)),
       suidbDepartmentName(namedEdit(this, "suidbDepartmentName")),
@@ -40,9 +49,10 @@ TfrmBuyOrder::TfrmBuyOrder(QWidget* parent)
       suidbPreAmount(namedEdit(this, "suidbPreAmount")),
       suidbRePayName(namedEdit(this, "suidbRePayName")), suidbMemo(namedEdit(this, "suidbMemo"))
 {
-    setWindowTitle(tr("Purchase Order"));
-    setBillList([](QWidget* parent) {
-        return SelectDocument<TfrmSelectBOrder>(parent, {notStoppedDocuments()});
+    setWindowTitle(isReturn ? tr("Purchase Return Order") : tr("Purchase Order"));
+    setBillList([isReturn](QWidget* parent) {
+        return isReturn ? SelectDocument<TfrmSelectReBOrder>(parent, {notStoppedDocuments()})
+                        : SelectDocument<TfrmSelectBOrder>(parent, {notStoppedDocuments()});
     });
     dbDeliveryDate->setObjectName(QStringLiteral("dbDeliveryDate"));
     slstFieldNames = {QStringLiteral("GoodsCode"), QStringLiteral("Quantity"),
@@ -54,7 +64,10 @@ TfrmBuyOrder::TfrmBuyOrder(QWidget* parent)
     QWidget* department = AddPickerBox(fields, suidbDepartmentName, DepartmentPicker(), this);
     QWidget* salesman = AddPickerBox(fields, suidbEmployeeName, SalesmanPicker(), this);
     QWidget* account = AddPickerBox(fields, suidbRePayName, AccountPicker(), this);
-    fields->addDate(dbDeliveryDate, QStringLiteral("DeliveryDate"));
+    if (isReturn)
+        dbDeliveryDate->hide();
+    else
+        fields->addDate(dbDeliveryDate, QStringLiteral("DeliveryDate"));
     fields->addNumber(suidbPreAmount, QStringLiteral("PreAmount"));
     fields->addText(suidbMemo, QStringLiteral("Memo"));
 
@@ -72,7 +85,7 @@ TfrmBuyOrder::TfrmBuyOrder(QWidget* parent)
     LayOutHeaderCells(headerGrid(), 1,
                       {{tr("Supplier"), supplier},
                        {tr("Warehouse"), store},
-                       {tr("Delivery date"), dbDeliveryDate},
+                       {isReturn ? QString() : tr("Delivery date"), dbDeliveryDate},
                        {tr("Department"), department},
                        {tr("Salesman"), salesman},
                        {QString(), grbSelectType}},
@@ -104,4 +117,51 @@ void TfrmBuyOrder::editingChanged(bool editing)
 {
     TfrmRootOrderBill::editingChanged(editing);
     grbSelectType->setEditable(editing);
+}
+
+TfrmBuyReturnOrder::TfrmBuyReturnOrder(QWidget* parent)
+    : TfrmBuyOrder(true, parent), suidbReturnOrderNo(namedEdit(this, "suidbReturnOrderNo")),
+      btSelectOrder(new QToolButton(this))
+{
+    btSelectOrder->setObjectName(QStringLiteral("btSelectOrder"));
+    btSelectOrder->setText(QStringLiteral("..."));
+    header()->addShown(suidbReturnOrderNo, QStringLiteral("ReturnOrderNo"));
+    const int row = headerGrid()->rowCount();
+    headerGrid()->addWidget(new QLabel(tr("Order Bill No."), this), row, 0);
+    headerGrid()->addWidget(suidbReturnOrderNo, row, 1);
+    headerGrid()->addWidget(btSelectOrder, row, 2);
+    connect(btSelectOrder, &QToolButton::clicked, this, &TfrmBuyReturnOrder::ChooseOrder);
+}
+
+void TfrmBuyReturnOrder::ChooseOrder()
+{
+    if (state() != NewState) {
+        ShowHintBox(tr("The bill is not in editor state! You can't choose order"));
+        return;
+    }
+    RecordSet& master = document().master;
+    header()->store(master);
+    SqlCondition condition{QStringLiteral("(COALESCE(a.StopFlag, 0) = 0 AND COALESCE(a.RedFlag, "
+                                          "0) = 0 AND COALESCE(a.HasRed, 0) = 0)"),
+                           {}};
+    for (const char* field : {"SupplierNo", "StoreNo"}) {
+        const QString value = master.value(0, QLatin1String(field)).toString();
+        if (!value.isEmpty())
+            condition = andCondition(
+                condition, {QStringLiteral("(a.%1 = ?)").arg(QLatin1String(field)), {value}});
+    }
+    const QString orderNo = SelectDocument<TfrmSelectBOrder>(this, {condition, true});
+    if (orderNo.isEmpty())
+        return;
+    try {
+        DrawReturnOrderFromOrder(mainConnection(), document(), orderNo);
+    } catch (const std::exception& e) {
+        const auto* refusal = dynamic_cast<const DocumentRefusal*>(&e);
+        ShowHintBox(refusal ? refusal->message() : QString::fromUtf8(e.what()));
+        return;
+    }
+    intSeria = document().lines.rowCount();
+    header()->load(master);
+    linesModel()->linesReset();
+    editingChanged(true);
 }

@@ -208,5 +208,7 @@ void registerTradeWindows()
                         [](QWidget* parent) { return new TfrmCKJHOrder(parent); });
     WindowRegistry::add(QStringLiteral("TfrmBuyOrder"),
                         [](QWidget* parent) { return new TfrmBuyOrder(parent); });
+    WindowRegistry::add(QStringLiteral("TfrmBuyReturnOrder"),
+                        [](QWidget* parent) { return new TfrmBuyReturnOrder(parent); });
     registerDocumentLists();
 }

@@ -6,11 +6,13 @@
 #include "documents/ui/linesmodel.h"
 #include "documents/ui/settlementgroup.h"
 #include "support/bookvalues.h"
+#include "trade/ui/documentlists.h"
 #include "trade/ui/purchaseorderwindow.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace
 {
@@ -94,6 +96,48 @@ private Q_SLOTS:
                      .toString(),
                  QStringLiteral("5"));
         w.bCancel->trigger();
+    }
+
+    // A return order drawn from an audited order brings what was received and not
+    // yet returned; audited with stock-in, the goods leave again.
+    void returnOrderDrawnFromAnOrder()
+    {
+        MessageRecorder rec;
+        Connection& c = mainConnection();
+        c.exec(QStringLiteral("INSERT INTO JHOrder (OrderNo, OrderDate, SupplierNo, StoreNo, "
+                              "CheckFlag) VALUES ('JD7', ?, '1111000001', '1111000001', 1)"),
+               {c.serverTime().date()});
+        c.exec(QStringLiteral("INSERT INTO JHOrderDetail (OrderNo, SerialNo, GoodsNo, Quantity, "
+                              "InStoreQty, ReturnQty, Price) VALUES ('JD7', 1, '1111000001', 10, "
+                              "6, 1, 5)"));
+        c.exec(QStringLiteral("DELETE FROM CKCurrStore"));
+        c.exec(QStringLiteral("INSERT INTO CKCurrStore (StoreNo, GoodsNo, Quantity) VALUES "
+                              "('1111000001', '1111000001', 6)"));
+        TfrmBuyReturnOrder w;
+        w.show();
+        w.bAdd->trigger();
+        w.suidbSupplierName->setText(QStringLiteral("S1"));
+        w.header()->pick(1);
+        whenModal<TfrmSelectBOrder>([](TfrmSelectBOrder* list) {
+            QVERIFY(
+                list->masterGrid().selectValue(QStringLiteral("OrderNo"), QStringLiteral("JD7")));
+            list->btSelect->click();
+        });
+        w.ChooseOrder();
+        QCOMPARE(w.suidbReturnOrderNo->text(), QStringLiteral("JD7"));
+        DocumentLinesModel* model = w.linesModel();
+        QCOMPARE(
+            model->index(0, model->columnOfField(QStringLiteral("Quantity"))).data().toString(),
+            QStringLiteral("5"));
+        w.grbSelectType->chkSelectStore->click();
+        rec.clear();
+        w.bSave->trigger();
+        w.bCheck->trigger();
+        QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(stockOf(c, QStringLiteral("1111000001")), Decimal(1));
+        QCOMPARE(decimalOf(c, QStringLiteral("SELECT ReturnQty FROM JHOrderDetail WHERE OrderNo = "
+                                             "'JD7'")),
+                 Decimal(6));
     }
 };
 

@@ -1,0 +1,97 @@
+#include "trade/orderdrawing.h"
+
+#include "common/decimal.h"
+#include "common/tableutils.h"
+#include "db/connection.h"
+#include "documents/linemath.h"
+
+#include <QCoreApplication>
+#include <QSqlQuery>
+
+namespace
+{
+
+void setIfPresent(RecordSet& rows, int row, const QString& field, const QVariant& value)
+{
+    if (rows.hasField(field))
+        rows.setValue(row, field, value);
+}
+
+} // namespace
+
+void DrawFromOrder(Connection& conn, Document& doc, const QString& orderNo,
+                   const OrderDrawing& drawing)
+{
+    const QString& orders = checkedIdentifier(drawing.orderTable);
+    const QString finished =
+        drawing.takesGoods ? QStringLiteral(" AND COALESCE(a.FinishFlag, 0) = 0") : QString();
+    QSqlQuery head = conn.exec(
+        QStringLiteral("SELECT a.SupplierNo, b.SupplierName, a.StoreNo, c.StoreName, "
+                       "a.DepartmentNo, d.DepartmentName, a.EmployeeNo, e.EmployeeName FROM %1 a "
+                       "LEFT JOIN JBSupplier b ON b.SupplierNo = a.SupplierNo LEFT JOIN JBStore c "
+                       "ON c.StoreNo = a.StoreNo LEFT JOIN JBDepartMent d ON d.DepartmentNo = "
+                       "a.DepartmentNo LEFT JOIN JBEmployee e ON e.EmployeeNo = a.EmployeeNo "
+                       "WHERE a.OrderNo = ? AND COALESCE(a.CheckFlag, 0) = 1 AND "
+                       "COALESCE(a.RedFlag, 0) = 0 AND COALESCE(a.HasRed, 0) = 0 AND "
+                       "COALESCE(a.StopFlag, 0) = 0%2")
+            .arg(orders, finished),
+        {orderNo});
+    if (!head.next())
+        throw DocumentRefusal(QCoreApplication::translate(
+            "OrderDrawing", "The order is not audited, or it is finished, stopped or invalided: "
+                            "nothing can be drawn from it."));
+    // The open quantity is an expression of our own over the line, never outside text.
+    QSqlQuery open = conn.exec(
+        QStringLiteral("SELECT d.*, %2 AS OpenQuantity, g.GoodsCode, g.GoodsName, g.Model, "
+                       "g.BarCode, g.BaseUnit, g.SmallUnit, g.SmallUnitQty, g.BigUnit, "
+                       "g.BigUnitQty, g.CostPrice FROM %1Detail d LEFT JOIN JBGoods g ON "
+                       "g.GoodsNo = d.GoodsNo WHERE d.OrderNo = ? AND (%2) > 0 ORDER BY "
+                       "d.SerialNo")
+            .arg(orders, drawing.openQuantity),
+        {orderNo});
+    const RecordSet orderLines = RecordSet::fromQuery(open);
+    if (orderLines.rowCount() == 0)
+        throw DocumentRefusal(drawing.nothingOpen);
+
+    RecordSet& master = doc.master;
+    const QStringList headFields{QStringLiteral("SupplierNo"),   QStringLiteral("SupplierName"),
+                                 QStringLiteral("StoreNo"),      QStringLiteral("StoreName"),
+                                 QStringLiteral("DepartmentNo"), QStringLiteral("DepartmentName"),
+                                 QStringLiteral("EmployeeNo"),   QStringLiteral("EmployeeName")};
+    for (int i = 0; i < headFields.size(); ++i)
+        setIfPresent(master, 0, headFields[i], head.value(i));
+    setIfPresent(master, 0, drawing.link, orderNo);
+    setIfPresent(master, 0, QStringLiteral("Memo"), drawing.memo);
+
+    RecordSet& lines = doc.lines;
+    lines.clear();
+    for (int o = 0; o < orderLines.rowCount(); ++o) {
+        auto value = [&](const char* field) { return orderLines.value(o, QLatin1String(field)); };
+        auto number = [&](const char* field) { return Decimal::fromVariant(value(field)); };
+        const int row = lines.appendRow();
+        for (const char* field :
+             {"GoodsNo", "GoodsCode", "GoodsName", "Model", "BarCode", "BaseUnit", "SmallUnit",
+              "SmallUnitQty", "BigUnit", "BigUnitQty", "OrigPrice", "Price", "DisCount", "TaxRate",
+              "Unit", "UnitRate", "UnitPrice", "Memo"})
+            setIfPresent(lines, row, QLatin1String(field), value(field));
+        const Decimal open = number("OpenQuantity");
+        const Decimal rate = number("UnitRate").isZero() ? Decimal(1) : number("UnitRate");
+        const Decimal price = number("Price");
+        const Decimal base = (price * open).rounded(2);
+        const Decimal tax = (base * number("TaxRate") / Decimal(100)).rounded(2);
+        const Decimal cost = drawing.valueAtCost ? number("CostPrice") : price;
+        const Decimal unitQuantity = open * rate;
+        setIfPresent(lines, row, QStringLiteral("SerialNo"), row + 1);
+        setIfPresent(lines, row, QStringLiteral("Quantity"), open.toVariant());
+        setIfPresent(lines, row, QStringLiteral("UnitQuantity"), unitQuantity.toVariant());
+        setIfPresent(lines, row, QStringLiteral("MixUnit"),
+                     MixUnitText(unitQuantity, value("Unit").toString()));
+        setIfPresent(lines, row, QStringLiteral("BuyAmount"), base.toVariant());
+        setIfPresent(lines, row, QStringLiteral("TaxAmount"), tax.toVariant());
+        setIfPresent(lines, row, QStringLiteral("Amount"), (base + tax).toVariant());
+        setIfPresent(lines, row, QStringLiteral("CKPrice"), cost.toVariant());
+        setIfPresent(lines, row, QStringLiteral("CKAmount"), (cost * open).rounded(2).toVariant());
+        setIfPresent(lines, row, drawing.lineLink, orderNo);
+        setIfPresent(lines, row, QStringLiteral("OrderSerialNo"), value("SerialNo"));
+    }
+}
