@@ -354,6 +354,24 @@ private Q_SLOTS:
         QCOMPARE(accountBalance(c), Decimal());
         QCOMPARE(stockOf(c, Pen), Decimal());
         QCOMPARE(decimalOf(c, QStringLiteral("SELECT SUM(Amount) FROM JHPay")), Decimal());
+
+        // When the payment was reversed on its own first (the money went back to the
+        // account and the payable), the receipt's red flush corrects the payable only.
+        const QString again = audited(doc);
+        const QString ownPayment =
+            c.scalar(QStringLiteral("SELECT JHPayOrderNo FROM CKJHCheck WHERE OrderNo = ?"),
+                     {again})
+                .toString();
+        c.exec(QStringLiteral("UPDATE JHPay SET HasRed = 1 WHERE OrderNo = ?"), {ownPayment});
+        c.exec(QStringLiteral("UPDATE JBSupplier SET NeedPay = NeedPay + 30"));
+        c.exec(QStringLiteral("UPDATE JBAccountDetail SET Amount = Amount + 30 WHERE AccSubjectNo "
+                              "= ?"),
+               {Account});
+        const int payments = c.scalar(QStringLiteral("SELECT COUNT(*) FROM JHPay")).toInt();
+        QVERIFY(RedFlushDocument(c, rules, again).ok);
+        QCOMPARE(payable(c), Decimal());
+        QCOMPARE(accountBalance(c), Decimal());
+        QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM JHPay")).toInt(), payments);
     }
 
     // A receipt drawn from an order fulfils the order line; a finished order takes
