@@ -16,7 +16,6 @@
 #include <QAction>
 #include <QCursor>
 #include <QDateEdit>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -498,17 +497,12 @@ void TfrmRootOrder::QueryBill()
 
 QString TfrmRootOrder::exportFileName()
 {
-    return QFileDialog::getSaveFileName(this, tr("Export"), QString(), tr("Excel Files (*.xlsx)"));
+    return AskExportFileName(this);
 }
 
 void TfrmRootOrder::ExportDetail()
 {
-    QString file = exportFileName();
-    if (file.isEmpty())
-        return;
-    if (!file.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
-        file += QStringLiteral(".xlsx");
-    ExportGridToExcel(dbgDetail, file);
+    ExportGridToChosenFile(dbgDetail, exportFileName());
 }
 
 bool TfrmRootOrder::FormCloseQuery()

@@ -14,7 +14,6 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QDateEdit>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -227,7 +226,7 @@ void TfrmRootSelectOrder::ChooseData()
 
 QString TfrmRootSelectOrder::exportFileName()
 {
-    return QFileDialog::getSaveFileName(this, tr("Export"), QString(), tr("Excel Files (*.xlsx)"));
+    return AskExportFileName(this);
 }
 
 void TfrmRootSelectOrder::ExportData()
@@ -236,10 +235,5 @@ void TfrmRootSelectOrder::ExportData()
         ShowHintBox(tr("No data can be export"));
         return;
     }
-    QString file = exportFileName();
-    if (file.isEmpty())
-        return;
-    if (!file.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
-        file += QStringLiteral(".xlsx");
-    ExportGridToExcel(dbgMain, file);
+    ExportGridToChosenFile(dbgMain, exportFileName());
 }

@@ -3,6 +3,7 @@
 #include "common/excelexport.h"
 #include "common/messages.h"
 
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QTableView>
 
@@ -34,4 +35,19 @@ bool ExportGridToExcel(const QTableView* grid, const QString& file)
     if (!written && !error.isEmpty())
         ShowErrorBox(error);
     return written;
+}
+
+QString AskExportFileName(QWidget* parent)
+{
+    return QFileDialog::getSaveFileName(parent, QObject::tr("Export"), QString(),
+                                        QObject::tr("Excel Files (*.xlsx)"));
+}
+
+bool ExportGridToChosenFile(const QTableView* grid, const QString& file)
+{
+    if (file.isEmpty())
+        return false;
+    return ExportGridToExcel(grid, file.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)
+                                       ? file
+                                       : file + QStringLiteral(".xlsx"));
 }

@@ -13,7 +13,6 @@
 
 #include <QAction>
 #include <QCursor>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -243,7 +242,7 @@ void TfrmRootBaseInfo::DeleteData()
 
 QString TfrmRootBaseInfo::exportFileName()
 {
-    return QFileDialog::getSaveFileName(this, tr("Export"), QString(), tr("Excel Files (*.xlsx)"));
+    return AskExportFileName(this);
 }
 
 void TfrmRootBaseInfo::ExportData()
@@ -252,12 +251,7 @@ void TfrmRootBaseInfo::ExportData()
         ShowHintBox(tr("No data can be export"));
         return;
     }
-    QString file = exportFileName();
-    if (file.isEmpty())
-        return;
-    if (!file.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
-        file += QStringLiteral(".xlsx");
-    ExportGridToExcel(dbgBaseInfo, file);
+    ExportGridToChosenFile(dbgBaseInfo, exportFileName());
 }
 
 void TfrmRootBaseInfo::printClicked()
