@@ -7,6 +7,7 @@
 #include "documents/posting.h"
 #include "support/bookvalues.h"
 #include "support/testenv.h"
+#include "support/tradefixture.h"
 
 #include <QtTest>
 #include <functional>
@@ -15,13 +16,9 @@
 namespace
 {
 
-const QString Supplier = QStringLiteral("1111000001");
+using namespace TradeFixture;
 const QString Client = QStringLiteral("1111000001");
-const QString Store = QStringLiteral("1111000001");
 const QString OtherStore = QStringLiteral("1111000002");
-const QString Account = QStringLiteral("1111000091");
-const QString Pen = QStringLiteral("1111000001");
-const QString Ink = QStringLiteral("1111000002");
 
 Decimal dec(const char* text)
 {
@@ -157,24 +154,13 @@ private Q_SLOTS:
         book = env.createBook();
         env.loginAsAdmin(book);
         Connection& c = mainConnection();
-        c.exec(QStringLiteral("INSERT INTO JBSupplier (SupplierNo, SupplierCode, SupplierName) "
-                              "VALUES (?, 'S1', 'Paper Mill')"),
-               {Supplier});
+        TradeFixture::addTradeBasics(c);
         c.exec(QStringLiteral("INSERT INTO JBClient (ClientNo, ClientCode, ClientName) VALUES (?, "
                               "'C1', 'Stationer')"),
                {Client});
-        for (const QString& store : {Store, OtherStore})
-            c.exec(QStringLiteral("INSERT INTO JBStore (StoreNo, StoreCode, StoreName) VALUES (?, "
-                                  "?, ?)"),
-                   {store, store.right(2), QString(QStringLiteral("Store ") + store.right(1))});
-        c.exec(QStringLiteral("INSERT INTO JBAccountDetail (AccSubjectNo, AccSubjectCode, "
-                              "AccSubjectName, TypeNo) SELECT ?, 'BANK9', 'Bank', TypeNo FROM "
-                              "JBAccountDetail LIMIT 1"),
-               {Account});
-        for (const QString& goods : {Pen, Ink})
-            c.exec(QStringLiteral("INSERT INTO JBGoods (GoodsNo, GoodsCode, GoodsName, BaseUnit) "
-                                  "VALUES (?, ?, ?, 'pcs')"),
-                   {goods, goods.right(3), QString(QStringLiteral("Goods ") + goods.right(1))});
+        c.exec(QStringLiteral("INSERT INTO JBStore (StoreNo, StoreCode, StoreName) VALUES (?, "
+                              "'02', 'Store 2')"),
+               {OtherStore});
     }
 
     void init()

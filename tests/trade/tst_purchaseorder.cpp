@@ -4,6 +4,7 @@
 #include "db/tdmfm.h"
 #include "support/bookvalues.h"
 #include "support/testenv.h"
+#include "support/tradefixture.h"
 #include "trade/purchaseorder.h"
 #include "trade/purchasereceipt.h"
 
@@ -13,10 +14,7 @@
 namespace
 {
 
-const QString Supplier = QStringLiteral("1111000001");
-const QString Store = QStringLiteral("1111000001");
-const QString Account = QStringLiteral("1111000091");
-const QString Pen = QStringLiteral("1111000001");
+using namespace TradeFixture;
 
 // An order of 10 pens at 5 with the settlement option given.
 Document order(int settle, const char* advance = nullptr)
@@ -130,19 +128,7 @@ private Q_SLOTS:
     {
         env.loginAsAdmin(env.createBook());
         Connection& c = mainConnection();
-        c.exec(QStringLiteral("INSERT INTO JBSupplier (SupplierNo, SupplierCode, SupplierName) "
-                              "VALUES (?, 'S1', 'Paper Mill')"),
-               {Supplier});
-        c.exec(QStringLiteral("INSERT INTO JBStore (StoreNo, StoreCode, StoreName) VALUES (?, "
-                              "'W1', 'Main')"),
-               {Store});
-        c.exec(QStringLiteral("INSERT INTO JBAccountDetail (AccSubjectNo, AccSubjectCode, "
-                              "AccSubjectName, TypeNo) SELECT ?, 'BANK9', 'Bank', TypeNo FROM "
-                              "JBAccountDetail LIMIT 1"),
-               {Account});
-        c.exec(QStringLiteral("INSERT INTO JBGoods (GoodsNo, GoodsCode, GoodsName) VALUES (?, "
-                              "'P1', 'Pen')"),
-               {Pen});
+        TradeFixture::addTradeBasics(c);
     }
 
     void init()

@@ -4,6 +4,7 @@
 #include "db/tdmfm.h"
 #include "support/bookvalues.h"
 #include "support/testenv.h"
+#include "support/tradefixture.h"
 #include "trade/purchasereceipt.h"
 
 #include <QSet>
@@ -15,11 +16,7 @@
 namespace
 {
 
-const QString Supplier = QStringLiteral("1111000001");
-const QString Store = QStringLiteral("1111000001");
-const QString Account = QStringLiteral("1111000091");
-const QString Pen = QStringLiteral("1111000001");
-const QString Ink = QStringLiteral("1111000002");
+using namespace TradeFixture;
 
 struct Line {
     QString goodsNo;
@@ -113,20 +110,7 @@ private Q_SLOTS:
         book = env.createBook();
         env.loginAsAdmin(book);
         Connection& c = mainConnection();
-        c.exec(QStringLiteral("INSERT INTO JBSupplier (SupplierNo, SupplierCode, SupplierName) "
-                              "VALUES (?, 'S1', 'Paper Mill')"),
-               {Supplier});
-        c.exec(QStringLiteral("INSERT INTO JBStore (StoreNo, StoreCode, StoreName) VALUES (?, "
-                              "'W1', 'Main')"),
-               {Store});
-        c.exec(QStringLiteral("INSERT INTO JBAccountDetail (AccSubjectNo, AccSubjectCode, "
-                              "AccSubjectName, TypeNo) SELECT ?, 'BANK9', 'Bank', TypeNo FROM "
-                              "JBAccountDetail LIMIT 1"),
-               {Account});
-        for (const QString& goods : {Pen, Ink})
-            c.exec(QStringLiteral("INSERT INTO JBGoods (GoodsNo, GoodsCode, GoodsName, BaseUnit) "
-                                  "VALUES (?, ?, ?, 'pcs')"),
-                   {goods, goods.right(3), QString(QStringLiteral("Goods ") + goods.right(1))});
+        TradeFixture::addTradeBasics(c);
     }
 
     void init()

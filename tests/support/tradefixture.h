@@ -1,0 +1,37 @@
+#pragma once
+
+#include "db/connection.h"
+
+#include <QStringList>
+
+// The partners, warehouse, account and goods the trade tests post with.
+namespace TradeFixture
+{
+
+inline const QString Supplier = QStringLiteral("1111000001");
+inline const QString Store = QStringLiteral("1111000001");
+inline const QString Account = QStringLiteral("1111000091");
+inline const QString Pen = QStringLiteral("1111000001");
+inline const QString Ink = QStringLiteral("1111000002");
+
+// Supplier "Paper Mill" (S1), warehouse "Main" (W1), the bank account BANK9 and
+// the goods Pen and Ink ("Goods 1", "Goods 2", unit pcs).
+inline void addTradeBasics(Connection& c)
+{
+    c.exec(QStringLiteral("INSERT INTO JBSupplier (SupplierNo, SupplierCode, SupplierName) "
+                          "VALUES (?, 'S1', 'Paper Mill')"),
+           {Supplier});
+    c.exec(QStringLiteral(
+               "INSERT INTO JBStore (StoreNo, StoreCode, StoreName) VALUES (?, 'W1', 'Main')"),
+           {Store});
+    c.exec(QStringLiteral("INSERT INTO JBAccountDetail (AccSubjectNo, AccSubjectCode, "
+                          "AccSubjectName, TypeNo) SELECT ?, 'BANK9', 'Bank', TypeNo FROM "
+                          "JBAccountDetail LIMIT 1"),
+           {Account});
+    for (const QString& goods : {Pen, Ink})
+        c.exec(QStringLiteral("INSERT INTO JBGoods (GoodsNo, GoodsCode, GoodsName, BaseUnit) "
+                              "VALUES (?, ?, ?, 'pcs')"),
+               {goods, goods.right(3), QString(QStringLiteral("Goods ") + goods.right(1))});
+}
+
+} // namespace TradeFixture
