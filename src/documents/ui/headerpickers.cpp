@@ -112,3 +112,16 @@ void LayOutHeaderCells(QGridLayout* grid, int firstRow,
         grid->addWidget(cells[i].second, row, column + 1);
     }
 }
+
+QLineEdit* NamedEdit(QWidget* parent, const char* name)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    return edit;
+}
+
+QStringList PurchaseLineFooter()
+{
+    return {QStringLiteral("GoodsCode"), QStringLiteral("Quantity"), QStringLiteral("BuyAmount"),
+            QStringLiteral("TaxAmount"), QStringLiteral("Amount")};
+}

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <utility>
 
 class QGridLayout;
@@ -23,6 +24,12 @@ HeaderPicker SalesmanPicker();
 // by side. A department is picked in the department tree (no code lookup).
 QWidget* AddPickerBox(HeaderFields* fields, QLineEdit* edit, const HeaderPicker& picker,
                       QWidget* parent);
+
+// A header edit with its component name.
+QLineEdit* NamedEdit(QWidget* parent, const char* name);
+
+// The footer of purchase lines: "Total", quantity, amount before tax, tax, amount.
+QStringList PurchaseLineFooter();
 
 // Lays labelled cells out three to a row from `firstRow` on; an empty label
 // leaves its cell unlabelled.

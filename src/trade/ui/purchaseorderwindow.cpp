@@ -27,13 +27,6 @@ const PurchaseOrderRules& orderRules(bool isReturn)
     return isReturn ? returnOrder : order;
 }
 
-QLineEdit* namedEdit(QWidget* parent, const char* name)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    return edit;
-}
-
 } // namespace
 
 TfrmBuyOrder::TfrmBuyOrder(QWidget* parent) : TfrmBuyOrder(false, parent) {}
@@ -42,12 +35,12 @@ TfrmBuyOrder::TfrmBuyOrder(bool isReturn, QWidget* parent)
     : TfrmRootOrderBill(isReturn ? QStringLiteral("frmBuyReturnOrder")
                                  : QStringLiteral("frmBuyOrder"),
                         orderRules(isReturn), parent),
-      suidbSupplierName(namedEdit(this, "suidbSupplierName")),
-      suidbStoreName(namedEdit(this, "suidbStoreName")), dbDeliveryDate(new QDateEdit(this)),
-      suidbDepartmentName(namedEdit(this, "suidbDepartmentName")),
-      suidbEmployeeName(namedEdit(this, "suidbEmployeeName")),
-      suidbPreAmount(namedEdit(this, "suidbPreAmount")),
-      suidbRePayName(namedEdit(this, "suidbRePayName")), suidbMemo(namedEdit(this, "suidbMemo"))
+      suidbSupplierName(NamedEdit(this, "suidbSupplierName")),
+      suidbStoreName(NamedEdit(this, "suidbStoreName")), dbDeliveryDate(new QDateEdit(this)),
+      suidbDepartmentName(NamedEdit(this, "suidbDepartmentName")),
+      suidbEmployeeName(NamedEdit(this, "suidbEmployeeName")),
+      suidbPreAmount(NamedEdit(this, "suidbPreAmount")),
+      suidbRePayName(NamedEdit(this, "suidbRePayName")), suidbMemo(NamedEdit(this, "suidbMemo"))
 {
     setWindowTitle(isReturn ? tr("Purchase Return Order") : tr("Purchase Order"));
     setBillList([isReturn](QWidget* parent) {
@@ -55,9 +48,7 @@ TfrmBuyOrder::TfrmBuyOrder(bool isReturn, QWidget* parent)
                         : SelectDocument<TfrmSelectBOrder>(parent, {notStoppedDocuments()});
     });
     dbDeliveryDate->setObjectName(QStringLiteral("dbDeliveryDate"));
-    slstFieldNames = {QStringLiteral("GoodsCode"), QStringLiteral("Quantity"),
-                      QStringLiteral("BuyAmount"), QStringLiteral("TaxAmount"),
-                      QStringLiteral("Amount")};
+    slstFieldNames = PurchaseLineFooter();
     HeaderFields* fields = header();
     QWidget* supplier = AddPickerBox(fields, suidbSupplierName, SupplierPicker(), this);
     QWidget* store = AddPickerBox(fields, suidbStoreName, StorePicker(), this);
@@ -120,7 +111,7 @@ void TfrmBuyOrder::editingChanged(bool editing)
 }
 
 TfrmBuyReturnOrder::TfrmBuyReturnOrder(QWidget* parent)
-    : TfrmBuyOrder(true, parent), suidbReturnOrderNo(namedEdit(this, "suidbReturnOrderNo")),
+    : TfrmBuyOrder(true, parent), suidbReturnOrderNo(NamedEdit(this, "suidbReturnOrderNo")),
       btSelectOrder(new QToolButton(this))
 {
     btSelectOrder->setObjectName(QStringLiteral("btSelectOrder"));

@@ -31,13 +31,6 @@ const PurchaseReceiptRules& receiptRules()
     return rules;
 }
 
-QLineEdit* namedEdit(QWidget* parent, const char* name)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    return edit;
-}
-
 void setMaster(RecordSet& master, const char* field, const QVariant& value)
 {
     if (master.rowCount() > 0 && master.hasField(QLatin1String(field)))
@@ -48,23 +41,21 @@ void setMaster(RecordSet& master, const char* field, const QVariant& value)
 
 TfrmCKJHOrder::TfrmCKJHOrder(QWidget* parent)
     : TfrmRootOrderBill(QStringLiteral("frmCKJHOrder"), receiptRules(), parent),
-      suidbSupplierName(namedEdit(this, "suidbSupplierName")),
-      suidbStoreName(namedEdit(this, "suidbStoreName")), suiCmbInStoreType(new QComboBox(this)),
-      suidbBillOrderNo(namedEdit(this, "suidbBillOrderNo")),
-      suidbDepartmentName(namedEdit(this, "suidbDepartmentName")),
-      suidbEmployeeName(namedEdit(this, "suidbEmployeeName")),
+      suidbSupplierName(NamedEdit(this, "suidbSupplierName")),
+      suidbStoreName(NamedEdit(this, "suidbStoreName")), suiCmbInStoreType(new QComboBox(this)),
+      suidbBillOrderNo(NamedEdit(this, "suidbBillOrderNo")),
+      suidbDepartmentName(NamedEdit(this, "suidbDepartmentName")),
+      suidbEmployeeName(NamedEdit(this, "suidbEmployeeName")),
       chkCollateMoney(new QCheckBox(tr("Paid"), this)),
-      suidbPatchAmount(namedEdit(this, "suidbPatchAmount")),
-      suidbPayAmount(namedEdit(this, "suidbPayAmount")),
-      suidbRePayName(namedEdit(this, "suidbRePayName")), suidbMemo(namedEdit(this, "suidbMemo"))
+      suidbPatchAmount(NamedEdit(this, "suidbPatchAmount")),
+      suidbPayAmount(NamedEdit(this, "suidbPayAmount")),
+      suidbRePayName(NamedEdit(this, "suidbRePayName")), suidbMemo(NamedEdit(this, "suidbMemo"))
 {
     setWindowTitle(tr("Purchase Bill"));
     suiCmbInStoreType->setObjectName(QStringLiteral("suiCmbInStoreType"));
     suiCmbInStoreType->addItems({tr("Purchase receiving"), tr("Purchase return")});
     chkCollateMoney->setObjectName(QStringLiteral("chkCollateMoney"));
-    slstFieldNames = {QStringLiteral("GoodsCode"), QStringLiteral("Quantity"),
-                      QStringLiteral("BuyAmount"), QStringLiteral("TaxAmount"),
-                      QStringLiteral("Amount")};
+    slstFieldNames = PurchaseLineFooter();
 
     HeaderFields* fields = header();
     QWidget* supplier = AddPickerBox(fields, suidbSupplierName, SupplierPicker(), this);
