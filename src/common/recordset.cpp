@@ -52,6 +52,15 @@ void RecordSet::setValue(int row, const QString& field, const QVariant& value)
     m_rows[row][column] = value;
 }
 
+bool RecordSet::setValueIfPresent(int row, const QString& field, const QVariant& value)
+{
+    const int column = fieldIndex(field);
+    if (column < 0 || row < 0 || row >= m_rows.size())
+        return false;
+    m_rows[row][column] = value;
+    return true;
+}
+
 int RecordSet::appendRow()
 {
     m_rows << QVariantList(m_fields.size());

@@ -27,6 +27,8 @@ public:
     QVariant value(int row, const QString& field) const;
     // Throws std::out_of_range for an unknown field or row.
     void setValue(int row, const QString& field, const QVariant& value);
+    // Sets the value where the row and the field exist; false (nothing set) otherwise.
+    bool setValueIfPresent(int row, const QString& field, const QVariant& value);
     int appendRow();
     void removeRow(int row);
     void clear() { m_rows.clear(); }

@@ -41,13 +41,6 @@ void appendNew(QList<LineMessage>& messages, const QList<LineMessage>& more)
             messages.append(m);
 }
 
-// Writes the value when the lines have the column.
-void put(RecordSet& lines, int row, const QString& column, const QVariant& value)
-{
-    if (lines.hasField(column))
-        lines.setValue(row, column, value);
-}
-
 // A number of the goods row as the lines hold numbers; null stays null.
 QVariant number(const QVariant& value)
 {
@@ -258,10 +251,10 @@ int FillGoodsLine(Connection& conn, const GoodsEntryContext& context, RecordSet&
                   const QSqlRecord& goods, const QString& barCode, QList<LineMessage>* messages)
 {
     if (goods.isEmpty()) {
-        put(lines, row, GoodsNoColumn, QVariant());
-        put(lines, row, QStringLiteral("GoodsCode"), QVariant());
+        lines.setValueIfPresent(row, GoodsNoColumn, QVariant());
+        lines.setValueIfPresent(row, QStringLiteral("GoodsCode"), QVariant());
         for (const char* column : {"GoodsName", "Model", "BaseUnit"})
-            put(lines, row, QLatin1String(column), QString());
+            lines.setValueIfPresent(row, QLatin1String(column), QString());
         return 0;
     }
     const int serialNo =
@@ -269,40 +262,45 @@ int FillGoodsLine(Connection& conn, const GoodsEntryContext& context, RecordSet&
 
     for (const char* column : {"GoodsNo", "GoodsCode", "GoodsName", "Model", "BaseUnit",
                                "SmallUnit", "BigUnit", "ProduceArea", "ProduceName"})
-        put(lines, row, QLatin1String(column), goods.value(QLatin1String(column)));
+        lines.setValueIfPresent(row, QLatin1String(column), goods.value(QLatin1String(column)));
     for (const char* column : {"SmallUnitQty", "BigUnitQty"})
-        put(lines, row, QLatin1String(column), number(goods.value(QLatin1String(column))));
-    put(lines, row, QStringLiteral("BarCode"),
-        barCode.isEmpty() ? goods.value(QStringLiteral("BarCode")) : QVariant(barCode));
-    put(lines, row, QStringLiteral("CKPrice"), number(goods.value(QStringLiteral("CostPrice"))));
+        lines.setValueIfPresent(row, QLatin1String(column),
+                                number(goods.value(QLatin1String(column))));
+    lines.setValueIfPresent(row, QStringLiteral("BarCode"),
+                            barCode.isEmpty() ? goods.value(QStringLiteral("BarCode"))
+                                              : QVariant(barCode));
+    lines.setValueIfPresent(row, QStringLiteral("CKPrice"),
+                            number(goods.value(QStringLiteral("CostPrice"))));
 
     const QString baseUnit = goods.value(QStringLiteral("BaseUnit")).toString();
     if (lines.hasField(QStringLiteral("Unit"))) {
         lines.setValue(row, QStringLiteral("Unit"), baseUnit);
-        put(lines, row, QStringLiteral("UnitRate"), Decimal(1).toVariant());
-        put(lines, row, QStringLiteral("MixUnit"), QString(QStringLiteral("1") + baseUnit));
+        lines.setValueIfPresent(row, QStringLiteral("UnitRate"), Decimal(1).toVariant());
+        lines.setValueIfPresent(row, QStringLiteral("MixUnit"),
+                                QString(QStringLiteral("1") + baseUnit));
     }
-    put(lines, row, QStringLiteral("UnitQuantity"), Decimal(1).toVariant());
-    put(lines, row, QStringLiteral("Quantity"), Decimal(1).toVariant());
-    put(lines, row, QStringLiteral("Discount"), Decimal(100).toVariant());
+    lines.setValueIfPresent(row, QStringLiteral("UnitQuantity"), Decimal(1).toVariant());
+    lines.setValueIfPresent(row, QStringLiteral("Quantity"), Decimal(1).toVariant());
+    lines.setValueIfPresent(row, QStringLiteral("Discount"), Decimal(100).toVariant());
 
     const PriceSide side = PriceSideOf(context.windowName);
     if (const std::optional<Decimal> price =
             DefaultGoodsPrice(conn, side, goods, context.partnerNo, context.costCoefficient)) {
-        put(lines, row, QStringLiteral("Price"), price->toVariant());
+        lines.setValueIfPresent(row, QStringLiteral("Price"), price->toVariant());
         if (side != PriceSide::Transfer) {
-            put(lines, row, QStringLiteral("OrigPrice"), price->toVariant());
-            put(lines, row, QStringLiteral("LastPrice"), Decimal(0).toVariant());
+            lines.setValueIfPresent(row, QStringLiteral("OrigPrice"), price->toVariant());
+            lines.setValueIfPresent(row, QStringLiteral("LastPrice"), Decimal(0).toVariant());
         }
     }
     if (lines.hasField(QStringLiteral("Price")))
-        put(lines, row, QStringLiteral("UnitPrice"), lines.value(row, QStringLiteral("Price")));
+        lines.setValueIfPresent(row, QStringLiteral("UnitPrice"),
+                                lines.value(row, QStringLiteral("Price")));
 
     if (lines.hasField(QStringLiteral("StoreNo")) && lines.hasField(QStringLiteral("StoreName"))) {
         lines.setValue(row, QStringLiteral("StoreNo"), nullWhenEmpty(context.storeNo));
         lines.setValue(row, QStringLiteral("StoreName"), context.storeName);
         if (context.storeCode)
-            put(lines, row, QStringLiteral("StoreCode"), *context.storeCode);
+            lines.setValueIfPresent(row, QStringLiteral("StoreCode"), *context.storeCode);
     }
 
     const LineOutcome outcome =

@@ -8,17 +8,6 @@
 #include <QCoreApplication>
 #include <QSqlQuery>
 
-namespace
-{
-
-void setIfPresent(RecordSet& rows, int row, const QString& field, const QVariant& value)
-{
-    if (rows.hasField(field))
-        rows.setValue(row, field, value);
-}
-
-} // namespace
-
 void DrawFromOrder(Connection& conn, Document& doc, const QString& orderNo,
                    const OrderDrawing& drawing)
 {
@@ -59,9 +48,9 @@ void DrawFromOrder(Connection& conn, Document& doc, const QString& orderNo,
                                  QStringLiteral("DepartmentNo"), QStringLiteral("DepartmentName"),
                                  QStringLiteral("EmployeeNo"),   QStringLiteral("EmployeeName")};
     for (int i = 0; i < headFields.size(); ++i)
-        setIfPresent(master, 0, headFields[i], head.value(i));
-    setIfPresent(master, 0, drawing.link, orderNo);
-    setIfPresent(master, 0, QStringLiteral("Memo"), drawing.memo);
+        master.setValueIfPresent(0, headFields[i], head.value(i));
+    master.setValueIfPresent(0, drawing.link, orderNo);
+    master.setValueIfPresent(0, QStringLiteral("Memo"), drawing.memo);
 
     RecordSet& lines = doc.lines;
     lines.clear();
@@ -73,7 +62,7 @@ void DrawFromOrder(Connection& conn, Document& doc, const QString& orderNo,
              {"GoodsNo", "GoodsCode", "GoodsName", "Model", "BarCode", "BaseUnit", "SmallUnit",
               "SmallUnitQty", "BigUnit", "BigUnitQty", "OrigPrice", "Price", "DisCount", "TaxRate",
               "Unit", "UnitRate", "UnitPrice", "Memo"})
-            setIfPresent(lines, row, QLatin1String(field), value(field));
+            lines.setValueIfPresent(row, QLatin1String(field), value(field));
         const Decimal open = number("OpenQuantity");
         const Decimal rate = number("UnitRate").isZero() ? Decimal(1) : number("UnitRate");
         const Decimal price = number("Price");
@@ -81,17 +70,18 @@ void DrawFromOrder(Connection& conn, Document& doc, const QString& orderNo,
         const Decimal tax = (base * number("TaxRate") / Decimal(100)).rounded(2);
         const Decimal cost = drawing.valueAtCost ? number("CostPrice") : price;
         const Decimal unitQuantity = open * rate;
-        setIfPresent(lines, row, QStringLiteral("SerialNo"), row + 1);
-        setIfPresent(lines, row, QStringLiteral("Quantity"), open.toVariant());
-        setIfPresent(lines, row, QStringLiteral("UnitQuantity"), unitQuantity.toVariant());
-        setIfPresent(lines, row, QStringLiteral("MixUnit"),
-                     MixUnitText(unitQuantity, value("Unit").toString()));
-        setIfPresent(lines, row, QStringLiteral("BuyAmount"), base.toVariant());
-        setIfPresent(lines, row, QStringLiteral("TaxAmount"), tax.toVariant());
-        setIfPresent(lines, row, QStringLiteral("Amount"), (base + tax).toVariant());
-        setIfPresent(lines, row, QStringLiteral("CKPrice"), cost.toVariant());
-        setIfPresent(lines, row, QStringLiteral("CKAmount"), (cost * open).rounded(2).toVariant());
-        setIfPresent(lines, row, drawing.lineLink, orderNo);
-        setIfPresent(lines, row, QStringLiteral("OrderSerialNo"), value("SerialNo"));
+        lines.setValueIfPresent(row, QStringLiteral("SerialNo"), row + 1);
+        lines.setValueIfPresent(row, QStringLiteral("Quantity"), open.toVariant());
+        lines.setValueIfPresent(row, QStringLiteral("UnitQuantity"), unitQuantity.toVariant());
+        lines.setValueIfPresent(row, QStringLiteral("MixUnit"),
+                                MixUnitText(unitQuantity, value("Unit").toString()));
+        lines.setValueIfPresent(row, QStringLiteral("BuyAmount"), base.toVariant());
+        lines.setValueIfPresent(row, QStringLiteral("TaxAmount"), tax.toVariant());
+        lines.setValueIfPresent(row, QStringLiteral("Amount"), (base + tax).toVariant());
+        lines.setValueIfPresent(row, QStringLiteral("CKPrice"), cost.toVariant());
+        lines.setValueIfPresent(row, QStringLiteral("CKAmount"),
+                                (cost * open).rounded(2).toVariant());
+        lines.setValueIfPresent(row, drawing.lineLink, orderNo);
+        lines.setValueIfPresent(row, QStringLiteral("OrderSerialNo"), value("SerialNo"));
     }
 }

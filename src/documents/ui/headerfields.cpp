@@ -19,12 +19,6 @@ QVariant valueOf(const RecordSet& rows, const QString& field)
     return rows.rowCount() > 0 && rows.hasField(field) ? rows.value(0, field) : QVariant();
 }
 
-void setIfPresent(RecordSet& rows, const QString& field, const QVariant& value)
-{
-    if (rows.rowCount() > 0 && rows.hasField(field))
-        rows.setValue(0, field, value);
-}
-
 QVariant nullIfEmpty(const QString& text)
 {
     return text.trimmed().isEmpty() ? QVariant() : QVariant(text.trimmed());
@@ -165,24 +159,26 @@ void HeaderFields::store(RecordSet& master) const
     for (const Binding& b : m_bindings) {
         switch (b.kind) {
         case Kind::Text:
-            setIfPresent(master, b.field, nullIfEmpty(static_cast<QLineEdit*>(b.editor)->text()));
+            master.setValueIfPresent(0, b.field,
+                                     nullIfEmpty(static_cast<QLineEdit*>(b.editor)->text()));
             break;
         case Kind::Number: {
             const QString text = static_cast<QLineEdit*>(b.editor)->text().trimmed();
-            setIfPresent(master, b.field,
-                         text.isEmpty() ? QVariant() : Decimal::fromString(text).toVariant());
+            master.setValueIfPresent(
+                0, b.field, text.isEmpty() ? QVariant() : Decimal::fromString(text).toVariant());
             break;
         }
         case Kind::Date:
-            setIfPresent(master, b.field, static_cast<QDateEdit*>(b.editor)->date());
+            master.setValueIfPresent(0, b.field, static_cast<QDateEdit*>(b.editor)->date());
             break;
         case Kind::Choice: {
             const int i = static_cast<QComboBox*>(b.editor)->currentIndex();
-            setIfPresent(master, b.field, i < 0 ? QVariant() : b.values.value(i));
+            master.setValueIfPresent(0, b.field, i < 0 ? QVariant() : b.values.value(i));
             break;
         }
         case Kind::Check:
-            setIfPresent(master, b.field, static_cast<QCheckBox*>(b.editor)->isChecked() ? 1 : 0);
+            master.setValueIfPresent(0, b.field,
+                                     static_cast<QCheckBox*>(b.editor)->isChecked() ? 1 : 0);
             break;
         case Kind::Shown:
         case Kind::Picker:
@@ -247,14 +243,14 @@ void HeaderFields::writePicked(const HeaderPicker& picker, const std::optional<Q
         return QVariant();
     };
     if (!record) {
-        setIfPresent(master, picker.keyField, QVariant());
-        setIfPresent(master, picker.nameField, QString());
+        master.setValueIfPresent(0, picker.keyField, QVariant());
+        master.setValueIfPresent(0, picker.nameField, QString());
         return;
     }
-    setIfPresent(master, picker.keyField, recordValue(picker.keyField));
-    setIfPresent(master, picker.nameField, recordValue(picker.nameField));
+    master.setValueIfPresent(0, picker.keyField, recordValue(picker.keyField));
+    master.setValueIfPresent(0, picker.nameField, recordValue(picker.nameField));
     for (const QString& column : picker.copied)
-        setIfPresent(master, column, recordValue(column));
+        master.setValueIfPresent(0, column, recordValue(column));
     for (const auto& [target, source] : picker.renamed)
-        setIfPresent(master, target, recordValue(source));
+        master.setValueIfPresent(0, target, recordValue(source));
 }

@@ -50,12 +50,6 @@ bool flagSet(const Document& doc, const char* field)
     return masterValue(doc, QLatin1String(field)).toInt() == 1;
 }
 
-void setIfPresent(RecordSet& rows, const QString& field, const QVariant& value)
-{
-    if (rows.rowCount() > 0 && rows.hasField(field))
-        rows.setValue(0, field, value);
-}
-
 // The name of a default record for the master's name column.
 void fillDefault(RecordSet& master, const QString& keyField, const QString& key,
                  const QString& table, const QString& nameField)
@@ -314,10 +308,10 @@ void TfrmRootOrder::NewBill()
     }
     fresh.master.appendRow();
     RecordSet& master = fresh.master;
-    setIfPresent(master, QStringLiteral("OrderNo"), provisional);
-    setIfPresent(master, QStringLiteral("OrderDate"), mainConnection().serverTime().date());
-    setIfPresent(master, QStringLiteral("Operator"), ctx().strUserName);
-    setIfPresent(master, QStringLiteral("SettleTypeFlag"), 0);
+    master.setValueIfPresent(0, QStringLiteral("OrderNo"), provisional);
+    master.setValueIfPresent(0, QStringLiteral("OrderDate"), mainConnection().serverTime().date());
+    master.setValueIfPresent(0, QStringLiteral("Operator"), ctx().strUserName);
+    master.setValueIfPresent(0, QStringLiteral("SettleTypeFlag"), 0);
     fillDefault(master, QStringLiteral("StoreNo"), ctx().strDefStoreNo, QStringLiteral("JBStore"),
                 QStringLiteral("StoreName"));
     fillDefault(master, QStringLiteral("ClientNo"), ctx().strDefClientNo,
@@ -440,11 +434,10 @@ void TfrmRootOrder::CopyBill()
         if (!own.contains(field, Qt::CaseInsensitive) &&
             !DocumentStateColumns().contains(field, Qt::CaseInsensitive) &&
             !kind().postedColumns.contains(field, Qt::CaseInsensitive))
-            setIfPresent(m_doc.master, field, source.master.value(0, field));
+            m_doc.master.setValueIfPresent(0, field, source.master.value(0, field));
     m_doc.lines = source.lines;
     for (int row = 0; row < m_doc.lines.rowCount(); ++row)
-        if (m_doc.lines.hasField(QStringLiteral("OrderNo")))
-            m_doc.lines.setValue(row, QStringLiteral("OrderNo"), QVariant());
+        m_doc.lines.setValueIfPresent(row, QStringLiteral("OrderNo"), QVariant());
     m_linesModel->setLines(&m_doc.lines);
     initDbGrid(dbgDetail, kind().detailSql);
     m_header->load(m_doc.master);

@@ -14,8 +14,8 @@ namespace
 
 void setField(RecordSet* master, const char* field, const QVariant& value)
 {
-    if (master && master->rowCount() > 0 && master->hasField(QLatin1String(field)))
-        master->setValue(0, QLatin1String(field), value);
+    if (master)
+        master->setValueIfPresent(0, QLatin1String(field), value);
 }
 
 } // namespace

@@ -31,12 +31,6 @@ const PurchaseReceiptRules& receiptRules()
     return rules;
 }
 
-void setMaster(RecordSet& master, const char* field, const QVariant& value)
-{
-    if (master.rowCount() > 0 && master.hasField(QLatin1String(field)))
-        master.setValue(0, QLatin1String(field), value);
-}
-
 } // namespace
 
 TfrmCKJHOrder::TfrmCKJHOrder(QWidget* parent)
@@ -103,8 +97,8 @@ void TfrmCKJHOrder::afterNewBill()
 {
     TfrmRootOrderBill::afterNewBill();
     RecordSet& master = document().master;
-    setMaster(master, "InOutTypeNo", PurchaseReceiving);
-    setMaster(master, "CollateType", 0);
+    master.setValueIfPresent(0, QStringLiteral("InOutTypeNo"), PurchaseReceiving);
+    master.setValueIfPresent(0, QStringLiteral("CollateType"), 0);
 }
 
 void TfrmCKJHOrder::editingChanged(bool editing)
@@ -129,13 +123,13 @@ void TfrmCKJHOrder::CollateMoneyClicked(bool checked)
         return;
     }
     RecordSet& master = document().master;
-    setMaster(master, "CollateType", checked ? 1 : 0);
+    master.setValueIfPresent(0, QStringLiteral("CollateType"), checked ? 1 : 0);
     if (checked) {
         suidbPatchAmount->setText(footer()->textOf(QStringLiteral("Amount")));
     } else {
         suidbPatchAmount->setText(QStringLiteral("0"));
-        setMaster(master, "RePayType", QVariant());
-        setMaster(master, "RePayName", QString());
+        master.setValueIfPresent(0, QStringLiteral("RePayType"), QVariant());
+        master.setValueIfPresent(0, QStringLiteral("RePayName"), QString());
         suidbRePayName->clear();
     }
     enablePayment(checked);
