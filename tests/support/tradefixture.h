@@ -14,9 +14,8 @@ inline const QString Account = QStringLiteral("1111000091");
 inline const QString Pen = QStringLiteral("1111000001");
 inline const QString Ink = QStringLiteral("1111000002");
 
-// Supplier "Paper Mill" (S1), warehouse "Main" (W1), the bank account BANK9 and
-// the goods Pen and Ink ("Goods 1", "Goods 2", unit pcs).
-inline void addTradeBasics(Connection& c)
+// Supplier "Paper Mill" (S1), warehouse "Main" (W1) and the bank account BANK9.
+inline void addPartners(Connection& c)
 {
     c.exec(QStringLiteral("INSERT INTO JBSupplier (SupplierNo, SupplierCode, SupplierName) "
                           "VALUES (?, 'S1', 'Paper Mill')"),
@@ -28,6 +27,12 @@ inline void addTradeBasics(Connection& c)
                           "AccSubjectName, TypeNo) SELECT ?, 'BANK9', 'Bank', TypeNo FROM "
                           "JBAccountDetail LIMIT 1"),
            {Account});
+}
+
+// The partners, and the goods Pen and Ink ("Goods 1", "Goods 2", unit pcs).
+inline void addTradeBasics(Connection& c)
+{
+    addPartners(c);
     for (const QString& goods : {Pen, Ink})
         c.exec(QStringLiteral("INSERT INTO JBGoods (GoodsNo, GoodsCode, GoodsName, BaseUnit) "
                               "VALUES (?, ?, ?, 'pcs')"),

@@ -8,6 +8,7 @@
 #include "documents/ui/linesmodel.h"
 #include "documents/ui/settlementgroup.h"
 #include "support/operatorfixture.h"
+#include "support/tradefixture.h"
 #include "trade/ui/purchasereceiptwindow.h"
 
 #include <QAction>
@@ -76,10 +77,7 @@ private Q_SLOTS:
         ctx().strOrgDptNo = QStringLiteral("1111");
         registerGoodsWindows();
         Connection& c = mainConnection();
-        c.exec(QStringLiteral("INSERT INTO JBSupplier (SupplierNo, SupplierCode, SupplierName) "
-                              "VALUES ('1111000001', 'S1', 'Paper Mill')"));
-        c.exec(QStringLiteral("INSERT INTO JBStore (StoreNo, StoreCode, StoreName) VALUES "
-                              "('1111000001', 'W1', 'Main')"));
+        TradeFixture::addPartners(c);
         for (int i = 1; i <= 6; ++i)
             c.exec(QStringLiteral("INSERT INTO JBGoods (GoodsNo, GoodsCode, GoodsName, BaseUnit, "
                                   "BRefPrice) VALUES (?, ?, ?, 'pcs', ?)"),

@@ -6,6 +6,7 @@
 #include "documents/ui/linesmodel.h"
 #include "documents/ui/settlementgroup.h"
 #include "support/bookvalues.h"
+#include "support/tradefixture.h"
 #include "trade/ui/documentlists.h"
 #include "trade/ui/purchaseorderwindow.h"
 
@@ -37,10 +38,7 @@ private Q_SLOTS:
     {
         env.loginAsAdmin(env.createBook());
         Connection& c = mainConnection();
-        c.exec(QStringLiteral("INSERT INTO JBSupplier (SupplierNo, SupplierCode, SupplierName) "
-                              "VALUES ('1111000001', 'S1', 'Paper Mill')"));
-        c.exec(QStringLiteral("INSERT INTO JBStore (StoreNo, StoreCode, StoreName) VALUES "
-                              "('1111000001', 'W1', 'Main')"));
+        TradeFixture::addPartners(c);
         c.exec(QStringLiteral("INSERT INTO JBGoods (GoodsNo, GoodsCode, GoodsName, BaseUnit, "
                               "BRefPrice) VALUES ('1111000001', 'P001', 'Pen', 'pcs', 5)"));
     }

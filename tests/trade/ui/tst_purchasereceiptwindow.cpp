@@ -9,6 +9,7 @@
 #include "documents/ui/headerfields.h"
 #include "documents/ui/linesmodel.h"
 #include "support/bookvalues.h"
+#include "support/tradefixture.h"
 #include "trade/ui/documentlists.h"
 #include "trade/ui/purchasereceiptwindow.h"
 
@@ -60,10 +61,7 @@ private Q_SLOTS:
         registerTradeWindows();
         registerGoodsWindows();
         Connection& c = mainConnection();
-        c.exec(QStringLiteral("INSERT INTO JBSupplier (SupplierNo, SupplierCode, SupplierName) "
-                              "VALUES ('1111000001', 'S1', 'Paper Mill')"));
-        c.exec(QStringLiteral("INSERT INTO JBStore (StoreNo, StoreCode, StoreName) VALUES "
-                              "('1111000001', 'W1', 'Main')"));
+        TradeFixture::addPartners(c);
         c.exec(QStringLiteral("INSERT INTO JBGoods (GoodsNo, GoodsCode, GoodsName, BarCode, "
                               "BaseUnit, BigUnit, BigUnitQty, BRefPrice) VALUES (?, 'P001', "
                               "'Pen', '6900000000011', 'pcs', 'box', 12, 5)"),
