@@ -7,11 +7,11 @@
 // The book lives where the program keeps its books ($ORVEK_HOME, the server of
 // ConfigServer.ini) unless --engine or --server says otherwise; --create makes
 // and registers it first, so the program lists it.
-#include "app/serverconfig.h"
-#include "common/context.h"
-#include "db/accountbook.h"
-#include "db/catalog.h"
-#include "db/connection.h"
+#include "shell/serverconfig.h"
+#include "ui/framework/context.h"
+#include "book/accountbook.h"
+#include "book/catalog.h"
+#include "sql/connection.h"
 #include "support/benchenv.h"
 #include "support/bookgenerator.h"
 

@@ -2,13 +2,13 @@
 // counter update on the same engine, so the ratio means something on a busy
 // machine. Engine: ORVEK_BENCH_ENGINE=sqlite (default) or postgres with the
 // ORVEK_TEST_PG_* variables (run it under scripts/with-postgres.sh).
-#include "common/context.h"
+#include "ui/framework/context.h"
 #include "common/numbering.h"
-#include "common/paths.h"
-#include "db/accountbook.h"
-#include "db/catalog.h"
-#include "db/connection.h"
-#include "db/transaction.h"
+#include "base/paths.h"
+#include "book/accountbook.h"
+#include "book/catalog.h"
+#include "sql/connection.h"
+#include "sql/transaction.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -12,11 +12,11 @@
 // The two run in alternating rounds of R receipts, so both meet the same noise
 // of the machine; the ratio of the two times is the figure to watch. At the end
 // both books must hold the same receipts, lines and stock.
-#include "common/context.h"
-#include "common/decimal.h"
-#include "db/connection.h"
-#include "db/tdmfm.h"
-#include "db/transaction.h"
+#include "ui/framework/context.h"
+#include "base/decimal.h"
+#include "sql/connection.h"
+#include "ui/framework/tdmfm.h"
+#include "sql/transaction.h"
 #include "support/benchenv.h"
 #include "support/bookgenerator.h"
 #include "trade/purchasereceipt.h"

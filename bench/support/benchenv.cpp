@@ -1,14 +1,14 @@
 #include "support/benchenv.h"
 
-#include "app/login.h"
-#include "app/serverconfig.h"
-#include "common/context.h"
-#include "common/decimal.h"
-#include "db/accountbook.h"
-#include "db/catalog.h"
-#include "db/connection.h"
-#include "db/dberror.h"
-#include "db/tdmfm.h"
+#include "shell/login.h"
+#include "shell/serverconfig.h"
+#include "ui/framework/context.h"
+#include "base/decimal.h"
+#include "book/accountbook.h"
+#include "book/catalog.h"
+#include "sql/connection.h"
+#include "sql/dberror.h"
+#include "ui/framework/tdmfm.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 #include "support/bookgenerator.h"
 
-#include "common/context.h"
+#include "ui/framework/context.h"
 #include "common/numbering.h"
-#include "db/connection.h"
-#include "db/transaction.h"
+#include "sql/connection.h"
+#include "sql/transaction.h"
 #include "support/benchenv.h"
 
 #include <functional>

@@ -1,12 +1,12 @@
 #include "admin/admincommands.h"
 
-#include "app/accountcreation.h"
-#include "app/autobackup.h"
-#include "app/backup.h"
-#include "app/serverconfig.h"
-#include "db/accountbook.h"
-#include "db/catalog.h"
-#include "db/connection.h"
+#include "shell/accountcreation.h"
+#include "shell/autobackup.h"
+#include "shell/backup.h"
+#include "shell/serverconfig.h"
+#include "book/accountbook.h"
+#include "book/catalog.h"
+#include "sql/connection.h"
 
 #include <QCommandLineParser>
 #include <QTextStream>

@@ -1,5 +1,5 @@
-#include "app/ui/application.h"
-#include "app/ui/program.h"
+#include "app/application.h"
+#include "app/program.h"
 
 int main(int argc, char** argv)
 {

@@ -1,9 +1,9 @@
 #include "basedata/defaultselection.h"
 
-#include "common/context.h"
-#include "common/inifile.h"
-#include "common/paths.h"
-#include "db/connection.h"
+#include "ui/framework/context.h"
+#include "base/inifile.h"
+#include "base/paths.h"
+#include "sql/connection.h"
 
 #include <QSqlQuery>
 

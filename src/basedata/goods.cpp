@@ -1,12 +1,12 @@
 #include "basedata/goods.h"
 
-#include "common/context.h"
+#include "ui/framework/context.h"
 #include "common/numbering.h"
 #include "common/rights.h"
-#include "db/connection.h"
-#include "db/dberror.h"
-#include "db/schema/tables.h"
-#include "db/transaction.h"
+#include "sql/connection.h"
+#include "sql/dberror.h"
+#include "book/schema/tables.h"
+#include "sql/transaction.h"
 
 #include <QCoreApplication>
 #include <QHash>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/decimal.h"
-#include "framework/recordedit.h"
+#include "base/decimal.h"
+#include "common/recordedit.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "basedata/goodsqueries.h"
 
 #include "basedata/goods.h"
-#include "db/connection.h"
+#include "sql/connection.h"
 
 #include <QSqlQuery>
 

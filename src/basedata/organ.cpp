@@ -1,11 +1,11 @@
 #include "basedata/organ.h"
 
-#include "common/context.h"
-#include "db/catalog.h"
-#include "db/connection.h"
-#include "db/dberror.h"
-#include "db/schema/tables.h"
-#include "db/transaction.h"
+#include "ui/framework/context.h"
+#include "book/catalog.h"
+#include "sql/connection.h"
+#include "sql/dberror.h"
+#include "book/schema/tables.h"
+#include "sql/transaction.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>

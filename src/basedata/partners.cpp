@@ -1,12 +1,12 @@
 #include "basedata/partners.h"
 
-#include "common/context.h"
-#include "common/decimal.h"
+#include "ui/framework/context.h"
+#include "base/decimal.h"
 #include "common/numbering.h"
 #include "common/rights.h"
-#include "db/connection.h"
-#include "db/dberror.h"
-#include "db/transaction.h"
+#include "sql/connection.h"
+#include "sql/dberror.h"
+#include "sql/transaction.h"
 
 #include <QCoreApplication>
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/recordedit.h"
+#include "common/recordedit.h"
 
 #include <QString>
 #include <QStringList>

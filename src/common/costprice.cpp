@@ -1,6 +1,6 @@
 #include "common/costprice.h"
 
-#include "common/decimal.h"
+#include "base/decimal.h"
 #include "common/rights.h"
 
 bool CanViewCostPrice()

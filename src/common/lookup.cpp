@@ -1,7 +1,7 @@
 #include "common/lookup.h"
 
-#include "db/connection.h"
-#include "db/tdmfm.h"
+#include "sql/connection.h"
+#include "ui/framework/tdmfm.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/sqlcondition.h"
+#include "sql/sqlcondition.h"
 
 #include <QString>
 #include <QVariantMap>

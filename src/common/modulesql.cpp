@@ -1,9 +1,9 @@
 #include "common/modulesql.h"
 
-#include "common/messages.h"
-#include "db/connection.h"
-#include "db/dberror.h"
-#include "db/tdmfm.h"
+#include "ui/framework/messages.h"
+#include "sql/connection.h"
+#include "sql/dberror.h"
+#include "ui/framework/tdmfm.h"
 
 #include <QSqlQuery>
 #include <functional>

@@ -1,12 +1,12 @@
 #include "common/numbering.h"
 
-#include "common/context.h"
-#include "common/messages.h"
-#include "db/connection.h"
-#include "db/dberror.h"
-#include "db/dialect.h"
-#include "db/tdmfm.h"
-#include "db/transaction.h"
+#include "ui/framework/context.h"
+#include "ui/framework/messages.h"
+#include "sql/connection.h"
+#include "sql/dberror.h"
+#include "sql/dialect.h"
+#include "ui/framework/tdmfm.h"
+#include "sql/transaction.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>

@@ -1,8 +1,8 @@
 #include "common/procedures.h"
-#include "db/connection.h"
-#include "db/dberror.h"
-#include "db/dialect.h"
-#include "db/transaction.h"
+#include "sql/connection.h"
+#include "sql/dberror.h"
+#include "sql/dialect.h"
+#include "sql/transaction.h"
 
 #include <stdexcept>
 

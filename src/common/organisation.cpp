@@ -1,9 +1,9 @@
 #include "common/organisation.h"
 
-#include "common/context.h"
-#include "db/catalog.h"
-#include "db/connection.h"
-#include "db/transaction.h"
+#include "ui/framework/context.h"
+#include "book/catalog.h"
+#include "sql/connection.h"
+#include "sql/transaction.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "common/procedures.h"
 
-#include "db/connection.h"
-#include "db/transaction.h"
+#include "sql/connection.h"
+#include "sql/transaction.h"
 
 #include <QSqlQuery>
 #include <stdexcept>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/decimal.h"
-#include "common/sqlcondition.h"
+#include "base/decimal.h"
+#include "sql/sqlcondition.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,9 +1,9 @@
 #include "common/rights.h"
 
-#include "common/context.h"
-#include "common/password.h"
-#include "db/connection.h"
-#include "db/tdmfm.h"
+#include "ui/framework/context.h"
+#include "base/password.h"
+#include "sql/connection.h"
+#include "ui/framework/tdmfm.h"
 
 #include <QCoreApplication>
 

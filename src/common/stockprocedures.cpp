@@ -1,10 +1,10 @@
-#include "common/context.h"
+#include "ui/framework/context.h"
 #include "common/procedures.h"
-#include "common/tableutils.h"
-#include "db/connection.h"
-#include "db/dberror.h"
-#include "db/dialect.h"
-#include "db/transaction.h"
+#include "sql/tableutils.h"
+#include "sql/connection.h"
+#include "sql/dberror.h"
+#include "sql/dialect.h"
+#include "sql/transaction.h"
 
 #include <QMap>
 #include <QSqlQuery>

@@ -1,8 +1,8 @@
 #include "documents/defaultprice.h"
 
-#include "common/context.h"
-#include "db/catalog.h"
-#include "db/connection.h"
+#include "ui/framework/context.h"
+#include "book/catalog.h"
+#include "sql/connection.h"
 
 #include <QAtomicInt>
 #include <QSqlRecord>

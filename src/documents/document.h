@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/recordset.h"
+#include "sql/recordset.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,15 +1,15 @@
 #include "documents/documentstore.h"
 
-#include "common/context.h"
-#include "common/decimal.h"
+#include "ui/framework/context.h"
+#include "base/decimal.h"
 #include "common/numbering.h"
 #include "common/rights.h"
-#include "common/tableutils.h"
-#include "db/connection.h"
-#include "db/dberror.h"
-#include "db/dialect.h"
-#include "db/transaction.h"
-#include "framework/userlog.h"
+#include "sql/tableutils.h"
+#include "sql/connection.h"
+#include "sql/dberror.h"
+#include "sql/dialect.h"
+#include "sql/transaction.h"
+#include "common/userlog.h"
 
 #include <QCoreApplication>
 #include <QHash>

@@ -1,8 +1,8 @@
 #include "documents/goodsentry.h"
 
 #include "basedata/goods.h"
-#include "common/recordset.h"
-#include "db/connection.h"
+#include "sql/recordset.h"
+#include "sql/connection.h"
 #include "documents/defaultprice.h"
 #include "documents/linerow.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/decimal.h"
+#include "base/decimal.h"
 #include "documents/linemath.h"
 
 #include <QList>

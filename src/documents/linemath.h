@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/decimal.h"
-#include "common/messages.h"
+#include "base/decimal.h"
+#include "ui/framework/messages.h"
 
 #include <QList>
 #include <QString>

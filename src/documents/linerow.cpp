@@ -1,6 +1,6 @@
 #include "documents/linerow.h"
 
-#include "common/recordset.h"
+#include "sql/recordset.h"
 
 #include <array>
 

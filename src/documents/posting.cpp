@@ -1,12 +1,12 @@
 #include "documents/posting.h"
 
-#include "common/context.h"
+#include "ui/framework/context.h"
 #include "common/numbering.h"
 #include "common/procedures.h"
-#include "common/tableutils.h"
-#include "db/connection.h"
-#include "db/dberror.h"
-#include "db/transaction.h"
+#include "sql/tableutils.h"
+#include "sql/connection.h"
+#include "sql/dberror.h"
+#include "sql/transaction.h"
 #include "documents/document.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/decimal.h"
+#include "base/decimal.h"
 #include "common/procedures.h"
-#include "common/recordset.h"
+#include "sql/recordset.h"
 
 #include <QDate>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "trade/orderdrawing.h"
 
-#include "common/decimal.h"
-#include "common/tableutils.h"
-#include "db/connection.h"
+#include "base/decimal.h"
+#include "sql/tableutils.h"
+#include "sql/connection.h"
 #include "documents/linemath.h"
 
 #include <QCoreApplication>

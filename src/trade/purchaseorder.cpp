@@ -1,6 +1,6 @@
 #include "trade/purchaseorder.h"
 
-#include "db/connection.h"
+#include "sql/connection.h"
 #include "documents/posting.h"
 #include "trade/orderdrawing.h"
 #include "trade/purchasereceipt.h"

@@ -1,8 +1,8 @@
 #include "trade/purchasereceipt.h"
 
-#include "common/context.h"
+#include "ui/framework/context.h"
 #include "common/numbering.h"
-#include "db/connection.h"
+#include "sql/connection.h"
 #include "documents/posting.h"
 #include "trade/orderdrawing.h"
 

@@ -1,16 +1,16 @@
 #include "users/operators.h"
 
-#include "common/context.h"
+#include "ui/framework/context.h"
 #include "common/numbering.h"
-#include "common/password.h"
+#include "base/password.h"
 #include "common/rights.h"
-#include "db/connection.h"
-#include "db/dberror.h"
-#include "db/tdmfm.h"
-#include "db/transaction.h"
-#include "framework/baselist.h"
-#include "framework/recordedit.h"
-#include "framework/userlog.h"
+#include "sql/connection.h"
+#include "sql/dberror.h"
+#include "ui/framework/tdmfm.h"
+#include "sql/transaction.h"
+#include "common/baselist.h"
+#include "common/recordedit.h"
+#include "common/userlog.h"
 
 #include <QCoreApplication>
 

@@ -1,9 +1,9 @@
 #include "users/rightsedit.h"
 
 #include "common/rights.h"
-#include "db/connection.h"
-#include "db/transaction.h"
-#include "framework/baselist.h"
+#include "sql/connection.h"
+#include "sql/transaction.h"
+#include "common/baselist.h"
 
 #include <QCoreApplication>
 

@@ -1,11 +1,11 @@
 #include "users/systemlog.h"
 
 #include "common/rights.h"
-#include "common/sqlcondition.h"
-#include "db/connection.h"
-#include "db/transaction.h"
-#include "framework/baselist.h"
-#include "framework/userlog.h"
+#include "sql/sqlcondition.h"
+#include "sql/connection.h"
+#include "sql/transaction.h"
+#include "common/baselist.h"
+#include "common/userlog.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/recordset.h"
-#include "common/sortorder.h"
+#include "sql/recordset.h"
+#include "base/sortorder.h"
 
 #include <QDate>
 #include <QString>

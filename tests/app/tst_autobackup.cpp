@@ -1,8 +1,8 @@
-#include "app/autobackup.h"
-#include "app/backup.h"
-#include "db/connection.h"
-#include "db/tdmfm.h"
-#include "db/transaction.h"
+#include "shell/autobackup.h"
+#include "shell/backup.h"
+#include "sql/connection.h"
+#include "ui/framework/tdmfm.h"
+#include "sql/transaction.h"
 #include "support/testenv.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "app/autotimes.h"
-#include "common/paths.h"
+#include "shell/autotimes.h"
+#include "base/paths.h"
 #include "support/testenv.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "app/backup.h"
-#include "db/accountbook.h"
-#include "db/connection.h"
-#include "db/tdmfm.h"
+#include "shell/backup.h"
+#include "book/accountbook.h"
+#include "sql/connection.h"
+#include "ui/framework/tdmfm.h"
 #include "support/testenv.h"
 
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "app/clearing.h"
-#include "app/login.h"
-#include "common/context.h"
-#include "common/password.h"
-#include "db/connection.h"
-#include "db/tdmfm.h"
+#include "shell/clearing.h"
+#include "shell/login.h"
+#include "ui/framework/context.h"
+#include "base/password.h"
+#include "sql/connection.h"
+#include "ui/framework/tdmfm.h"
 #include "support/testenv.h"
 
 #include <QtTest>

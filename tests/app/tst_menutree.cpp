@@ -1,4 +1,4 @@
-#include "app/menutree.h"
+#include "shell/menutree.h"
 
 #include <QSet>
 #include <QtTest>

@@ -1,6 +1,6 @@
-#include "app/officepoll.h"
-#include "db/accountbook.h"
-#include "db/connection.h"
+#include "shell/officepoll.h"
+#include "book/accountbook.h"
+#include "sql/connection.h"
 #include "support/testenv.h"
 
 #include <QtTest>

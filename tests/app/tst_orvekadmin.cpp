@@ -1,5 +1,5 @@
-#include "app/backup.h"
-#include "db/connection.h"
+#include "shell/backup.h"
+#include "sql/connection.h"
 #include "support/testenv.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "basedata/organ.h"
 #include "basedata/partners.h"
-#include "common/context.h"
-#include "db/catalog.h"
-#include "db/connection.h"
-#include "db/tdmfm.h"
+#include "ui/framework/context.h"
+#include "book/catalog.h"
+#include "sql/connection.h"
+#include "ui/framework/tdmfm.h"
 #include "support/testenv.h"
 
 #include <QtTest>

@@ -1,5 +1,5 @@
-#include "common/amountcapital.h"
-#include "common/decimal.h"
+#include "base/amountcapital.h"
+#include "base/decimal.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
-#include "common/decimal.h"
-#include "common/excelexport.h"
-#include "db/connection.h"
-#include "db/tdmfm.h"
+#include "base/decimal.h"
+#include "exchange/excelexport.h"
+#include "sql/connection.h"
+#include "ui/framework/tdmfm.h"
 #include "support/testenv.h"
 #include "support/xlsxreader.h"
 

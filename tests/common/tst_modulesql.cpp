@@ -1,7 +1,7 @@
 #include "common/modulesql.h"
-#include "db/connection.h"
-#include "db/tdmfm.h"
-#include "db/transaction.h"
+#include "sql/connection.h"
+#include "ui/framework/tdmfm.h"
+#include "sql/transaction.h"
 #include "support/testenv.h"
 
 #include <QtTest>

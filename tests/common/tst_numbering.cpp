@@ -1,8 +1,8 @@
-#include "common/context.h"
+#include "ui/framework/context.h"
 #include "common/numbering.h"
-#include "db/connection.h"
-#include "db/tdmfm.h"
-#include "db/transaction.h"
+#include "sql/connection.h"
+#include "ui/framework/tdmfm.h"
+#include "sql/transaction.h"
 #include "support/testenv.h"
 
 #include <QMutex>

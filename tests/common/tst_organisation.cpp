@@ -1,8 +1,8 @@
-#include "common/context.h"
+#include "ui/framework/context.h"
 #include "common/organisation.h"
-#include "db/catalog.h"
-#include "db/connection.h"
-#include "db/tdmfm.h"
+#include "book/catalog.h"
+#include "sql/connection.h"
+#include "ui/framework/tdmfm.h"
 #include "support/testenv.h"
 
 #include <QtTest>

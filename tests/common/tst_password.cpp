@@ -1,4 +1,4 @@
-#include "common/password.h"
+#include "base/password.h"
 
 #include <QtTest>
 

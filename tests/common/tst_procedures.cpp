@@ -1,7 +1,7 @@
 #include "common/procedures.h"
 #include "common/rights.h"
-#include "db/connection.h"
-#include "db/tdmfm.h"
+#include "sql/connection.h"
+#include "ui/framework/tdmfm.h"
 #include "support/testenv.h"
 
 #include <QtTest>

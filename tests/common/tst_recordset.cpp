@@ -1,6 +1,6 @@
-#include "common/recordset.h"
-#include "db/connection.h"
-#include "db/dberror.h"
+#include "sql/recordset.h"
+#include "sql/connection.h"
+#include "sql/dberror.h"
 #include "support/testenv.h"
 
 #include <QtTest>

@@ -1,10 +1,10 @@
-#include "common/context.h"
+#include "ui/framework/context.h"
 #include "common/costprice.h"
-#include "common/decimal.h"
-#include "common/password.h"
+#include "base/decimal.h"
+#include "base/password.h"
 #include "common/rights.h"
-#include "db/connection.h"
-#include "db/tdmfm.h"
+#include "sql/connection.h"
+#include "ui/framework/tdmfm.h"
 #include "support/testenv.h"
 
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "common/sortorder.h"
+#include "base/sortorder.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
-#include "common/sqlscript.h"
-#include "common/tableutils.h"
-#include "db/connection.h"
-#include "db/tdmfm.h"
+#include "sql/sqlscript.h"
+#include "sql/tableutils.h"
+#include "sql/connection.h"
+#include "ui/framework/tdmfm.h"
 #include "support/testenv.h"
 
 #include <QtTest>

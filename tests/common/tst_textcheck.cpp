@@ -1,4 +1,4 @@
-#include "common/textcheck.h"
+#include "base/textcheck.h"
 
 #include <QtTest>
 

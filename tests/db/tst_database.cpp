@@ -1,11 +1,11 @@
-#include "app/menutree.h"
-#include "common/decimal.h"
+#include "shell/menutree.h"
+#include "base/decimal.h"
 #include "common/procedures.h"
-#include "db/accountbook.h"
-#include "db/catalog.h"
-#include "db/connection.h"
-#include "db/dberror.h"
-#include "db/transaction.h"
+#include "book/accountbook.h"
+#include "book/catalog.h"
+#include "sql/connection.h"
+#include "sql/dberror.h"
+#include "sql/transaction.h"
 #include "support/testenv.h"
 
 #include <QtTest>

@@ -1,10 +1,10 @@
-#include "app/upgrade.h"
-#include "db/accountbook.h"
-#include "db/connection.h"
-#include "db/dberror.h"
-#include "db/dialect.h"
-#include "db/systemdata.h"
-#include "db/transaction.h"
+#include "ui/shell/upgrade.h"
+#include "book/accountbook.h"
+#include "sql/connection.h"
+#include "sql/dberror.h"
+#include "sql/dialect.h"
+#include "book/systemdata.h"
+#include "sql/transaction.h"
 #include "support/testenv.h"
 
 #include <QThread>

@@ -1,5 +1,5 @@
-#include "db/connection.h"
-#include "db/tdmfm.h"
+#include "sql/connection.h"
+#include "ui/framework/tdmfm.h"
 #include "documents/document.h"
 #include "documents/documentlist.h"
 #include "support/testenv.h"

@@ -1,4 +1,4 @@
-#include "common/recordset.h"
+#include "sql/recordset.h"
 #include "documents/linemath.h"
 #include "documents/linerow.h"
 

@@ -5,9 +5,9 @@
 // "SQLTTItem" with the column dictionary, and a selection statement
 // "SQLSelectTTItem" that leaves stopped items out.
 
-#include "db/connection.h"
-#include "db/schema.h"
-#include "framework/categorytree.h"
+#include "sql/connection.h"
+#include "book/schema.h"
+#include "common/categorytree.h"
 
 inline const QString TTList = QStringLiteral("SQLTTItem");
 inline const QString TTSelect = QStringLiteral("SQLSelectTTItem");

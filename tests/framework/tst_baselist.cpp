@@ -1,7 +1,7 @@
 #include "basedatafixture.h"
-#include "common/context.h"
-#include "db/tdmfm.h"
-#include "framework/baselist.h"
+#include "ui/framework/context.h"
+#include "ui/framework/tdmfm.h"
+#include "common/baselist.h"
 #include "support/testenv.h"
 
 #include <QtTest>

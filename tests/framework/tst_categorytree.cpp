@@ -1,8 +1,8 @@
 #include "basedatafixture.h"
-#include "common/context.h"
-#include "db/accountbook.h"
-#include "db/tdmfm.h"
-#include "framework/baselist.h"
+#include "ui/framework/context.h"
+#include "book/accountbook.h"
+#include "ui/framework/tdmfm.h"
+#include "common/baselist.h"
 #include "support/operatorfixture.h"
 #include "support/testenv.h"
 

@@ -1,6 +1,6 @@
-#include "db/connection.h"
-#include "db/tdmfm.h"
-#include "framework/gridcolumns.h"
+#include "sql/connection.h"
+#include "ui/framework/tdmfm.h"
+#include "common/gridcolumns.h"
 #include "support/operatorfixture.h"
 #include "support/testenv.h"
 

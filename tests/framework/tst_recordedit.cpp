@@ -1,7 +1,7 @@
-#include "db/connection.h"
-#include "db/dberror.h"
-#include "db/tdmfm.h"
-#include "framework/recordedit.h"
+#include "sql/connection.h"
+#include "sql/dberror.h"
+#include "ui/framework/tdmfm.h"
+#include "common/recordedit.h"
 #include "support/testenv.h"
 
 #include <QtTest>

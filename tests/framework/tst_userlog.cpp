@@ -1,6 +1,6 @@
-#include "db/connection.h"
-#include "db/tdmfm.h"
-#include "framework/userlog.h"
+#include "sql/connection.h"
+#include "ui/framework/tdmfm.h"
+#include "common/userlog.h"
 #include "support/testenv.h"
 
 #include <QtTest>

@@ -1,6 +1,6 @@
-#include "db/accountbook.h"
-#include "db/tdmfm.h"
-#include "framework/rights.h"
+#include "book/accountbook.h"
+#include "ui/framework/tdmfm.h"
+#include "common/windowrights.h"
 #include "support/operatorfixture.h"
 #include "support/testenv.h"
 

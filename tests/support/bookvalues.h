@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/decimal.h"
-#include "db/connection.h"
+#include "base/decimal.h"
+#include "sql/connection.h"
 
 // Reading back what postings left in a book.
 

@@ -4,8 +4,8 @@
 // the seeded ones: "01" is the viewing right, "02" bAdd, "03" bEdit, "04" bDelete,
 // "05" bPrint, "06" bExcel, "07" bCheck, "08" bRed, "09" bUnCheck.
 
-#include "common/password.h"
-#include "db/connection.h"
+#include "base/password.h"
+#include "sql/connection.h"
 
 #include <QStringList>
 

@@ -1,11 +1,11 @@
 #include "support/testenv.h"
 
-#include "app/serverconfig.h"
-#include "common/context.h"
-#include "db/accountbook.h"
-#include "db/catalog.h"
-#include "db/connection.h"
-#include "db/tdmfm.h"
+#include "shell/serverconfig.h"
+#include "ui/framework/context.h"
+#include "book/accountbook.h"
+#include "book/catalog.h"
+#include "sql/connection.h"
+#include "ui/framework/tdmfm.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>

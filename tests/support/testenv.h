@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/messages.h"
-#include "db/engine.h"
+#include "ui/framework/messages.h"
+#include "sql/engine.h"
 
 #include <QList>
 #include <QStringList>

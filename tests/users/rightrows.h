@@ -1,7 +1,7 @@
 #pragma once
 
-#include "db/connection.h"
-#include "db/tdmfm.h"
+#include "sql/connection.h"
+#include "ui/framework/tdmfm.h"
 
 #include <QStringList>
 

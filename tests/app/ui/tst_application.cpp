@@ -1,8 +1,8 @@
-#include "app/ui/application.h"
-#include "db/accountbook.h"
-#include "db/connection.h"
-#include "db/dberror.h"
-#include "db/tdmfm.h"
+#include "app/application.h"
+#include "book/accountbook.h"
+#include "sql/connection.h"
+#include "sql/dberror.h"
+#include "ui/framework/tdmfm.h"
 #include "support/testenv.h"
 
 #include <QtTest>

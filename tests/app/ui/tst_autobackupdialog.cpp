@@ -1,10 +1,10 @@
-#include "app/autobackup.h"
-#include "app/ui/autobackupdialog.h"
-#include "app/ui/mainwindow.h"
-#include "app/ui/windowregistry.h"
-#include "common/context.h"
-#include "db/connection.h"
-#include "db/tdmfm.h"
+#include "shell/autobackup.h"
+#include "ui/shell/autobackupdialog.h"
+#include "app/mainwindow.h"
+#include "ui/framework/windowregistry.h"
+#include "ui/framework/context.h"
+#include "sql/connection.h"
+#include "ui/framework/tdmfm.h"
 #include "support/testenv.h"
 
 #include <QCheckBox>

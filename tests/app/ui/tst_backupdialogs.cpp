@@ -1,8 +1,8 @@
-#include "app/backup.h"
-#include "app/ui/backupdialogs.h"
-#include "app/ui/windowregistry.h"
-#include "db/connection.h"
-#include "db/tdmfm.h"
+#include "shell/backup.h"
+#include "ui/shell/backupdialogs.h"
+#include "ui/framework/windowregistry.h"
+#include "sql/connection.h"
+#include "ui/framework/tdmfm.h"
 #include "support/testenv.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "app/defaultbook.h"
-#include "db/accountbook.h"
-#include "db/catalog.h"
-#include "db/connection.h"
+#include "shell/defaultbook.h"
+#include "book/accountbook.h"
+#include "book/catalog.h"
+#include "sql/connection.h"
 #include "support/testenv.h"
 
 #include <QProcess>

@@ -1,7 +1,7 @@
-#include "app/ui/systemreset.h"
-#include "common/context.h"
-#include "db/connection.h"
-#include "db/tdmfm.h"
+#include "ui/shell/systemreset.h"
+#include "ui/framework/context.h"
+#include "sql/connection.h"
+#include "ui/framework/tdmfm.h"
 #include "support/testenv.h"
 
 #include <QCheckBox>

@@ -1,8 +1,8 @@
-#include "app/ui/opertorlogin.h"
-#include "app/ui/useaccount.h"
-#include "db/accountbook.h"
-#include "db/catalog.h"
-#include "db/connection.h"
+#include "ui/shell/opertorlogin.h"
+#include "ui/shell/useaccount.h"
+#include "book/accountbook.h"
+#include "book/catalog.h"
+#include "sql/connection.h"
 #include "support/testenv.h"
 
 #include <QApplication>

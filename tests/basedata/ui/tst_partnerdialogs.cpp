@@ -1,10 +1,10 @@
-#include "basedata/ui/organ.h"
-#include "basedata/ui/selectset.h"
-#include "common/context.h"
-#include "common/inifile.h"
-#include "common/paths.h"
-#include "db/connection.h"
-#include "db/tdmfm.h"
+#include "ui/basedata/organ.h"
+#include "ui/basedata/selectset.h"
+#include "ui/framework/context.h"
+#include "base/inifile.h"
+#include "base/paths.h"
+#include "sql/connection.h"
+#include "ui/framework/tdmfm.h"
 #include "support/testenv.h"
 
 #include <QComboBox>

@@ -2,8 +2,8 @@
 
 // Helpers of the partner window tests: driving modal dialogs and reading grids.
 
-#include "basedata/ui/partneredit.h"
-#include "framework/ui/rootbasegrid.h"
+#include "ui/basedata/partneredit.h"
+#include "ui/framework/rootbasegrid.h"
 #include "support/testenv.h"
 
 #include <QApplication>

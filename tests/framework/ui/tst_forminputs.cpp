@@ -1,4 +1,4 @@
-#include "framework/ui/forminputs.h"
+#include "ui/framework/forminputs.h"
 
 #include <QComboBox>
 #include <QLineEdit>

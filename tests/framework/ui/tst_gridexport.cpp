@@ -1,4 +1,4 @@
-#include "framework/ui/gridexport.h"
+#include "ui/framework/gridexport.h"
 #include "support/testenv.h"
 #include "support/xlsxreader.h"
 

@@ -1,5 +1,5 @@
-#include "common/messages.h"
-#include "framework/ui/messageboxes.h"
+#include "ui/framework/messages.h"
+#include "ui/framework/messageboxes.h"
 
 #include <QMessageBox>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "framework/ui/progressform.h"
+#include "ui/framework/progressform.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
-#include "common/context.h"
-#include "db/connection.h"
-#include "db/tdmfm.h"
-#include "framework/ui/rootset.h"
+#include "ui/framework/context.h"
+#include "sql/connection.h"
+#include "ui/framework/tdmfm.h"
+#include "ui/framework/rootset.h"
 #include "support/testenv.h"
 
 #include <QCheckBox>

@@ -1,13 +1,13 @@
 #include "../../basedata/ui/windowtesting.h"
-#include "app/ui/windowregistry.h"
-#include "common/context.h"
-#include "db/connection.h"
-#include "db/tdmfm.h"
-#include "documents/ui/headerfields.h"
-#include "documents/ui/linesmodel.h"
+#include "ui/framework/windowregistry.h"
+#include "ui/framework/context.h"
+#include "sql/connection.h"
+#include "ui/framework/tdmfm.h"
+#include "ui/documents/headerfields.h"
+#include "ui/documents/linesmodel.h"
 #include "support/operatorfixture.h"
-#include "trade/ui/documentlists.h"
-#include "trade/ui/purchasereceiptwindow.h"
+#include "ui/trade/documentlists.h"
+#include "ui/trade/purchasereceiptwindow.h"
 
 #include <QAction>
 #include <QComboBox>

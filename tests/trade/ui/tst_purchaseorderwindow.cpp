@@ -1,14 +1,14 @@
 #include "../../basedata/ui/windowtesting.h"
-#include "common/context.h"
-#include "db/connection.h"
-#include "db/tdmfm.h"
-#include "documents/ui/headerfields.h"
-#include "documents/ui/linesmodel.h"
-#include "documents/ui/settlementgroup.h"
+#include "ui/framework/context.h"
+#include "sql/connection.h"
+#include "ui/framework/tdmfm.h"
+#include "ui/documents/headerfields.h"
+#include "ui/documents/linesmodel.h"
+#include "ui/documents/settlementgroup.h"
 #include "support/bookvalues.h"
 #include "support/tradefixture.h"
-#include "trade/ui/documentlists.h"
-#include "trade/ui/purchaseorderwindow.h"
+#include "ui/trade/documentlists.h"
+#include "ui/trade/purchaseorderwindow.h"
 
 #include <QAction>
 #include <QCheckBox>

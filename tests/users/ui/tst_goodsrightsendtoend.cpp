@@ -1,13 +1,13 @@
 #include "../../basedata/ui/windowtesting.h"
-#include "app/ui/useaccount.h"
+#include "ui/shell/useaccount.h"
 #include "basedata/goods.h"
-#include "basedata/ui/goodsedit.h"
-#include "basedata/ui/goodswindows.h"
-#include "common/context.h"
-#include "db/connection.h"
-#include "db/tdmfm.h"
+#include "ui/basedata/goodsedit.h"
+#include "ui/basedata/goodswindows.h"
+#include "ui/framework/context.h"
+#include "sql/connection.h"
+#include "ui/framework/tdmfm.h"
 #include "users/operators.h"
-#include "users/ui/userrightedit.h"
+#include "ui/users/userrightedit.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,8 +1,8 @@
-#include "common/context.h"
-#include "db/tdmfm.h"
+#include "ui/framework/context.h"
+#include "ui/framework/tdmfm.h"
 #include "support/operatorfixture.h"
 #include "support/testenv.h"
-#include "users/ui/systemlogwindow.h"
+#include "ui/users/systemlogwindow.h"
 
 #include <QDateEdit>
 #include <QLineEdit>

@@ -1,9 +1,9 @@
 #include "../rightrows.h"
-#include "common/context.h"
-#include "db/tdmfm.h"
+#include "ui/framework/context.h"
+#include "ui/framework/tdmfm.h"
 #include "support/operatorfixture.h"
 #include "support/testenv.h"
-#include "users/ui/userrightedit.h"
+#include "ui/users/userrightedit.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,11 +1,11 @@
 #include "../../basedata/ui/windowtesting.h"
-#include "common/context.h"
-#include "common/password.h"
+#include "ui/framework/context.h"
+#include "base/password.h"
 #include "common/rights.h"
-#include "db/connection.h"
-#include "db/tdmfm.h"
-#include "users/ui/userrightedit.h"
-#include "users/ui/userwindows.h"
+#include "sql/connection.h"
+#include "ui/framework/tdmfm.h"
+#include "ui/users/userrightedit.h"
+#include "ui/users/userwindows.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,0 +1,219 @@
+#include "book/systemdata.h"
+
+#include "shell/menutree.h"
+#include "common/costprice.h"
+#include "sql/connection.h"
+#include "book/schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <stdexcept>
+
+namespace
+{
+
+// INSERT ... ON CONFLICT over the key; `refreshed` columns of an existing row
+// are overwritten when `onlyWhere` (a condition on the existing row) allows.
+void upsert(Connection& conn, const SeedRows& rows, const QStringList& key,
+            const QStringList& refreshed, const QString& onlyWhere = {})
+{
+    QStringList marks;
+    for (int i = 0; i < rows.columns.size(); ++i)
+        marks << QStringLiteral("?");
+    QString sql =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (%4) ")
+            .arg(rows.table, rows.columns.join(u", "), marks.join(u", "), key.join(u", "));
+    if (refreshed.isEmpty()) {
+        sql += QStringLiteral("DO NOTHING");
+    } else {
+        QStringList sets;
+        for (const QString& column : refreshed)
+            sets << QStringLiteral("%1 = excluded.%1").arg(column);
+        sql += QStringLiteral("DO UPDATE SET ") + sets.join(u", ");
+        if (!onlyWhere.isEmpty())
+            sql += QStringLiteral(" WHERE ") + onlyWhere;
+    }
+    for (const QVariantList& row : rows.rows)
+        conn.exec(sql, row);
+}
+
+SeedRows rightTypes()
+{
+    SeedRows rows{QStringLiteral("XTSysRight"),
+                  {QStringLiteral("RightTypeNo"), QStringLiteral("RightTypeName"),
+                   QStringLiteral("AsRightName"), QStringLiteral("SysFlag")},
+                  {}};
+    const QList<std::tuple<const char*, const char*, const char*, int>> types{
+        {"01", "View", "bView", 1},       {"02", "Add", "bAdd", 0},
+        {"03", "Modify", "bEdit", 0},     {"04", "Delete", "bDelete", 0},
+        {"05", "Print", "bPrint", 0},     {"06", "Export", "bExcel", 0},
+        {"07", "Audit", "bCheck", 0},     {"08", "Red flush", "bRed", 0},
+        {"09", "Un-audit", "bUnCheck", 0}};
+    for (const auto& [no, name, action, viewing] : types)
+        rows.rows << QVariantList{QLatin1String(no), QLatin1String(name), QLatin1String(action),
+                                  viewing};
+    return rows;
+}
+
+// The rights editor's groups are the top menus; a module belongs to the group of
+// the first menu that opens it, and its path code starts with the group's.
+struct ModuleCatalogue {
+    SeedRows groups{QStringLiteral("XTModuleGroup"),
+                    {QStringLiteral("GroupNo"), QStringLiteral("ParentNo"),
+                     QStringLiteral("GropName"), QStringLiteral("AutoCode")},
+                    {}};
+    SeedRows groupRights{QStringLiteral("XTGroupRight"),
+                         {QStringLiteral("GroupCode"), QStringLiteral("RightTypeNo")},
+                         {}};
+    SeedRows modules{QStringLiteral("XTModule"),
+                     {QStringLiteral("ModuleNo"), QStringLiteral("ModuleName"),
+                      QStringLiteral("IsMain"), QStringLiteral("AutoCode")},
+                     {}};
+};
+
+void collectModules(const QList<MenuItem>& items, const QString& groupCode, int& serial,
+                    QSet<QString>& seen, SeedRows& modules)
+{
+    for (const MenuItem& item : items) {
+        const QString no = item.moduleNo();
+        if (!no.isEmpty() && !seen.contains(no)) {
+            seen.insert(no);
+            const QString autoCode =
+                groupCode + QStringLiteral("%1").arg(++serial, 4, 10, QLatin1Char('0'));
+            modules.rows << QVariantList{no, item.plainCaption().trimmed(), 1, autoCode};
+        }
+        collectModules(item.children, groupCode, serial, seen, modules);
+    }
+}
+
+ModuleCatalogue moduleCatalogue(const SeedRows& rights)
+{
+    ModuleCatalogue out;
+    QSet<QString> seen;
+    int group = 0;
+    for (const MenuItem& top : mainMenuTree()) {
+        const QString code = QStringLiteral("%1").arg(++group, 4, 10, QLatin1Char('0'));
+        out.groups.rows << QVariantList{code, QStringLiteral("0"), top.plainCaption().trimmed(),
+                                        code};
+        for (const QVariantList& right : rights.rows)
+            out.groupRights.rows << QVariantList{code, right.first()};
+        int serial = 0;
+        collectModules(top.children, code, serial, seen, out.modules);
+    }
+    // Rights that are not windows: seeing cost prices, with the base data.
+    out.modules.rows << QVariantList{QLatin1String(CostPriceViewModule),
+                                     QStringLiteral("Cost price view"), 1,
+                                     QStringLiteral("00019999")};
+    return out;
+}
+
+// Numbering counters of the document kinds; each document kind adds its row.
+SeedRows billKinds()
+{
+    SeedRows rows{
+        QStringLiteral("JBBill"), {QStringLiteral("BillName"), QStringLiteral("PreNo")}, {}};
+    const QList<QPair<const char*, const char*>> kinds{
+        {"JHOrder", "JD"},   {"CKJHCheck", "JH"}, {"JHPay", "FK"},   {"XSOrder", "XD"},
+        {"CKXSCheck", "XS"}, {"XSReceive", "SK"}, {"SCMPlan", "JH"}, {"MrpCal", "MR"},
+        {"JHReOrder", "JT"}, {"XSReOrder", "XT"}, {"JHExpense", "JF"}, {"XSExpens", "XF"}};
+    for (const auto& [name, prefix] : kinds)
+        rows.rows << QVariantList{QLatin1String(name), QLatin1String(prefix)};
+    return rows;
+}
+
+// Stored statements ship as resources/statements/*.json: an array of
+// {dataNo, name, dataType, clientUse, sql, fields: [{name, caption, width,
+// readOnly, visible, fixed, key}]}.
+struct Statements {
+    SeedRows data{QStringLiteral("XTSqlData"),
+                  {QStringLiteral("DataNo"), QStringLiteral("Name"), QStringLiteral("DataType"),
+                   QStringLiteral("ClientUseFlag"), QStringLiteral("DataSql")},
+                  {}};
+    SeedRows fields{QStringLiteral("XTSqlField"),
+                    {QStringLiteral("DataNo"), QStringLiteral("SerialNo"),
+                     QStringLiteral("SqFieldName"), QStringLiteral("SqCFieldName"),
+                     QStringLiteral("FieldWidth"), QStringLiteral("ReadFlag"),
+                     QStringLiteral("VisibleFlag"), QStringLiteral("FixFlag"),
+                     QStringLiteral("KeyFlag"), QStringLiteral("CClientName"),
+                     QStringLiteral("ClientWidth"), QStringLiteral("ClientVisibleFlag")},
+                    {}};
+};
+
+Statements shippedStatements()
+{
+    Statements out;
+    const QDir folder(QStringLiteral(":/statements"));
+    for (const QString& name :
+         folder.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
+        QFile file(folder.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            throw std::runtime_error("cannot read statement resource " + name.toStdString());
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+        if (error.error != QJsonParseError::NoError || !doc.isArray())
+            throw std::runtime_error("bad statement resource " + name.toStdString() + ": " +
+                                     error.errorString().toStdString());
+        for (const QJsonValue& value : doc.array()) {
+            const QJsonObject s = value.toObject();
+            const QString dataNo = s.value(QLatin1String("dataNo")).toString();
+            out.data.rows << QVariantList{dataNo, s.value(QLatin1String("name")).toString(),
+                                          s.value(QLatin1String("dataType")).toString(),
+                                          int(s.value(QLatin1String("clientUse")).toBool()),
+                                          s.value(QLatin1String("sql")).toString()};
+            int serial = 0;
+            for (const QJsonValue& f : s.value(QLatin1String("fields")).toArray()) {
+                const QJsonObject field = f.toObject();
+                const QString caption = field.value(QLatin1String("caption")).toString();
+                const int width = field.value(QLatin1String("width")).toInt(90);
+                const int visible = field.value(QLatin1String("visible")).toBool(true);
+                out.fields.rows << QVariantList{
+                    dataNo,
+                    ++serial,
+                    field.value(QLatin1String("name")).toString(),
+                    caption,
+                    width,
+                    int(field.value(QLatin1String("readOnly")).toBool(true)),
+                    visible,
+                    int(field.value(QLatin1String("fixed")).toBool()),
+                    int(field.value(QLatin1String("key")).toBool()),
+                    caption,
+                    width,
+                    visible};
+            }
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+void SystemData::merge(Connection& book)
+{
+    upsert(book, rightTypes(), {QStringLiteral("RightTypeNo")},
+           {QStringLiteral("RightTypeName"), QStringLiteral("AsRightName"),
+            QStringLiteral("SysFlag")});
+    const ModuleCatalogue catalogue = moduleCatalogue(rightTypes());
+    upsert(book, catalogue.groups, {QStringLiteral("GroupNo")},
+           {QStringLiteral("ParentNo"), QStringLiteral("GropName"), QStringLiteral("AutoCode")});
+    upsert(book, catalogue.groupRights,
+           {QStringLiteral("GroupCode"), QStringLiteral("RightTypeNo")}, {});
+    upsert(book, catalogue.modules, {QStringLiteral("ModuleNo")},
+           {QStringLiteral("ModuleName"), QStringLiteral("AutoCode")});
+    upsert(book, billKinds(), {QStringLiteral("BillName")}, {});
+    const Statements statements = shippedStatements();
+    // A statement edited in the book is the book's own from then on.
+    upsert(book, statements.data, {QStringLiteral("DataNo")},
+           {QStringLiteral("Name"), QStringLiteral("DataType"), QStringLiteral("ClientUseFlag"),
+            QStringLiteral("DataSql")},
+           QStringLiteral("COALESCE(XTSqlData.LocalEdit, 0) = 0"));
+    // The designed column values follow the program; captions, widths, order and
+    // visibility as the operators set them stay.
+    upsert(book, statements.fields, {QStringLiteral("DataNo"), QStringLiteral("SqFieldName")},
+           {QStringLiteral("SqCFieldName"), QStringLiteral("FieldWidth"),
+            QStringLiteral("ReadFlag"), QStringLiteral("VisibleFlag"), QStringLiteral("FixFlag"),
+            QStringLiteral("KeyFlag")});
+}

@@ -1,0 +1,122 @@
+#include "common/baselist.h"
+
+#include "ui/framework/context.h"
+#include "common/modulesql.h"
+#include "common/rights.h"
+#include "sql/tableutils.h"
+#include "sql/connection.h"
+#include "sql/dberror.h"
+#include "ui/framework/tdmfm.h"
+#include "sql/transaction.h"
+#include "common/userlog.h"
+
+#include <QCoreApplication>
+
+namespace
+{
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("BaseList", text);
+}
+
+SqlCondition likeCondition(const QString& column, const QString& pattern)
+{
+    return {
+        QStringLiteral("(%1 LIKE ?%2)").arg(checkedIdentifier(column), QLatin1String(LikeEscape)),
+        {pattern}};
+}
+
+} // namespace
+
+SqlCondition andCondition(const SqlCondition& left, const SqlCondition& right)
+{
+    if (left.isEmpty())
+        return right;
+    if (right.isEmpty())
+        return left;
+    return {QStringLiteral("(%1 AND %2)").arg(left.sql, right.sql), left.binds + right.binds};
+}
+
+SqlCondition categoryCondition(const QString& autoCode)
+{
+    return likeCondition(QStringLiteral("AutoCode"), likeStartingWith(autoCode));
+}
+
+SqlCondition containsCondition(const QString& column, const QString& text)
+{
+    const QString typed = text.trimmed();
+    if (typed.isEmpty())
+        return SqlCondition::all();
+    return likeCondition(column, likeContaining(typed));
+}
+
+SqlCondition quickSearchCondition(const QString& codeColumn, const QString& code,
+                                  const QString& nameColumn, const QString& name)
+{
+    return andCondition(containsCondition(codeColumn, code), containsCondition(nameColumn, name));
+}
+
+SqlCondition codeOrNameCondition(const QString& codeColumn, const QString& code,
+                                 const QString& nameColumn, const QString& name)
+{
+    if (code.trimmed().isEmpty() || name.trimmed().isEmpty())
+        return quickSearchCondition(codeColumn, code, nameColumn, name);
+    const SqlCondition byCode = containsCondition(codeColumn, code);
+    const SqlCondition byName = containsCondition(nameColumn, name);
+    return {QStringLiteral("(%1 OR %2)").arg(byCode.sql, byName.sql), byCode.binds + byName.binds};
+}
+
+RecordSet OpenBaseList(const QString& dataNo, const SqlCondition& condition)
+{
+    const ModuleStatement statement = GetModuleSql(dataNo, condition);
+    if (statement.isEmpty())
+        throw std::runtime_error(tr("Cannot find the SQl sentense of this module!").toStdString());
+    QSqlQuery q = mainConnection().exec(statement.sql, statement.binds);
+    return RecordSet::fromQuery(q);
+}
+
+bool IsSystemRecord(const RecordSet& rows, int row)
+{
+    for (const char* flag : {"SysFlag", "SystemFlag"}) {
+        const QString field = QLatin1String(flag);
+        if (rows.hasField(field) && rows.value(row, field).toInt() == 1)
+            return true;
+    }
+    return false;
+}
+
+void RequireOperatorRight(Connection& conn, const QString& moduleNo, const QString& rightName)
+{
+    if (!CurrentOperatorMay(conn, moduleNo, rightName))
+        throw BaseDataRefusal(NotAuthorizedMessage(), false);
+}
+
+void DeleteBaseRecord(Connection& conn, const BaseRecordRef& record, const QString& moduleCaption)
+{
+    RequireOperatorRight(conn, record.rightsModule, QStringLiteral("bDelete"));
+    const QString& table = checkedIdentifier(record.table);
+    const QString& keyField = checkedIdentifier(record.keyField);
+    {
+        Transaction t(conn);
+        QSqlQuery q =
+            conn.exec(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(table, keyField),
+                      {record.keyValue});
+        const RecordSet rows = RecordSet::fromQuery(q);
+        if (rows.rowCount() == 0)
+            return; // someone else deleted it already
+        if (IsSystemRecord(rows, 0))
+            throw BaseDataRefusal(tr("System administrator's data can not be deleted!"), true);
+        try {
+            conn.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, keyField),
+                      {record.keyValue});
+            t.commit();
+        } catch (const DbError& e) {
+            if (e.kind() != DbError::Kind::ForeignKeyViolation)
+                throw;
+            throw BaseDataRefusal(
+                tr("The data has set up the business relation, it can not be deleted."), false);
+        }
+    }
+    WriteUserLog(ctx().strUserName, QStringLiteral("Delete") + moduleCaption + record.keyValue);
+}

@@ -1,0 +1,89 @@
+#include "common/windowrights.h"
+
+#include "common/rights.h"
+#include "sql/connection.h"
+
+#include <QSqlQuery>
+
+namespace
+{
+
+WindowRights everything()
+{
+    const QStringList& all = standardRightActions();
+    return {true, QSet<QString>(all.cbegin(), all.cend())};
+}
+
+// The action a granted right name switches on, or an empty text for rights that
+// are not one of the standard actions.
+QString actionOfRight(const QString& rightName)
+{
+    if (rightName.compare(QLatin1String("bDelete"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("bDeleteOrder");
+    for (const QString& action : standardRightActions()) {
+        if (action.compare(rightName, Qt::CaseInsensitive) == 0)
+            return action;
+    }
+    return {};
+}
+
+} // namespace
+
+const QStringList& standardRightActions()
+{
+    static const QStringList actions{QStringLiteral("bAdd"),         QStringLiteral("bEdit"),
+                                     QStringLiteral("bDeleteOrder"), QStringLiteral("bPrint"),
+                                     QStringLiteral("bExcel"),       QStringLiteral("bCheck"),
+                                     QStringLiteral("bRed"),         QStringLiteral("bUnCheck")};
+    return actions;
+}
+
+bool isFrameworkExcludedWindow(const QString& moduleNo)
+{
+    static const QStringList excluded{QStringLiteral("frmCreateAccount"),
+                                      QStringLiteral("frmSplash"), QStringLiteral("frmUseAccount"),
+                                      QStringLiteral("frmMain"), QStringLiteral("frmGuidForm")};
+    return excluded.contains(moduleNo, Qt::CaseInsensitive);
+}
+
+bool skipsRights(const QString& moduleNo)
+{
+    return isFrameworkExcludedWindow(moduleNo) ||
+           moduleNo.compare(QLatin1String("frmOpertorLogin"), Qt::CaseInsensitive) == 0;
+}
+
+bool IsRegisteredModule(Connection& conn, const QString& moduleNo)
+{
+    return conn.hasRows(
+        QStringLiteral("SELECT 1 FROM XTModule WHERE ModuleNo = ? AND COALESCE(IsMain, 0) = 1"),
+        {moduleNo});
+}
+
+WindowRights ComputeWindowRights(Connection& conn, const QString& moduleNo, const QString& userNo)
+{
+    if (skipsRights(moduleNo))
+        return everything();
+    if (!userNo.isEmpty() && IsSystemOperator(conn, userNo))
+        return everything();
+
+    WindowRights rights;
+    // An unregistered module has no rights rows, so it stays closed.
+    if (userNo.isEmpty())
+        return rights;
+    QSqlQuery q = conn.exec(QStringLiteral("SELECT c.AsRightName, COALESCE(c.SysFlag, 0)"
+                                           " FROM XTOPRight a"
+                                           " JOIN XTModule b ON a.ModuleID = b.ModuleId"
+                                           " JOIN XTSysRight c ON a.RightTypeNo = c.RightTypeNo"
+                                           " WHERE a.UserNo = ? AND b.ModuleNo = ?"),
+                            {userNo, moduleNo});
+    QSet<QString> granted;
+    while (q.next()) {
+        if (q.value(1).toInt() == 1)
+            rights.viewAllowed = true;
+        else if (const QString action = actionOfRight(q.value(0).toString()); !action.isEmpty())
+            granted << action;
+    }
+    if (rights.viewAllowed)
+        rights.enabledActions = granted;
+    return rights;
+}

@@ -1,0 +1,227 @@
+#include "sql/connection.h"
+
+#include "base/decimal.h"
+#include "base/paths.h"
+#include "sql/dberror.h"
+#include "sql/dialect.h"
+
+#include <QFile>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <stdexcept>
+#include <utility>
+
+namespace
+{
+
+QString sqliteFile(const QString& database)
+{
+    const QString base = isCatalogName(database) ? QStringLiteral("msdb") : database.toLower();
+    return Paths::dataFolder() + u'/' + base + QStringLiteral(".sqlite");
+}
+
+void throwIfFailed(bool ok, const QSqlQuery& q, Engine engine, const QString& sql)
+{
+    if (!ok)
+        throw DbError::fromSqlError(q.lastError(), engine, sql);
+}
+
+} // namespace
+
+Connection::Connection(const QString& connectionName) : m_connectionName(connectionName) {}
+
+Connection::~Connection()
+{
+    close();
+    if (QSqlDatabase::contains(m_connectionName))
+        QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+bool Connection::open(const ServerAddress& address, const QString& database, int timeoutSeconds,
+                      QString* error)
+{
+    close();
+    if (QSqlDatabase::contains(m_connectionName))
+        QSqlDatabase::removeDatabase(m_connectionName);
+    m_address = address;
+    m_database = isCatalogName(database) ? QStringLiteral("MSDB") : database;
+    m_transactionDepth = 0;
+
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        close();
+        return false;
+    };
+    if (!isCatalogName(database) && !isValidDatabaseName(database))
+        return fail(QStringLiteral("Invalid database name: %1").arg(database));
+
+    QSqlDatabase db;
+    if (address.engine() == Engine::Sqlite) {
+        const QString file = sqliteFile(database);
+        if (!isCatalogName(database) && !QFile::exists(file))
+            return fail(QStringLiteral("The account book %1 does not exist.").arg(database));
+        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(timeoutSeconds * 1000));
+    } else {
+        db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connectionName);
+        db.setHostName(address.host());
+        db.setPort(address.port());
+        db.setUserName(address.login);
+        db.setPassword(address.password);
+        db.setDatabaseName(isCatalogName(database) ? catalogDatabaseName() : database.toLower());
+        db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(timeoutSeconds));
+        if (address.password.isEmpty() && QFile::exists(Paths::pgPassFile()))
+            qputenv("PGPASSFILE", Paths::pgPassFile().toLocal8Bit());
+    }
+    db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!db.open())
+        return fail(db.lastError().text());
+    try {
+        if (address.engine() == Engine::Sqlite) {
+            exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+            exec(QStringLiteral("PRAGMA foreign_keys=ON"));
+            exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        } else {
+            exec(QStringLiteral("SET client_min_messages TO WARNING"));
+        }
+    } catch (const DbError& e) {
+        return fail(e.message());
+    }
+    return true;
+}
+
+void Connection::openOrThrow(const ServerAddress& address, const QString& database,
+                             int timeoutSeconds)
+{
+    QString error;
+    if (!open(address, database, timeoutSeconds, &error))
+        throw std::runtime_error(error.toStdString());
+}
+
+void Connection::close()
+{
+    if (QSqlDatabase::contains(m_connectionName)) {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        db.close();
+    }
+    m_transactionDepth = 0;
+}
+
+bool Connection::isOpen() const
+{
+    return QSqlDatabase::contains(m_connectionName) &&
+           QSqlDatabase::database(m_connectionName, false).isOpen();
+}
+
+void Connection::swap(Connection& other)
+{
+    std::swap(m_connectionName, other.m_connectionName);
+    std::swap(m_address, other.m_address);
+    std::swap(m_database, other.m_database);
+    std::swap(m_transactionDepth, other.m_transactionDepth);
+}
+
+const Dialect& Connection::dialect() const
+{
+    return Dialect::of(engine());
+}
+
+bool Connection::isCatalog() const
+{
+    return isCatalogName(m_database);
+}
+
+QSqlDatabase Connection::database() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+QVariant Connection::bindable(const QVariant& value) const
+{
+    if (value.userType() == qMetaTypeId<Decimal>())
+        return value.value<Decimal>().toString();
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.isNull() ? QVariant(QMetaType::fromType<int>())
+                              : QVariant(int(value.toBool()));
+    case QMetaType::QDateTime:
+        if (engine() == Engine::Sqlite && !value.isNull())
+            return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        break;
+    case QMetaType::QDate:
+        if (engine() == Engine::Sqlite && !value.isNull())
+            return value.toDate().toString(Qt::ISODate);
+        break;
+    default:
+        break;
+    }
+    return value;
+}
+
+QSqlQuery Connection::exec(const QString& sql, const QVariantList& binds)
+{
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (binds.isEmpty()) {
+        throwIfFailed(q.exec(sql), q, engine(), sql);
+        return q;
+    }
+    throwIfFailed(q.prepare(sql), q, engine(), sql);
+    for (const QVariant& v : binds)
+        q.addBindValue(bindable(v));
+    throwIfFailed(q.exec(), q, engine(), sql);
+    return q;
+}
+
+int Connection::execAffected(const QString& sql, const QVariantList& binds)
+{
+    return exec(sql, binds).numRowsAffected();
+}
+
+QVariant Connection::scalar(const QString& sql, const QVariantList& binds)
+{
+    QSqlQuery q = exec(sql, binds);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+bool Connection::hasRows(const QString& sql, const QVariantList& binds)
+{
+    return exec(sql, binds).next();
+}
+
+QDateTime Connection::serverTime()
+{
+    if (engine() == Engine::Postgres)
+        return toDateTime(scalar(QStringLiteral("SELECT LOCALTIMESTAMP(0)")));
+    QDateTime now = QDateTime::currentDateTime();
+    now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
+    return now;
+}
+
+QDateTime toDateTime(const QVariant& value)
+{
+    if (value.isNull())
+        return {};
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime();
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate().startOfDay();
+    const QString text = value.toString().trimmed();
+    QDateTime dt = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!dt.isValid())
+        dt = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!dt.isValid()) {
+        const QDate d = QDate::fromString(text.left(10), Qt::ISODate);
+        if (d.isValid())
+            dt = d.startOfDay();
+    }
+    return dt;
+}
+
+QDate toDate(const QVariant& value)
+{
+    return toDateTime(value).date();
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "sql/engine.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+
+class Dialect;
+
+// One database connection of the program: the catalogue or one account book, on
+// either engine. Every statement goes through exec() with bound values; errors
+// are thrown as DbError, never swallowed.
+class Connection
+{
+public:
+    explicit Connection(const QString& connectionName);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Opens `database` ("" or "MSDB" = the catalogue) on the server; closes first
+    // when open. Returns false with the reason in *error when it does not open.
+    bool open(const ServerAddress& address, const QString& database, int timeoutSeconds = 53,
+              QString* error = nullptr);
+    // The same, throwing std::runtime_error with the reason when it does not open.
+    void openOrThrow(const ServerAddress& address, const QString& database,
+                     int timeoutSeconds = 53);
+    void close();
+    bool isOpen() const;
+    // Exchanges everything with `other`: used to switch the program's connection
+    // only after a new one has been opened and the login on it succeeded.
+    void swap(Connection& other);
+
+    Engine engine() const { return m_address.engine(); }
+    const Dialect& dialect() const;
+    const ServerAddress& address() const { return m_address; }
+    // The logical name as given to open() (the catalogue is reported as "MSDB").
+    QString databaseName() const { return m_database; }
+    bool isCatalog() const;
+    QSqlDatabase database() const;
+
+    QSqlQuery exec(const QString& sql, const QVariantList& binds = {});
+    // Rows changed by an INSERT, UPDATE or DELETE.
+    int execAffected(const QString& sql, const QVariantList& binds = {});
+    // First column of the first row, or a null QVariant without rows.
+    QVariant scalar(const QString& sql, const QVariantList& binds = {});
+    bool hasRows(const QString& sql, const QVariantList& binds = {});
+
+    // Server clock on PostgreSQL, local clock on the embedded engine.
+    QDateTime serverTime();
+
+    int transactionDepth() const { return m_transactionDepth; }
+
+private:
+    friend class Transaction;
+    QVariant bindable(const QVariant& value) const;
+
+    QString m_connectionName;
+    ServerAddress m_address;
+    QString m_database;
+    int m_transactionDepth = 0;
+};
+
+// Reads dates written by either engine ("2026-12-12", "2026-12-12 10:00:00",
+// ISO with "T", or a native date value).
+QDateTime toDateTime(const QVariant& value);
+QDate toDate(const QVariant& value);

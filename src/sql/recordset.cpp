@@ -1,0 +1,175 @@
+#include "sql/recordset.h"
+
+#include "sql/connection.h"
+#include "sql/dialect.h"
+#include "sql/transaction.h"
+
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <stdexcept>
+
+RecordSet::RecordSet(const QStringList& fields) : m_fields(fields) {}
+
+RecordSet RecordSet::fromQuery(QSqlQuery& query)
+{
+    const QSqlRecord rec = query.record();
+    QStringList names;
+    for (int i = 0; i < rec.count(); ++i)
+        names << rec.fieldName(i);
+    RecordSet rs(names);
+    while (query.next()) {
+        QVariantList row;
+        for (int i = 0; i < rec.count(); ++i)
+            row << query.value(i);
+        rs.m_rows << row;
+    }
+    return rs;
+}
+
+int RecordSet::fieldIndex(const QString& field) const
+{
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVariant RecordSet::value(int row, const QString& field) const
+{
+    const int column = fieldIndex(field);
+    if (column < 0 || row < 0 || row >= m_rows.size())
+        return {};
+    return m_rows[row][column];
+}
+
+void RecordSet::setValue(int row, const QString& field, const QVariant& value)
+{
+    const int column = fieldIndex(field);
+    if (column < 0 || row < 0 || row >= m_rows.size())
+        throw std::out_of_range(
+            QStringLiteral("no field %1 in row %2").arg(field).arg(row).toStdString());
+    m_rows[row][column] = value;
+}
+
+bool RecordSet::setValueIfPresent(int row, const QString& field, const QVariant& value)
+{
+    const int column = fieldIndex(field);
+    if (column < 0 || row < 0 || row >= m_rows.size())
+        return false;
+    m_rows[row][column] = value;
+    return true;
+}
+
+int RecordSet::appendRow()
+{
+    m_rows << QVariantList(m_fields.size());
+    return int(m_rows.size()) - 1;
+}
+
+void RecordSet::removeRow(int row)
+{
+    if (row >= 0 && row < m_rows.size())
+        m_rows.removeAt(row);
+}
+
+QList<int> RecordSet::visibleRows() const
+{
+    QList<int> rows;
+    for (int i = 0; i < m_rows.size(); ++i)
+        if (!m_filter || m_filter(*this, i))
+            rows << i;
+    return rows;
+}
+
+void SetDataSetFilter(RecordSet& rs, RecordSet::Filter filter)
+{
+    rs.setFilter(std::move(filter));
+}
+
+void DeleteEmptyRows(RecordSet& rs, const QString& field)
+{
+    for (int row = rs.rowCount() - 1; row >= 0; --row) {
+        const QVariant v = rs.value(row, field);
+        if (v.isNull() || v.toString().isEmpty())
+            rs.removeRow(row);
+    }
+}
+
+void PadDataSetRows(RecordSet& rs, int n)
+{
+    while (rs.rowCount() < n)
+        rs.appendRow();
+}
+
+void ClearDataSet(RecordSet& rs)
+{
+    rs.clear();
+}
+
+void SetFlagOnAllRows(RecordSet& rs, bool on, const QString& field)
+{
+    for (int row = 0; row < rs.rowCount(); ++row)
+        rs.setValue(row, field, on ? 1 : 0);
+}
+
+void CopyFieldValues(const RecordSet& source, int sourceRow, RecordSet& target, int targetRow)
+{
+    for (const QString& field : source.fields())
+        if (target.hasField(field))
+            target.setValue(targetRow, field, source.value(sourceRow, field));
+}
+
+int MaxIntInDataSet(const RecordSet& rs, const QString& field)
+{
+    int best = 0;
+    for (int row = 0; row < rs.rowCount(); ++row)
+        best = std::max(best, rs.value(row, field).toInt());
+    return best;
+}
+
+bool HasDuplicateValue(const RecordSet& rs, const QString& field, const QVariant& value)
+{
+    int seen = 0;
+    for (int row = 0; row < rs.rowCount(); ++row)
+        if (rs.value(row, field) == value && ++seen > 1)
+            return true;
+    return false;
+}
+
+InsertStatement BuildInsertSql(Connection& conn, const QString& table, const RecordSet& rs)
+{
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*$"));
+    if (!identifier.match(table).hasMatch())
+        throw std::invalid_argument(
+            QStringLiteral("Invalid table name: %1").arg(table).toStdString());
+    InsertStatement statement;
+    QStringList marks;
+    for (const QString& column : conn.dialect().columnNames(conn, table)) {
+        if (rs.hasField(column)) {
+            statement.columns << column;
+            marks << QStringLiteral("?");
+        }
+    }
+    if (!statement.columns.isEmpty())
+        statement.sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(table, statement.columns.join(u", "), marks.join(u", "));
+    return statement;
+}
+
+void InsertAllRecords(Connection& conn, const QString& table, const RecordSet& rs)
+{
+    if (rs.rowCount() == 0)
+        return;
+    const InsertStatement statement = BuildInsertSql(conn, table, rs);
+    if (statement.sql.isEmpty())
+        return;
+    Transaction t(conn);
+    for (int row = 0; row < rs.rowCount(); ++row) {
+        QVariantList values;
+        for (const QString& column : statement.columns)
+            values << rs.value(row, column);
+        conn.exec(statement.sql, values);
+    }
+    t.commit();
+}

@@ -1,0 +1,29 @@
+#include "ui/basedata/analysismenu.h"
+
+#include "shell/menutree.h"
+#include "ui/framework/windowregistry.h"
+#include "ui/framework/rootbaseinfo.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QToolButton>
+
+void SetUpAnalysisMenu(TfrmRootBaseInfo& list, const QStringList& menuCaptions)
+{
+    list.suipopReport->clear();
+    for (const QString& caption : menuCaptions) {
+        if (caption == u"-") {
+            list.suipopReport->addSeparator();
+            continue;
+        }
+        const QString className = menuClassOfCaption(caption);
+        QAction* action =
+            list.suipopReport->addAction(caption.trimmed(), &list, [&list, className] {
+                if (QWidget* window = WindowRegistry::create(className, list.parentWidget()))
+                    window->show();
+            });
+        action->setData(className);
+        action->setEnabled(!className.isEmpty() && WindowRegistry::contains(className));
+    }
+    list.bbtAA->setVisible(!menuCaptions.isEmpty());
+}

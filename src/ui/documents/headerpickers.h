@@ -1,0 +1,37 @@
+#pragma once
+
+#include "ui/documents/headerfields.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <utility>
+
+class QGridLayout;
+class QLineEdit;
+class QWidget;
+
+// The header pickers the document windows share, by their tags: supplier (1),
+// client (2), warehouse (3), settlement account (4), department (5), salesman (6).
+HeaderPicker SupplierPicker();
+HeaderPicker ClientPicker();
+HeaderPicker StorePicker();
+HeaderPicker AccountPicker();
+HeaderPicker DepartmentPicker();
+HeaderPicker SalesmanPicker();
+
+// Binds the picker to the edit and returns the edit with its "..." button side
+// by side. A department is picked in the department tree (no code lookup).
+QWidget* AddPickerBox(HeaderFields* fields, QLineEdit* edit, const HeaderPicker& picker,
+                      QWidget* parent);
+
+// A header edit with its component name.
+QLineEdit* NamedEdit(QWidget* parent, const char* name);
+
+// The footer of purchase lines: "Total", quantity, amount before tax, tax, amount.
+QStringList PurchaseLineFooter();
+
+// Lays labelled cells out three to a row from `firstRow` on; an empty label
+// leaves its cell unlabelled.
+void LayOutHeaderCells(QGridLayout* grid, int firstRow,
+                       const QList<std::pair<QString, QWidget*>>& cells, QWidget* parent);

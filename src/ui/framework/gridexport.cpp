@@ -1,0 +1,53 @@
+#include "ui/framework/gridexport.h"
+
+#include "exchange/excelexport.h"
+#include "ui/framework/messages.h"
+
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QTableView>
+
+bool ExportGridToExcel(const QTableView* grid, const QString& file)
+{
+    const QAbstractItemModel* model = grid->model();
+    if (!model)
+        return false;
+    const QHeaderView* header = grid->horizontalHeader();
+    QList<int> columns;
+    ExportTable table;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (header->isSectionHidden(logical))
+            continue;
+        columns << logical;
+        table.headers << model->headerData(logical, Qt::Horizontal).toString();
+    }
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (grid->isRowHidden(row))
+            continue;
+        QVariantList values;
+        for (int column : columns)
+            values << model->index(row, column).data(Qt::EditRole);
+        table.rows << values;
+    }
+    QString error;
+    const bool written = ExportDataSetToXls(file, true, table, &error);
+    if (!written && !error.isEmpty())
+        ShowErrorBox(error);
+    return written;
+}
+
+QString AskExportFileName(QWidget* parent)
+{
+    return QFileDialog::getSaveFileName(parent, QObject::tr("Export"), QString(),
+                                        QObject::tr("Excel Files (*.xlsx)"));
+}
+
+bool ExportGridToChosenFile(const QTableView* grid, const QString& file)
+{
+    if (file.isEmpty())
+        return false;
+    return ExportGridToExcel(grid, file.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)
+                                       ? file
+                                       : file + QStringLiteral(".xlsx"));
+}

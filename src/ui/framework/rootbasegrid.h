@@ -1,0 +1,67 @@
+#pragma once
+
+#include "sql/recordset.h"
+#include "sql/sqlcondition.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QStandardItemModel;
+class TfrmRootSet;
+class QTableView;
+
+// The rows of a list or selection window in a read-only, sortable grid. The
+// columns stay when rows are replaced, so the dictionary layout applied once
+// (initDbGrid) survives every re-query; sorting by a header keeps each grid row
+// tied to its record.
+class BaseDataGrid : public QObject
+{
+    Q_OBJECT
+public:
+    explicit BaseDataGrid(QTableView* view);
+
+    // Replaces the rows; true when the columns changed (the layout is to be applied).
+    bool setRows(const RecordSet& rows);
+    // Shows the rows of the stored statement `dataNo` under `condition`; a failure
+    // is reported and keeps the rows. True when the columns changed.
+    bool open(const QString& dataNo, const SqlCondition& condition);
+    const RecordSet& rows() const { return m_rows; }
+    int rowCount() const { return m_rows.rowCount(); }
+
+    // The record of the grid's current row; -1 without one.
+    int currentRecord() const;
+    // The records of the selected grid rows, in grid order.
+    QList<int> selectedRecords() const;
+    QVariant currentValue(const QString& field) const;
+
+    // Makes the row whose `field` equals `value` current; false when there is none.
+    bool selectValue(const QString& field, const QVariant& value);
+    void selectRow(int gridRow);
+
+private:
+    int recordOfRow(int gridRow) const;
+
+    QTableView* m_view;
+    QStandardItemModel* m_model;
+    RecordSet m_rows;
+};
+
+// What a list or selection window asks of its edit dialog.
+struct EditRequest {
+    QString dataNo; // the stored statement the dialog reads the record with
+    QString table;
+    QString keyField;
+    QString keyValue; // empty when adding
+    int mode = 1;     // TfrmRootSet::EditMode
+    QString typeNo;   // default category of a new record
+    QString typeName;
+};
+
+// Tells the dialog what to open and shows it modally. The statement is wrapped so
+// that the key condition the dialog appends stays outside its joins and ordering.
+// False (after a message) when the statement is missing.
+bool RunEditDialog(TfrmRootSet* dialog, const EditRequest& request);
+
+// Enter or Return on `widget` runs `action` (instead of moving to the next control).
+void OnEnterKey(QWidget* widget, std::function<void()> action);

@@ -1,0 +1,128 @@
+#include "ui/framework/rootform.h"
+
+#include "ui/framework/context.h"
+#include "ui/framework/messages.h"
+#include "common/modulesql.h"
+#include "sql/dberror.h"
+#include "common/gridcolumns.h"
+#include "ui/framework/forminputs.h"
+#include "ui/framework/gridsetup.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QShowEvent>
+#include <QTableView>
+
+TfrmRoot::TfrmRoot(const QString& componentName, QWidget* parent)
+    : QDialog(parent), m_support(new RootFormSupport(this, *this, componentName)),
+      m_printMenu(new QMenu(this))
+{
+    bAdd = addStandardAction("bAdd", tr("Add"));
+    bEdit = addStandardAction("bEdit", tr("Edit"));
+    bDeleteLine = addStandardAction("bDeleteLine", tr("Delete line"));
+    bDeleteOrder = addStandardAction("bDeleteOrder", tr("Delete"));
+    bSave = addStandardAction("bSave", tr("Save"));
+    bCancel = addStandardAction("bCancel", tr("Cancel"));
+    bExport = addStandardAction("bExport", tr("Export"));
+    bExcel = addStandardAction("bExcel", tr("Excel"));
+    bRed = addStandardAction("bRed", tr("Red flush"));
+    bCheck = addStandardAction("bCheck", tr("Audit"));
+    bQuit = addStandardAction("bQuit", tr("Exit"));
+    bQuery = addStandardAction("bQuery", tr("Query"));
+    bCopy = addStandardAction("bCopy", tr("Copy"));
+    bPrint = addStandardAction("bPrint", tr("Print"));
+    bOtherA = addStandardAction("bOtherA", QString());
+    bOtherB = addStandardAction("bOtherB", QString());
+    bOtherC = addStandardAction("bOtherC", QString());
+    bOtherD = addStandardAction("bOtherD", QString());
+    bFirOrder = addStandardAction("bFirOrder", tr("第一单"));
+    bLastOrder = addStandardAction("bLastOrder", tr("最后单"));
+    bPreOrder = addStandardAction("bPreOrder", tr("上一单"));
+    bNextOrder = addStandardAction("bNextOrder", tr("下一单"));
+    bUnCheck = addStandardAction("bUnCheck", tr("反审核"));
+    m_printMenu->setObjectName(QStringLiteral("suiPrintMenu"));
+    m_support->setKeyHandler([this](QKeyEvent* e) { return FormKeyDown(e); });
+}
+
+QAction* TfrmRoot::addStandardAction(const char* name, const QString& text)
+{
+    auto* action = new QAction(text, this);
+    action->setObjectName(QLatin1String(name));
+    action->setProperty("permitted", true);
+    m_actions << action;
+    return action;
+}
+
+bool TfrmRoot::isPermitted(const QAction* action)
+{
+    return action->property("permitted").toBool();
+}
+
+void TfrmRoot::initDbGrid(QTableView* grid, const QString& moduleNo)
+{
+    ApplyGridColumns(grid, ReadGridColumns(moduleNo));
+}
+
+bool TfrmRoot::SaveGridColumns(QTableView* grid, const QString& moduleNo)
+{
+    return ::SaveGridColumns(ctx().strUserNo, moduleNo, ShownGridColumns(grid));
+}
+
+void TfrmRoot::FillPrintMenu()
+{
+    m_printMenu->clear();
+    QList<ReportTemplateRef> templates;
+    try {
+        templates = ReportTemplates(strModuleNo);
+    } catch (const DbError& e) {
+        ShowErrorBox(e.message());
+    }
+    for (const ReportTemplateRef& t : templates) {
+        QAction* item = m_printMenu->addAction(t.reportName);
+        item->setObjectName(QStringLiteral("Pm") + t.reportNo);
+        item->setData(t.reportNo);
+        connect(item, &QAction::triggered, this, [this, item] { PrintMenuClick(item); });
+    }
+}
+
+void TfrmRoot::PrintMenuClick(QAction* item)
+{
+    if (CanPrint())
+        Q_EMIT printRequested(item->data().toString());
+}
+
+void TfrmRoot::ApplyRights()
+{
+    m_support->applyRights(m_actions);
+}
+
+bool TfrmRoot::FormKeyDown(QKeyEvent* event)
+{
+    return m_support->navigateKey(event);
+}
+
+void TfrmRoot::ColorGrids()
+{
+    ::ColorGrids(this);
+}
+
+void TfrmRoot::ClearInputs()
+{
+    ::ClearInputs(this);
+}
+
+void TfrmRoot::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    ColorGrids();
+    m_support->formShow([this] { ApplyRights(); }, [this] { IniForm(); });
+}
+
+void TfrmRoot::done(int result)
+{
+    // A window denied at opening closes without asking.
+    if (!OpNoViewRight && !FormCloseQuery())
+        return;
+    QDialog::done(result);
+    m_support->formClose();
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "ui/framework/rootformsupport.h"
+
+#include <QDialog>
+#include <QList>
+
+class QAction;
+class QMenu;
+class QTableView;
+
+// The root of the program's windows: module identity, the standard actions with
+// the operator's rights on them, the user log of opening and closing, keyboard
+// navigation, grid columns from the field dictionary and the print menu.
+// `componentName` ("frm" + name) is the window's object name and module number.
+class TfrmRoot : public QDialog, public RootFormFields
+{
+    Q_OBJECT
+public:
+    explicit TfrmRoot(const QString& componentName, QWidget* parent = nullptr);
+
+    // The standard actions; each one's name is its right name, and its
+    // "permitted" property tells whether the operator holds that right (a window
+    // may enable an action for its own reasons without granting the right).
+    QAction* bAdd;
+    QAction* bEdit;
+    QAction* bDeleteLine;
+    QAction* bDeleteOrder;
+    QAction* bSave;
+    QAction* bCancel;
+    QAction* bExport;
+    QAction* bExcel;
+    QAction* bRed;
+    QAction* bCheck;
+    QAction* bQuit;
+    QAction* bQuery;
+    QAction* bCopy;
+    QAction* bPrint;
+    QAction* bOtherA;
+    QAction* bOtherB;
+    QAction* bOtherC;
+    QAction* bOtherD;
+    QAction* bFirOrder;
+    QAction* bLastOrder;
+    QAction* bPreOrder;
+    QAction* bNextOrder;
+    QAction* bUnCheck;
+    const QList<QAction*>& misAction() const { return m_actions; }
+    static bool isPermitted(const QAction* action);
+
+    QMenu* suiPrintMenu() const { return m_printMenu; }
+    RootFormSupport& support() const { return *m_support; }
+
+    virtual void initDbGrid(QTableView* grid, const QString& moduleNo);
+    // The program's colour on the fixed area of every grid; run at each opening.
+    virtual void ColorGrids();
+    // Empties every input of the window.
+    void ClearInputs();
+    // Fills the print menu with the module's print templates.
+    virtual void FillPrintMenu();
+    virtual bool CanPrint() const { return false; }
+    virtual void ApplyRights();
+    // The window's own initialisation, run each time it opens.
+    virtual void IniForm() {}
+
+    // Stores the grid's column order and widths as the module's dictionary.
+    bool SaveGridColumns(QTableView* grid, const QString& moduleNo);
+
+    void done(int result) override;
+
+Q_SIGNALS:
+    // A print template was chosen from the print menu of a window that can print.
+    void printRequested(const QString& reportNo);
+
+protected:
+    // The window's keys, after its controls have left them: the root navigation;
+    // descendants call it first and add their own keys. True when consumed.
+    virtual bool FormKeyDown(QKeyEvent* event);
+    // Whether the window may close now (it may ask the operator).
+    virtual bool FormCloseQuery() { return true; }
+    virtual void PrintMenuClick(QAction* item);
+
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QAction* addStandardAction(const char* name, const QString& text);
+
+    RootFormSupport* m_support;
+    QList<QAction*> m_actions;
+    QMenu* m_printMenu;
+};

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "ui/documents/rootorderbill.h"
+
+class QDateEdit;
+class QLineEdit;
+class QToolButton;
+class SettlementGroup;
+
+// "Purchase Order": goods ordered from a supplier, settled at audit by its
+// settlement option.
+class TfrmBuyOrder : public TfrmRootOrderBill
+{
+    Q_OBJECT
+public:
+    explicit TfrmBuyOrder(QWidget* parent = nullptr);
+
+    QLineEdit* suidbSupplierName;
+    QLineEdit* suidbStoreName;
+    QDateEdit* dbDeliveryDate;
+    QLineEdit* suidbDepartmentName;
+    QLineEdit* suidbEmployeeName;
+    SettlementGroup* grbSelectType;
+    QLineEdit* suidbPreAmount;
+    QLineEdit* suidbRePayName;
+    QLineEdit* suidbMemo;
+
+protected:
+    // The purchase return order shares the window.
+    TfrmBuyOrder(bool isReturn, QWidget* parent);
+    void afterOpen() override;
+    void afterNewBill() override;
+    void editingChanged(bool editing) override;
+};
+
+// "Purchase Return Order": goods going back to the supplier, drawn from a
+// purchase order or entered freely, settled at audit the other way round.
+class TfrmBuyReturnOrder : public TfrmBuyOrder
+{
+    Q_OBJECT
+public:
+    explicit TfrmBuyReturnOrder(QWidget* parent = nullptr);
+
+    QLineEdit* suidbReturnOrderNo;
+    QToolButton* btSelectOrder;
+
+    // Chooses an audited purchase order of the supplier and draws the goods
+    // received on it and not yet returned.
+    void ChooseOrder();
+};
