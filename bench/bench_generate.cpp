@@ -7,10 +7,11 @@
 // The book lives where the program keeps its books ($ORVEK_HOME, the server of
 // ConfigServer.ini) unless --engine or --server says otherwise; --create makes
 // and registers it first, so the program lists it.
-#include "shell/serverconfig.h"
-#include "ui/framework/context.h"
 #include "book/accountbook.h"
 #include "book/catalog.h"
+#include "book/session.h"
+#include "shell/menutree.h"
+#include "shell/serverconfig.h"
 #include "sql/connection.h"
 #include "support/benchenv.h"
 #include "support/bookgenerator.h"
@@ -83,7 +84,7 @@ int main(int argc, char** argv)
         if (parser.isSet(QStringLiteral("create"))) {
             if (AccountBook::exists(address, book))
                 throw std::runtime_error("the book " + book.toStdString() + " exists already");
-            AccountBook::create(address, book, {});
+            AccountBook::create(address, book, ProgramModules(), {});
             const int accountNo = Catalog::registerAccount(catalog, book, book, {});
             Catalog::setOrgDptNo(catalog, accountNo, QStringLiteral("1111"));
         } else if (!AccountBook::exists(address, book)) {
@@ -92,13 +93,13 @@ int main(int argc, char** argv)
         const std::optional<Catalog::Account> account = Catalog::findByDbName(catalog, book);
         const QString orgCode =
             account ? account->row.value(QStringLiteral("orgdptno")).toString() : QString();
-        ctx().strOrgDptNo = orgCode.isEmpty() ? QStringLiteral("1111") : orgCode;
-
         Connection conn(QStringLiteral("generate"));
         conn.openOrThrow(address, book);
+        Session session(conn);
+        session.book.strOrgDptNo = orgCode.isEmpty() ? QStringLiteral("1111") : orgCode;
         QElapsedTimer timer;
         timer.start();
-        const GeneratedData data = GenerateBookData(conn, sizes, seed);
+        const GeneratedData data = GenerateBookData(session, sizes, seed);
         const qint64 ns = timer.nsecsElapsed();
         const qint64 rows = 2 * data.goods.size() + data.stores.size() + data.suppliers.size();
         out << "engine " << engineName(address.engine()) << ", book " << book << ": "

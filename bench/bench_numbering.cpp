@@ -2,11 +2,12 @@
 // counter update on the same engine, so the ratio means something on a busy
 // machine. Engine: ORVEK_BENCH_ENGINE=sqlite (default) or postgres with the
 // ORVEK_TEST_PG_* variables (run it under scripts/with-postgres.sh).
-#include "ui/framework/context.h"
-#include "common/numbering.h"
 #include "base/paths.h"
 #include "book/accountbook.h"
 #include "book/catalog.h"
+#include "book/session.h"
+#include "common/numbering.h"
+#include "shell/menutree.h"
 #include "sql/connection.h"
 #include "sql/transaction.h"
 
@@ -43,13 +44,14 @@ int main(int argc, char** argv)
     Catalog::ensure(address);
     if (AccountBook::exists(address, book))
         AccountBook::drop(address, book);
-    AccountBook::create(address, book, {});
+    AccountBook::create(address, book, ProgramModules(), {});
     Connection conn(QStringLiteral("bench"));
     if (!conn.open(address, book))
         return 1;
-    ctx().intGetBillType = 1;
-    ctx().intOrderNoLength = 6;
-    ctx().strOrgDptNo = QStringLiteral("1111");
+    Session session(conn);
+    session.book.intGetBillType = 1;
+    session.book.intOrderNoLength = 6;
+    session.book.strOrgDptNo = QStringLiteral("1111");
 
     QElapsedTimer timer;
     timer.start();
@@ -60,7 +62,7 @@ int main(int argc, char** argv)
         });
     const qint64 floorMs = timer.restart();
     for (int i = 0; i < Numbers; ++i)
-        inTransaction(conn, [&] { NewOrderNo(conn, QStringLiteral("CKXSCheck"), true); });
+        inTransaction(conn, [&] { NewOrderNo(session, QStringLiteral("CKXSCheck"), true); });
     const qint64 numberingMs = timer.elapsed();
 
     QTextStream(stdout) << "engine " << (address.engine() == Engine::Sqlite ? "sqlite" : "postgres")

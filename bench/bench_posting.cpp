@@ -12,10 +12,10 @@
 // The two run in alternating rounds of R receipts, so both meet the same noise
 // of the machine; the ratio of the two times is the figure to watch. At the end
 // both books must hold the same receipts, lines and stock.
-#include "ui/framework/context.h"
 #include "base/decimal.h"
+#include "book/accountbook.h"
+#include "book/session.h"
 #include "sql/connection.h"
-#include "ui/framework/tdmfm.h"
 #include "sql/transaction.h"
 #include "support/benchenv.h"
 #include "support/bookgenerator.h"
@@ -106,7 +106,7 @@ Document receiptDocument(const PlannedReceipt& r, const QDate& date)
     doc.master.setValue(0, "StoreNo", r.storeNo);
     doc.master.setValue(0, "InOutTypeNo", PurchaseReceiving);
     doc.master.setValue(0, "CollateType", 0);
-    doc.master.setValue(0, "Operator", ctx().strUserName);
+    doc.master.setValue(0, "Operator", QLatin1String(AccountBook::AdminUserName));
     doc.lines = RecordSet({"OrderNo", "SerialNo", "GoodsNo", "Quantity", "Price", "BuyAmount",
                            "TaxRate", "TaxAmount", "Amount", "CKPrice", "CKAmount", "Unit"});
     for (const PlannedLine& l : r.lines) {
@@ -150,7 +150,7 @@ public:
     void write(const PlannedReceipt& r, const QString& orderNo, const QDate& date)
     {
         Transaction t(m_conn);
-        const QString& user = ctx().strUserName;
+        const QString user = QLatin1String(AccountBook::AdminUserName);
         m_master.run({orderNo, date, r.supplierNo, r.storeNo, PurchaseReceiving, user,
                       r.amount.toVariant(), r.ckAmount.toVariant(), int(r.lines.size()), user,
                       QDateTime::currentDateTime()});
@@ -286,10 +286,12 @@ int main(int argc, char** argv)
         BenchEnv env(address);
         const QString serviceBook = env.createBook(QStringLiteral("benchpost_service"));
         const QString floorBook = env.createBook(QStringLiteral("benchpost_floor"));
-        Connection& service = mainConnection();
+        Connection serviceConnection(QStringLiteral("bench-service"));
+        Session service(serviceConnection);
         loginAsAdministrator(service, address, serviceBook);
-        Connection floor(QStringLiteral("bench-floor"));
-        floor.openOrThrow(address, floorBook);
+        Connection floorConnection(QStringLiteral("bench-floor"));
+        Session floor(floorConnection);
+        loginAsAdministrator(floor, address, floorBook);
 
         QElapsedTimer timer;
         timer.start();
@@ -301,7 +303,7 @@ int main(int argc, char** argv)
         const QList<PlannedReceipt> planned = plan(data, receipts, lines, seed);
         const QDate date = QDate::currentDate();
         const PurchaseReceiptRules rules;
-        FloorWriter writer(floor);
+        FloorWriter writer(floorConnection);
         qint64 serviceNs = 0;
         qint64 floorNs = 0;
         auto runService = [&](int from, int to) {
@@ -338,7 +340,7 @@ int main(int argc, char** argv)
             }
         }
 
-        if (summary(service) != summary(floor))
+        if (summary(serviceConnection) != summary(floorConnection))
             throw std::runtime_error("the service and the floor left different rows");
 
         out << "posting benchmark, engine " << engineName(address.engine()) << ": K=" << receipts
@@ -353,7 +355,7 @@ int main(int argc, char** argv)
             << (floorNs > 0 ? QString::number(double(serviceNs) / double(floorNs), 'f', 1)
                             : QStringLiteral("-"))
             << "\n  check: both books hold the same receipts, lines and stock\n"
-            << lastBuyingGap(service) << countedWarnings() << Qt::flush;
+            << lastBuyingGap(serviceConnection) << countedWarnings() << Qt::flush;
         return 0;
     } catch (const std::exception& e) {
         QTextStream(stderr) << countedWarnings() << "bench_posting: " << e.what() << Qt::endl;

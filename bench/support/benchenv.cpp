@@ -1,14 +1,15 @@
 #include "support/benchenv.h"
+#include "shell/menutree.h"
 
-#include "shell/login.h"
-#include "shell/serverconfig.h"
-#include "ui/framework/context.h"
+#include "book/session.h"
+
 #include "base/decimal.h"
 #include "book/accountbook.h"
 #include "book/catalog.h"
+#include "shell/login.h"
+#include "shell/serverconfig.h"
 #include "sql/connection.h"
 #include "sql/dberror.h"
-#include "ui/framework/tdmfm.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -85,7 +86,6 @@ BenchEnv::BenchEnv(const ServerAddress& address) : m_address(address)
 
 BenchEnv::~BenchEnv()
 {
-    mainConnection().close();
     if (m_address.engine() != Engine::Postgres)
         return; // the home folder goes with its books
     for (const QString& book : m_books) {
@@ -111,7 +111,7 @@ QString BenchEnv::createBook(const QString& base)
     const QString name = m_address.engine() == Engine::Postgres ? base + u'_' + m_tag : base;
     if (AccountBook::exists(m_address, name))
         AccountBook::drop(m_address, name);
-    AccountBook::create(m_address, name, {});
+    AccountBook::create(m_address, name, ProgramModules(), {});
     m_books << name;
     Connection catalog(QStringLiteral("bench-catalog"));
     catalog.openOrThrow(m_address, QStringLiteral("MSDB"));
@@ -120,7 +120,7 @@ QString BenchEnv::createBook(const QString& base)
     return name;
 }
 
-void loginAsAdministrator(Connection& conn, const ServerAddress& address, const QString& dbName)
+void loginAsAdministrator(Session& session, const ServerAddress& address, const QString& dbName)
 {
     std::optional<Catalog::Account> account;
     {
@@ -130,13 +130,12 @@ void loginAsAdministrator(Connection& conn, const ServerAddress& address, const 
     }
     if (!account)
         throw std::runtime_error("the book " + dbName.toStdString() + " is not in the catalogue");
-    conn.openOrThrow(address, dbName);
-    Context& c = ctx();
-    c = Context();
-    Login::GetAccountSet(*account, c);
-    c.strUserNo = QLatin1String(AccountBook::AdminUserNo);
-    c.strUserCode = QLatin1String(AccountBook::AdminUserCode);
-    c.strUserName = QLatin1String(AccountBook::AdminUserName);
+    session.conn.openOrThrow(address, dbName);
+    session.book = BookSettings();
+    Login::GetAccountSet(*account, session.book);
+    session.user = SessionUser{QLatin1String(AccountBook::AdminUserNo),
+                               QLatin1String(AccountBook::AdminUserCode),
+                               QLatin1String(AccountBook::AdminUserName)};
 }
 
 BoundStatement::BoundStatement(Connection& conn, const QString& sql)

@@ -9,6 +9,7 @@
 #include <optional>
 
 class Connection;
+struct Session;
 class QCommandLineParser;
 
 // Where a benchmark runs, chosen like the tests choose it:
@@ -46,9 +47,9 @@ private:
     QStringList m_books;
 };
 
-// Opens `conn` on a registered book and fills the current context as the
-// administrator's login does (the book's options from the catalogue).
-void loginAsAdministrator(Connection& conn, const ServerAddress& address, const QString& dbName);
+// Opens the session's connection on a registered book and fills the session as
+// the administrator's login does (the book's options from the catalogue).
+void loginAsAdministrator(Session& session, const ServerAddress& address, const QString& dbName);
 
 // One statement prepared once and run many times with new values, as the
 // plainest client code would write it. Values are bound the way Connection

@@ -1,6 +1,6 @@
 #include "support/bookgenerator.h"
 
-#include "ui/framework/context.h"
+#include "book/session.h"
 #include "common/numbering.h"
 #include "sql/connection.h"
 #include "sql/transaction.h"
@@ -32,13 +32,11 @@ qint64 power10(int width)
     return p;
 }
 
-// The serial of the next free key (ctx().strOrgDptNo + KeyWidth digits).
-qint64 firstKeySerial(Connection& conn, const QString& table, const QString& field, int count)
+// The serial of the next free key (the organisation code + KeyWidth digits).
+qint64 firstKeySerial(Session& s, const QString& table, const QString& field, int count)
 {
-    const QString key = NewTableSerialNo(conn, table, field, KeyWidth);
-    if (key.isEmpty())
-        throw std::runtime_error("no free key in " + table.toStdString());
-    const qint64 first = key.mid(ctx().strOrgDptNo.size()).toLongLong();
+    const QString key = NewTableSerialNo(s, table, field, KeyWidth);
+    const qint64 first = key.mid(s.book.strOrgDptNo.size()).toLongLong();
     if (first + count - 1 >= power10(KeyWidth))
         throw std::runtime_error(QStringLiteral("%1 has room for %2 more rows only")
                                      .arg(table)
@@ -65,9 +63,9 @@ qint64 firstBarcodeSerial(Connection& conn)
     return greatest.isEmpty() ? 1 : greatest.mid(2, 10).toLongLong() + 1;
 }
 
-QString keyOf(qint64 serial)
+QString keyOf(const Session& s, qint64 serial)
 {
-    return ctx().strOrgDptNo + padded(serial, KeyWidth);
+    return s.book.strOrgDptNo + padded(serial, KeyWidth);
 }
 
 // Runs `row(i)` for i in [0, count), one transaction per batch.
@@ -96,8 +94,9 @@ int Ean13CheckDigit(const QString& twelveDigits)
     return (10 - sum % 10) % 10;
 }
 
-GeneratedData GenerateBookData(Connection& conn, const GeneratorSizes& sizes, quint32 seed)
+GeneratedData GenerateBookData(Session& s, const GeneratorSizes& sizes, quint32 seed)
 {
+    Connection& conn = s.conn;
     if (sizes.goods < 0 || sizes.stores < 0 || sizes.suppliers < 0 || sizes.batch < 1)
         throw std::invalid_argument("sizes must not be negative and a batch has a row at least");
     GeneratedData out;
@@ -106,7 +105,7 @@ GeneratedData GenerateBookData(Connection& conn, const GeneratorSizes& sizes, qu
 
     if (sizes.goods > 0) {
         const qint64 firstKey =
-            firstKeySerial(conn, QStringLiteral("JBGoods"), QStringLiteral("GoodsNo"), sizes.goods);
+            firstKeySerial(s, QStringLiteral("JBGoods"), QStringLiteral("GoodsNo"), sizes.goods);
         const qint64 firstCodeNo =
             firstCode(conn, QStringLiteral("JBGoods"), QStringLiteral("GoodsCode"), GoodsCodeWidth,
                       sizes.goods);
@@ -123,7 +122,7 @@ GeneratedData GenerateBookData(Connection& conn, const GeneratorSizes& sizes, qu
         std::uniform_int_distribution<int> margin(120, 160); // selling price in % of buying
         const QString unit = QStringLiteral("pcs");
         inBatches(conn, sizes.goods, batch, [&](int i) {
-            const QString goodsNo = keyOf(firstKey + i);
+            const QString goodsNo = keyOf(s, firstKey + i);
             const QString code = padded(firstCodeNo + i, GoodsCodeWidth);
             const QString twelve = BarcodePrefix + padded(firstBarcode + i, 10);
             const QString ean = twelve + QString::number(Ean13CheckDigit(twelve));
@@ -138,8 +137,8 @@ GeneratedData GenerateBookData(Connection& conn, const GeneratorSizes& sizes, qu
     }
 
     if (sizes.stores > 0) {
-        const qint64 firstKey = firstKeySerial(conn, QStringLiteral("JBStore"),
-                                               QStringLiteral("StoreNo"), sizes.stores);
+        const qint64 firstKey =
+            firstKeySerial(s, QStringLiteral("JBStore"), QStringLiteral("StoreNo"), sizes.stores);
         const qint64 firstCodeNo =
             firstCode(conn, QStringLiteral("JBStore"), QStringLiteral("StoreCode"), StoreCodeWidth,
                       sizes.stores);
@@ -147,13 +146,13 @@ GeneratedData GenerateBookData(Connection& conn, const GeneratorSizes& sizes, qu
                                                   "StoreName, StopFlag) VALUES (?, ?, ?, 0)"));
         inBatches(conn, sizes.stores, batch, [&](int i) {
             const QString code = padded(firstCodeNo + i, StoreCodeWidth);
-            store.run({keyOf(firstKey + i), code, QString(QStringLiteral("Warehouse ") + code)});
-            out.stores << keyOf(firstKey + i);
+            store.run({keyOf(s, firstKey + i), code, QString(QStringLiteral("Warehouse ") + code)});
+            out.stores << keyOf(s, firstKey + i);
         });
     }
 
     if (sizes.suppliers > 0) {
-        const qint64 firstKey = firstKeySerial(conn, QStringLiteral("JBSupplier"),
+        const qint64 firstKey = firstKeySerial(s, QStringLiteral("JBSupplier"),
                                                QStringLiteral("SupplierNo"), sizes.suppliers);
         const qint64 firstCodeNo =
             firstCode(conn, QStringLiteral("JBSupplier"), QStringLiteral("SupplierCode"),
@@ -163,8 +162,9 @@ GeneratedData GenerateBookData(Connection& conn, const GeneratorSizes& sizes, qu
                                  "StopFlag) VALUES (?, ?, ?, 0)"));
         inBatches(conn, sizes.suppliers, batch, [&](int i) {
             const QString code = padded(firstCodeNo + i, SupplierCodeWidth);
-            supplier.run({keyOf(firstKey + i), code, QString(QStringLiteral("Supplier ") + code)});
-            out.suppliers << keyOf(firstKey + i);
+            supplier.run(
+                {keyOf(s, firstKey + i), code, QString(QStringLiteral("Supplier ") + code)});
+            out.suppliers << keyOf(s, firstKey + i);
         });
     }
     return out;

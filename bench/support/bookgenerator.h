@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class Connection;
+struct Session;
 
 struct GeneratorSizes {
     int goods = 2000;
@@ -29,11 +30,11 @@ struct GeneratedData {
 // Adds goods (each with a main EAN-13 barcode in JBGoodsBarCode and JBGoods,
 // buying, selling and member prices), stores and suppliers to an open account
 // book. Keys continue after the greatest ones of the organisation code in
-// ctx().strOrgDptNo and codes after the greatest numeric codes, so a book that
+// the session's organisation code and codes after the greatest numeric codes, so a book that
 // has data already can be filled further. Statements are prepared once and run
 // with bound values, one transaction per `batch` rows. The same seed gives the
 // same names and prices. Throws DbError or std::runtime_error.
-GeneratedData GenerateBookData(Connection& conn, const GeneratorSizes& sizes, quint32 seed = 1);
+GeneratedData GenerateBookData(Session& s, const GeneratorSizes& sizes, quint32 seed = 1);
 
 // The EAN-13 check digit of the first twelve digits.
 int Ean13CheckDigit(const QString& twelveDigits);

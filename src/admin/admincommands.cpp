@@ -1,5 +1,6 @@
 #include "admin/admincommands.h"
 
+#include "shell/menutree.h"
 #include "shell/accountcreation.h"
 #include "shell/autobackup.h"
 #include "shell/backup.h"
@@ -96,7 +97,7 @@ void upgradeBook(const ServerAddress& address, const QString& dbName, QTextStrea
         out << dbName << " is up to date (version " << from << ")." << Qt::endl;
         return;
     }
-    const int to = AccountBook::upgrade(book);
+    const int to = AccountBook::upgrade(book, ProgramModules());
     out << dbName << " upgraded from version " << from << " to " << to << '.' << Qt::endl;
 }
 

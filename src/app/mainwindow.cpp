@@ -1,26 +1,28 @@
 #include "app/mainwindow.h"
+#include "book/session.h"
 
+#include "base/inifile.h"
+#include "base/paths.h"
+#include "common/userlog.h"
 #include "shell/autobackup.h"
 #include "shell/autotimes.h"
 #include "shell/menutree.h"
 #include "shell/officepoll.h"
+#include "sql/connection.h"
+#include "ui/basedata/goodswindows.h"
+#include "ui/basedata/partnerwindows.h"
+#include "ui/framework/context.h"
+#include "ui/framework/failures.h"
+#include "ui/framework/messages.h"
+#include "ui/framework/rootselect.h"
+#include "ui/framework/tdmfm.h"
+#include "ui/framework/windowregistry.h"
 #include "ui/shell/aboutdialog.h"
 #include "ui/shell/autobackupdialog.h"
 #include "ui/shell/backupdialogs.h"
 #include "ui/shell/createaccount.h"
 #include "ui/shell/oarec.h"
 #include "ui/shell/systemreset.h"
-#include "ui/framework/windowregistry.h"
-#include "ui/basedata/goodswindows.h"
-#include "ui/basedata/partnerwindows.h"
-#include "ui/framework/context.h"
-#include "base/inifile.h"
-#include "ui/framework/messages.h"
-#include "base/paths.h"
-#include "sql/connection.h"
-#include "ui/framework/tdmfm.h"
-#include "ui/framework/rootselect.h"
-#include "common/userlog.h"
 #include "ui/trade/purchasereceiptwindow.h"
 #include "ui/users/userwindows.h"
 
@@ -216,7 +218,7 @@ void TfrmMain::IniForm()
 void TfrmMain::applyMenuVisibility()
 {
     if (m_oaMenu)
-        m_oaMenu->menuAction()->setVisible(ctx().blnUseOA);
+        m_oaMenu->menuAction()->setVisible(mainSession().book.blnUseOA);
 }
 
 // Panels 0 to 2; after a change of account book the labels carry a space
@@ -224,8 +226,8 @@ void TfrmMain::applyMenuVisibility()
 void TfrmMain::fillStatusBar(const QString& separator)
 {
     m_panels[0]->setText(tr("Server Name:") + separator + ctx().strServerName);
-    m_panels[1]->setText(tr("Account-book Name:") + separator + ctx().strAccountName);
-    m_panels[2]->setText(tr("Operator:") + separator + ctx().strUserName);
+    m_panels[1]->setText(tr("Account-book Name:") + separator + mainSession().book.strAccountName);
+    m_panels[2]->setText(tr("Operator:") + separator + mainSession().user.strUserName);
 }
 
 QString TfrmMain::statusPanelText(int panel) const
@@ -350,7 +352,7 @@ void TfrmMain::arrangeMinimized()
 void TfrmMain::changeOperator()
 {
     if (changeOperatorHook && changeOperatorHook())
-        m_panels[2]->setText(tr("Operator:") + ctx().strUserName);
+        m_panels[2]->setText(tr("Operator:") + mainSession().user.strUserName);
 }
 
 void TfrmMain::changeAccount()
@@ -363,7 +365,7 @@ void TfrmMain::changeAccount()
     fillStatusBar(QStringLiteral(" "));
     // The new book decides whether office messages are used.
     applyMenuVisibility();
-    if (ctx().blnUseOA)
+    if (mainSession().book.blnUseOA)
         startOfficePoll();
     else
         m_officeTimer.stop();
@@ -383,7 +385,7 @@ void TfrmMain::showEvent(QShowEvent* event)
     m_shownOnce = true;
     showChildWindow(QStringLiteral("TfrmGuidForm"));
     showChildWindow(QStringLiteral("TfrmMainDock"));
-    if (ctx().blnUseOA)
+    if (mainSession().book.blnUseOA)
         startOfficePoll();
 }
 
@@ -403,7 +405,7 @@ void TfrmMain::closeEvent(QCloseEvent* event)
     m_officeTimer.stop();
     m_autoTimer.stop();
     m_backupTimer.stop();
-    WriteUserLog(ctx().strUserName, QStringLiteral("exit system"));
+    LogOperatorAction(QStringLiteral("exit system"));
     event->accept();
 }
 
@@ -411,7 +413,7 @@ void TfrmMain::pollOfficeMessages()
 {
     try {
         const QList<OfficeMessage> messages =
-            takeUnreadOfficeMessages(mainConnection(), ctx().strUserNo);
+            takeUnreadOfficeMessages(mainConnection(), mainSession().user.strUserNo);
         int stacked = 0;
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (w->objectName() == u"frmOARec" && w->isVisible())
@@ -455,12 +457,12 @@ void TfrmMain::runScheduledBackups()
     const QScopedValueRollback<bool> running(m_backupRunning, true);
     const AutoBackup::RunResult result = AutoBackup::runDue(mainConnection());
     if (result.outcome == AutoBackup::RunResult::Outcome::Done) {
-        WriteUserLog(ctx().strUserName, tr("Automatic backup written to %1").arg(result.file));
+        LogOperatorAction(tr("Automatic backup written to %1").arg(result.file));
     } else if (result.outcome == AutoBackup::RunResult::Outcome::Failed &&
                result.moment.isValid() && result.moment != m_lastLoggedBackupFailure) {
         // Failures before a backup started (the book out of reach) are not the
         // backup's; the next check tries again.
         m_lastLoggedBackupFailure = result.moment;
-        WriteUserLog(ctx().strUserName, tr("Automatic backup failed: %1").arg(result.error));
+        LogOperatorAction(tr("Automatic backup failed: %1").arg(result.error));
     }
 }

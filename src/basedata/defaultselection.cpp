@@ -1,8 +1,8 @@
 #include "basedata/defaultselection.h"
 
-#include "ui/framework/context.h"
 #include "base/inifile.h"
 #include "base/paths.h"
+#include "book/session.h"
 #include "sql/connection.h"
 
 #include <QSqlQuery>
@@ -14,20 +14,20 @@ struct KindInfo {
     const char* table;
     const char* keyField;
     const char* nameField;
-    QString Context::*current;
+    QString BookSettings::*current;
 };
 
 KindInfo infoOf(DefaultKind kind)
 {
     switch (kind) {
     case DefaultKind::Store:
-        return {"JBStore", "StoreNo", "StoreName", &Context::strDefStoreNo};
+        return {"JBStore", "StoreNo", "StoreName", &BookSettings::strDefStoreNo};
     case DefaultKind::Client:
-        return {"JBClient", "ClientNo", "ClientName", &Context::strDefClientNo};
+        return {"JBClient", "ClientNo", "ClientName", &BookSettings::strDefClientNo};
     case DefaultKind::Supplier:
         break;
     }
-    return {"JBSupplier", "SupplierNo", "SupplierName", &Context::strDefSupplierNo};
+    return {"JBSupplier", "SupplierNo", "SupplierName", &BookSettings::strDefSupplierNo};
 }
 
 const QString Section = QStringLiteral("Select");
@@ -52,11 +52,11 @@ QString StoredDefault(DefaultKind kind)
     return ReadIniString(Paths::configFile(), Section, QLatin1String(infoOf(kind).keyField));
 }
 
-bool SetDefault(DefaultKind kind, const QString& key)
+bool SetDefault(Session& s, DefaultKind kind, const QString& key)
 {
     const KindInfo info = infoOf(kind);
     if (!WriteIniString(Paths::configFile(), Section, QLatin1String(info.keyField), key))
         return false;
-    ctx().*info.current = key;
+    s.book.*info.current = key;
     return true;
 }

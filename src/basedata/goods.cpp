@@ -1,11 +1,13 @@
 #include "basedata/goods.h"
 
-#include "ui/framework/context.h"
+#include "base/refusal.h"
+#include "book/schema/tables.h"
+#include "book/session.h"
+#include "book/textwidths.h"
 #include "common/numbering.h"
 #include "common/rights.h"
 #include "sql/connection.h"
 #include "sql/dberror.h"
-#include "book/schema/tables.h"
 #include "sql/transaction.h"
 
 #include <QCoreApplication>
@@ -28,7 +30,7 @@ const QString GoodsNoField = QStringLiteral("GoodsNo");
 
 // A save or delete the user has to correct; thrown inside the transaction so
 // that it rolls back, and turned into the outcome's message.
-struct Refusal {
+struct GoodsRefusal {
     QString message;
     QString field;
 };
@@ -38,6 +40,13 @@ GoodsOutcome failed(const QString& message, const QString& field = {})
     GoodsOutcome out;
     out.message = message;
     out.field = field;
+    return out;
+}
+
+GoodsOutcome refused(Refused::Code code)
+{
+    GoodsOutcome out = failed(RefusalText(code));
+    out.refusal = code;
     return out;
 }
 
@@ -74,7 +83,7 @@ public:
         QSqlQuery q =
             conn.exec(QStringLiteral("SELECT * FROM JBGoods WHERE GoodsNo = ?"), {save.goodsNo});
         if (!q.next())
-            throw Refusal{tr("The goods no longer exists."), {}};
+            throw GoodsRefusal{tr("The goods no longer exists."), {}};
         m_stored = q.record();
     }
 
@@ -112,20 +121,23 @@ void checkUnits(const GoodsValues& goods)
     const QVariant smallQty = goods.value(QStringLiteral("SmallUnitQty"));
     const QVariant bigQty = goods.value(QStringLiteral("BigUnitQty"));
     if ((smallUnit || bigUnit) && !filled(goods.value(QStringLiteral("BaseUnit"))))
-        throw Refusal{tr("Please input the basic unit when the small unit or packing  unit is not "
-                         "empty!"),
-                      QStringLiteral("SmallUnit")};
+        throw GoodsRefusal{
+            tr("Please input the basic unit when the small unit or packing  unit is not "
+               "empty!"),
+            QStringLiteral("SmallUnit")};
     if (smallUnit != filled(smallQty))
-        throw Refusal{tr("The unit related data can not be empty!"), QStringLiteral("SmallUnit")};
+        throw GoodsRefusal{tr("The unit related data can not be empty!"),
+                           QStringLiteral("SmallUnit")};
     if (bigUnit != filled(bigQty))
-        throw Refusal{tr("The unit related data can not be empty!"), QStringLiteral("BigUnit")};
+        throw GoodsRefusal{tr("The unit related data can not be empty!"),
+                           QStringLiteral("BigUnit")};
     const QList<std::pair<QVariant, const char*>> quantities{{smallQty, "SmallUnitQty"},
                                                              {bigQty, "BigUnitQty"}};
     for (const auto& [quantity, column] : quantities) {
         bool ok = true;
         if (filled(quantity) && !(Decimal::fromVariant(quantity, &ok) > Decimal(0) && ok))
-            throw Refusal{tr("The quantity of a unit must be a number greater than 0!"),
-                          QLatin1String(column)};
+            throw GoodsRefusal{tr("The quantity of a unit must be a number greater than 0!"),
+                               QLatin1String(column)};
     }
 }
 
@@ -133,7 +145,8 @@ void checkRequiredTexts(const GoodsValues& goods, bool isNew)
 {
     if ((isNew || goods.given(QStringLiteral("GoodsName"))) &&
         goods.text(QStringLiteral("GoodsName")).isEmpty())
-        throw Refusal{tr("The name of the goods can not be empty!"), QStringLiteral("GoodsName")};
+        throw GoodsRefusal{tr("The name of the goods can not be empty!"),
+                           QStringLiteral("GoodsName")};
 }
 
 // The given values as they are written: texts trimmed, empty references null,
@@ -192,6 +205,7 @@ QString barCodeTakenMessage(Connection& conn, const QString& barCode)
 void claimBarCode(Connection& conn, const QString& goodsNo, const QString& barCode, int unitType,
                   bool main)
 {
+    CheckTextWidth(QStringLiteral("JBGoodsBarCode"), QStringLiteral("BarCode"), barCode);
     try {
         Transaction savepoint(conn);
         conn.exec(QStringLiteral("INSERT INTO JBGoodsBarCode (BarCode, GoodsNo, UnitType, "
@@ -201,7 +215,7 @@ void claimBarCode(Connection& conn, const QString& goodsNo, const QString& barCo
     } catch (const DbError& e) {
         if (e.kind() != DbError::Kind::UniqueViolation)
             throw;
-        throw Refusal{barCodeTakenMessage(conn, barCode), QStringLiteral("BarCode")};
+        throw GoodsRefusal{barCodeTakenMessage(conn, barCode), QStringLiteral("BarCode")};
     }
 }
 
@@ -251,23 +265,23 @@ void checkComponents(Connection& conn, const QString& goodsNo,
     QSet<QString> listed;
     for (const GoodsComponent& c : components) {
         if (c.goodsNo == goodsNo)
-            throw Refusal{tr("A goods can not be a component of itself!"), {}};
+            throw GoodsRefusal{tr("A goods can not be a component of itself!"), {}};
         if (listed.contains(c.goodsNo))
-            throw Refusal{tr("Goods : ") + goodsLabel(conn, c.goodsNo) + tr(" exist!"), {}};
+            throw GoodsRefusal{tr("Goods : ") + goodsLabel(conn, c.goodsNo) + tr(" exist!"), {}};
         listed.insert(c.goodsNo);
         if (c.quantity <= Decimal(0) || c.loseRate < Decimal(0))
-            throw Refusal{tr("Goods : %1: the quantity must be greater than 0 and the wastage "
-                             "rate not negative!")
-                              .arg(goodsLabel(conn, c.goodsNo)),
-                          {}};
+            throw GoodsRefusal{tr("Goods : %1: the quantity must be greater than 0 and the wastage "
+                                  "rate not negative!")
+                                   .arg(goodsLabel(conn, c.goodsNo)),
+                               {}};
     }
     const QHash<QString, QStringList> edges = otherAssemblies(conn, goodsNo);
     for (const GoodsComponent& c : components)
         if (reaches(edges, c.goodsNo, goodsNo))
-            throw Refusal{tr("Goods : %1 is assembled from this goods, so it can not be a "
-                             "component of it!")
-                              .arg(goodsLabel(conn, c.goodsNo)),
-                          {}};
+            throw GoodsRefusal{tr("Goods : %1 is assembled from this goods, so it can not be a "
+                                  "component of it!")
+                                   .arg(goodsLabel(conn, c.goodsNo)),
+                               {}};
 }
 
 void writeComponents(Connection& conn, const QString& goodsNo, bool assembled,
@@ -285,16 +299,12 @@ void writeComponents(Connection& conn, const QString& goodsNo, bool assembled,
                   {goodsNo, c.goodsNo, c.quantity.toVariant(), c.loseRate.toVariant()});
 }
 
-QString newGoodsKey(Connection& conn)
+GoodsOutcome saveInTransaction(Session& s, const GoodsSave& save)
 {
-    return NewTableSerialNo(conn, Goods, GoodsNoField, 6);
-}
-
-GoodsOutcome saveInTransaction(Connection& conn, const GoodsSave& save)
-{
+    Connection& conn = s.conn;
     const bool isNew = save.goodsNo.isEmpty();
-    if (isNew && ctx().strOrgDptNo.isEmpty())
-        throw Refusal{tr("请在本单位信息中设置机构标志"), {}};
+    if (isNew && s.book.strOrgDptNo.isEmpty())
+        throw GoodsRefusal{RefusalText(Refused::NoOrganisation), {}};
     const GoodsValues current(conn, save);
     checkRequiredTexts(current, isNew);
     checkUnits(current);
@@ -308,7 +318,9 @@ GoodsOutcome saveInTransaction(Connection& conn, const GoodsSave& save)
     }
     const RecordTarget target{Goods, GoodsNoField};
     if (isNew) {
-        out.goodsNo = InsertRecord(conn, target, values, newGoodsKey);
+        out.goodsNo = InsertRecord(conn, target, values, [&s](Connection&) {
+            return NewTableSerialNo(s, Goods, GoodsNoField, 6);
+        });
     } else {
         out.goodsNo = save.goodsNo;
         UpdateRecord(conn, target, out.goodsNo, values);
@@ -344,7 +356,7 @@ template <typename Work> GoodsOutcome runRefusable(Connection& conn, Work work)
     GoodsOutcome out;
     try {
         inTransaction(conn, [&] { out = work(); });
-    } catch (const Refusal& r) {
+    } catch (const GoodsRefusal& r) {
         return failed(r.message, r.field);
     }
     return out;
@@ -388,19 +400,19 @@ namespace
 {
 
 // The goods window's rights hold for whoever writes goods, window or not.
-bool operatorMay(Connection& conn, const char* rightName)
+bool operatorMay(Session& s, const char* rightName)
 {
-    return CurrentOperatorMay(conn, QStringLiteral("frmGoodsInfo"), QLatin1String(rightName));
+    return CurrentOperatorMay(s, QStringLiteral("frmGoodsInfo"), QLatin1String(rightName));
 }
 
 } // namespace
 
-GoodsOutcome SaveGoods(Connection& conn, const GoodsSave& goods)
+GoodsOutcome SaveGoods(Session& s, const GoodsSave& goods)
 {
-    if (!operatorMay(conn, goods.goodsNo.isEmpty() ? "bAdd" : "bEdit"))
-        return failed(NotAuthorizedMessage());
+    if (!operatorMay(s, goods.goodsNo.isEmpty() ? "bAdd" : "bEdit"))
+        return refused(Refused::NotAuthorized);
     try {
-        return runRefusable(conn, [&] { return saveInTransaction(conn, goods); });
+        return runRefusable(s.conn, [&] { return saveInTransaction(s, goods); });
     } catch (const DbError& e) {
         return failedSave(e);
     } catch (const std::overflow_error& e) {
@@ -408,11 +420,12 @@ GoodsOutcome SaveGoods(Connection& conn, const GoodsSave& goods)
     }
 }
 
-GoodsOutcome AddGoodsBarCode(Connection& conn, const QString& goodsNo, const QString& barCode,
+GoodsOutcome AddGoodsBarCode(Session& s, const QString& goodsNo, const QString& barCode,
                              int unitType)
 {
-    if (!operatorMay(conn, "bEdit"))
-        return failed(NotAuthorizedMessage());
+    if (!operatorMay(s, "bEdit"))
+        return refused(Refused::NotAuthorized);
+    Connection& conn = s.conn;
     const QString code = NormalizedBarCode(barCode);
     if (code.isEmpty())
         return failed(tr("The bar code can not be empty!"), QStringLiteral("BarCode"));
@@ -429,10 +442,11 @@ GoodsOutcome AddGoodsBarCode(Connection& conn, const QString& goodsNo, const QSt
     }
 }
 
-GoodsOutcome DeleteGoods(Connection& conn, const QString& goodsNo)
+GoodsOutcome DeleteGoods(Session& s, const QString& goodsNo)
 {
-    if (!operatorMay(conn, "bDelete"))
-        return failed(NotAuthorizedMessage());
+    if (!operatorMay(s, "bDelete"))
+        return refused(Refused::NotAuthorized);
+    Connection& conn = s.conn;
     const QVariant sysFlag =
         conn.scalar(QStringLiteral("SELECT SysFlag FROM JBGoods WHERE GoodsNo = ?"), {goodsNo});
     if (sysFlag.isNull())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/decimal.h"
+#include "base/refusal.h"
 #include "common/recordedit.h"
 
 #include <QList>
@@ -8,6 +9,7 @@
 #include <optional>
 
 class Connection;
+struct Session;
 
 // Saving and deleting goods (JBGoods with its barcodes and components), and the
 // reads the goods and unit pickers need. Failures come back as a message for
@@ -34,25 +36,26 @@ struct GoodsSave {
 
 struct GoodsOutcome {
     bool ok = false;
-    QString goodsNo;   // the key, made for a new goods
-    QString goodsCode; // as saved, filled in when it was left empty
-    QString message;   // why it failed
-    QString field;     // column to focus on failure, empty when none fits
+    QString goodsNo;                       // the key, made for a new goods
+    QString goodsCode;                     // as saved, filled in when it was left empty
+    QString message;                       // why it failed
+    Refused::Code refusal = Refused::None; // the refusal, where the message is one
+    QString field;                         // column to focus on failure, empty when none fits
 };
 
 // Validates and writes the goods, its main barcode and its components in one
 // transaction (a savepoint of the caller's, if any). A new goods gets the next
 // key of width 6 and, with an empty code, the next 5-digit code.
-GoodsOutcome SaveGoods(Connection& conn, const GoodsSave& goods);
+GoodsOutcome SaveGoods(Session& s, const GoodsSave& goods);
 
 // Adds an extra barcode of a goods for a unit (0 basic, 1 small, 2 packing).
-GoodsOutcome AddGoodsBarCode(Connection& conn, const QString& goodsNo, const QString& barCode,
+GoodsOutcome AddGoodsBarCode(Session& s, const QString& goodsNo, const QString& barCode,
                              int unitType = 0);
 
 // Deletes a goods with its components, barcodes and empty stock rows; refused
 // for system rows and while anything else still refers to the goods, with the
 // reason in the message.
-GoodsOutcome DeleteGoods(Connection& conn, const QString& goodsNo);
+GoodsOutcome DeleteGoods(Session& s, const QString& goodsNo);
 
 // Barcodes are compared without surrounding blanks and without regard to case.
 QString NormalizedBarCode(const QString& barCode);

@@ -1,10 +1,11 @@
 #include "basedata/organ.h"
 
-#include "ui/framework/context.h"
 #include "book/catalog.h"
+#include "book/schema/tables.h"
+#include "book/session.h"
+#include "book/textwidths.h"
 #include "sql/connection.h"
 #include "sql/dberror.h"
-#include "book/schema/tables.h"
 #include "sql/transaction.h"
 
 #include <QCoreApplication>
@@ -24,6 +25,26 @@ bool hasColumn(const TableDef& table, const QString& column)
         if (c.name == column)
             return true;
     return false;
+}
+
+// The columns SaveOrgan writes, in the order of its values.
+const QStringList OrganColumns{QStringLiteral("OrganNo"),   QStringLiteral("OrganCode"),
+                               QStringLiteral("OrganName"), QStringLiteral("Telephone"),
+                               QStringLiteral("Fax"),       QStringLiteral("LegMan"),
+                               QStringLiteral("Address"),   QStringLiteral("Email"),
+                               QStringLiteral("Url"),       QStringLiteral("Memo")};
+
+// Writes the one organisation row, replacing every column but the key.
+QString organUpsert()
+{
+    QStringList updates;
+    for (const QString& column : OrganColumns.mid(1))
+        updates << column + QStringLiteral(" = excluded.") + column;
+    return QStringLiteral("INSERT INTO JBOrgan (%1) VALUES (%2) ON CONFLICT (OrganNo) DO UPDATE "
+                          "SET %3")
+        .arg(OrganColumns.join(QStringLiteral(", ")),
+             QStringList(OrganColumns.size(), QStringLiteral("?")).join(QStringLiteral(", ")),
+             updates.join(QStringLiteral(", ")));
 }
 
 bool isAllDigits(const QString& text)
@@ -90,13 +111,26 @@ OrganCheck CheckOrgan(const OrganInfo& organ)
     return {};
 }
 
-OrganSaveResult SaveOrgan(Connection& book, Connection& catalog, const OrganInfo& organ)
+OrganSaveResult SaveOrgan(Session& s, Connection& catalog, const OrganInfo& organ)
 {
+    Connection& book = s.conn;
     const OrganCheck check = CheckOrgan(organ);
     if (!check.message.isEmpty())
         return {false, check.message, check.field};
     const QString code = organ.organCode.trimmed();
+    const QVariantList values{organ.organNo.trimmed(),
+                              code,
+                              organ.organName.trimmed(),
+                              organ.telephone,
+                              organ.fax,
+                              organ.legMan,
+                              organ.address,
+                              organ.email,
+                              organ.url,
+                              organ.memo};
     try {
+        for (qsizetype i = 0; i < OrganColumns.size(); ++i)
+            CheckTextWidth(QStringLiteral("JBOrgan"), OrganColumns[i], values[i]);
         Transaction t(book);
         const QString before = storedOrganCode(book, organ.organNo.trimmed());
         const bool codeChanged = before != code;
@@ -106,27 +140,18 @@ OrganSaveResult SaveOrgan(Connection& book, Connection& catalog, const OrganInfo
                     QStringLiteral("OrganCode")};
         book.exec(QStringLiteral("DELETE FROM JBOrgan WHERE OrganNo <> ?"),
                   {organ.organNo.trimmed()});
-        book.exec(QStringLiteral(
-                      "INSERT INTO JBOrgan (OrganNo, OrganCode, OrganName, Telephone, Fax, "
-                      "LegMan, Address, Email, Url, Memo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
-                      "ON CONFLICT (OrganNo) DO UPDATE SET OrganCode = excluded.OrganCode, "
-                      "OrganName = excluded.OrganName, Telephone = excluded.Telephone, "
-                      "Fax = excluded.Fax, LegMan = excluded.LegMan, "
-                      "Address = excluded.Address, Email = excluded.Email, "
-                      "Url = excluded.Url, Memo = excluded.Memo"),
-                  {organ.organNo.trimmed(), code, organ.organName.trimmed(), organ.telephone,
-                   organ.fax, organ.legMan, organ.address, organ.email, organ.url, organ.memo});
+        book.exec(organUpsert(), values);
         // The catalogue is another database: written last, and put back should
         // the book's commit fail.
-        const QString catalogued = ctx().strOrgDptNo;
-        Catalog::setOrgDptNo(catalog, ctx().intAccountNo, code);
+        const QString catalogued = s.book.strOrgDptNo;
+        Catalog::setOrgDptNo(catalog, s.book.intAccountNo, code);
         try {
             t.commit();
         } catch (const DbError&) {
-            Catalog::setOrgDptNo(catalog, ctx().intAccountNo, catalogued);
+            Catalog::setOrgDptNo(catalog, s.book.intAccountNo, catalogued);
             throw;
         }
-        ctx().strOrgDptNo = code;
+        s.book.strOrgDptNo = code;
         return {true, {}, {}};
     } catch (const DbError& e) {
         return {false, tr("Saving has failed") + QStringLiteral(": ") + e.message(), {}};

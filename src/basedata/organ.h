@@ -4,6 +4,7 @@
 #include <optional>
 
 class Connection;
+struct Session;
 
 // The company information: the one JBOrgan row and the organisation code that
 // prefixes every key made in the account book.
@@ -41,7 +42,7 @@ struct OrganSaveResult {
 };
 
 // Checks and saves the company information; a changed organisation code is
-// written to the catalogue for the open account book and becomes the code of
-// the running program. Refused when the code would change while base data are
+// written to the catalogue for the session's account book and becomes the
+// session's code. Refused when the code would change while base data are
 // in use. Keys already made keep their prefix.
-OrganSaveResult SaveOrgan(Connection& book, Connection& catalog, const OrganInfo& organ);
+OrganSaveResult SaveOrgan(Session& s, Connection& catalog, const OrganInfo& organ);

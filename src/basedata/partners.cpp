@@ -1,7 +1,9 @@
 #include "basedata/partners.h"
 
-#include "ui/framework/context.h"
 #include "base/decimal.h"
+#include "base/refusal.h"
+#include "book/session.h"
+#include "book/textwidths.h"
 #include "common/numbering.h"
 #include "common/rights.h"
 #include "sql/connection.h"
@@ -71,18 +73,65 @@ SaveResult failure(const QString& message, const QString& field = {})
     return {false, {}, message, field};
 }
 
-std::optional<SaveResult> firstMissing(const MasterTable& table, const ColumnValues& values,
-                                       bool isNew)
+SaveResult refused(Refused::Code code)
 {
+    SaveResult result = failure(RefusalText(code));
+    result.refusal = code;
+    return result;
+}
+
+// The flag and the fields that belong to it as the record will be after the
+// save: the given values over the stored ones (none for a new record).
+ColumnValues flaggedAfterSave(Connection& conn, const MasterTable& table, const QString& keyValue,
+                              const ColumnValues& values)
+{
+    QStringList fields{table.flagField};
+    for (const RequiredField& dependent : table.flaggedFields)
+        fields << dependent.field;
+    ColumnValues after;
+    std::optional<QSqlRecord> stored;
+    if (!keyValue.isEmpty())
+        stored = LoadRecord(conn,
+                            QStringLiteral("SELECT %1 FROM %2 WHERE 1=1")
+                                .arg(fields.join(QStringLiteral(", ")), table.table),
+                            table.keyField, keyValue);
+    for (const QString& field : fields) {
+        QVariant value;
+        if (indexOf(values, field) >= 0)
+            value = valueOf(values, field);
+        else if (stored)
+            value = stored->value(field);
+        after.append({field, value});
+    }
+    return after;
+}
+
+// A required field is checked when it is given, and always for a new record: an
+// edit changes the given columns only, so those it leaves are as stored.
+std::optional<SaveResult> firstMissing(Connection& conn, const MasterTable& table,
+                                       const QString& keyValue, const ColumnValues& values)
+{
+    const bool isNew = keyValue.isEmpty();
     for (const RequiredField& required : table.required) {
         // A new record's empty code is filled in on saving.
         const bool filledLater = isNew && required.field == table.codeField && table.codeWidth > 0;
-        if (!filledLater && isBlank(valueOf(values, required.field)))
+        const bool checked = isNew || indexOf(values, required.field) >= 0;
+        if (checked && !filledLater && isBlank(valueOf(values, required.field)))
             return failure(required.message, required.field);
     }
-    if (!table.flagField.isEmpty() && valueOf(values, table.flagField).toInt() == 1)
+    if (table.flagField.isEmpty())
+        return std::nullopt;
+    // A flag's fields are checked when the flag or one of them is given, against
+    // what the record holds afterwards.
+    bool touched = isNew || indexOf(values, table.flagField) >= 0;
+    for (const RequiredField& dependent : table.flaggedFields)
+        touched = touched || indexOf(values, dependent.field) >= 0;
+    if (!touched)
+        return std::nullopt;
+    const ColumnValues after = flaggedAfterSave(conn, table, keyValue, values);
+    if (valueOf(after, table.flagField).toInt() == 1)
         for (const RequiredField& required : table.flaggedFields)
-            if (isBlank(valueOf(values, required.field)))
+            if (isBlank(valueOf(after, required.field)))
                 return failure(required.message, required.field);
     return std::nullopt;
 }
@@ -115,8 +164,9 @@ Decimal amountOf(const QVariant& value)
     return isBlank(value) ? Decimal() : Decimal::fromVariant(value);
 }
 
-QString insertNew(Connection& conn, const MasterTable& table, ColumnValues values)
+QString insertNew(Session& s, const MasterTable& table, ColumnValues values)
 {
+    Connection& conn = s.conn;
     if (!table.codeField.isEmpty() && table.codeWidth > 0 &&
         isBlank(valueOf(values, table.codeField)))
         setValue(values, table.codeField,
@@ -126,9 +176,9 @@ QString insertNew(Connection& conn, const MasterTable& table, ColumnValues value
                  amountOf(valueOf(values, table.openingField)).toVariant());
     if (table.table == ClientTable().table)
         setValue(values, QStringLiteral("OperatorRight"),
-                 QStringLiteral("P%1P").arg(ctx().strUserNo));
-    return InsertRecord(conn, {table.table, table.keyField}, values, [&](Connection& c) {
-        return NewTableSerialNo(c, table.table, table.keyField, 6);
+                 QStringLiteral("P%1P").arg(s.user.strUserNo));
+    return InsertRecord(conn, {table.table, table.keyField}, values, [&](Connection&) {
+        return NewTableSerialNo(s, table.table, table.keyField, 6);
     });
 }
 
@@ -154,175 +204,154 @@ void updateExisting(Connection& conn, const MasterTable& table, const QString& k
 const MasterTable& ClientTable()
 {
     static const MasterTable table{
-        QStringLiteral("JBClient"),
-        QStringLiteral("frmClientInfo"),
-        QStringLiteral("ClientNo"),
-        QStringLiteral("ClientCode"),
-        4,
-        {{QStringLiteral("ClientName"), tr("The name of client can not be empty")},
-         {QStringLiteral("ClientCode"), tr("The code of client can not be empty")}},
-        {QStringLiteral("TypeNo"), QStringLiteral("EmployeeNo"), QStringLiteral("ClientLevelNo")},
-        {},
-        QStringLiteral("PreAmount"),
-        QStringLiteral("NeedRecive"),
-        ClientTotals,
-        tr(DuplicateCode)};
+        .table = QStringLiteral("JBClient"),
+        .rightsModule = QStringLiteral("frmClientInfo"),
+        .keyField = QStringLiteral("ClientNo"),
+        .codeField = QStringLiteral("ClientCode"),
+        .codeWidth = 4,
+        .required = {{QStringLiteral("ClientName"), tr("The name of client can not be empty")},
+                     {QStringLiteral("ClientCode"), tr("The code of client can not be empty")}},
+        .nullWhenEmpty = {QStringLiteral("TypeNo"), QStringLiteral("EmployeeNo"),
+                          QStringLiteral("ClientLevelNo")},
+        .openingField = QStringLiteral("PreAmount"),
+        .runningField = QStringLiteral("NeedRecive"),
+        .documentTotals = ClientTotals,
+        .duplicateMessage = tr(DuplicateCode)};
     return table;
 }
 
 const MasterTable& SupplierTable()
 {
     static const MasterTable table{
-        QStringLiteral("JBSupplier"),
-        QStringLiteral("frmSupplierInfo"),
-        QStringLiteral("SupplierNo"),
-        QStringLiteral("SupplierCode"),
-        4,
-        {{QStringLiteral("SupplierName"), tr("The name of supplier can not be empty")},
-         {QStringLiteral("SupplierCode"), tr("The code of supplier can not be empty")}},
-        {QStringLiteral("SupplierTypeNo"), QStringLiteral("EmployeeNo")},
-        {},
-        QStringLiteral("PreAmount"),
-        QStringLiteral("NeedPay"),
-        SupplierTotals,
-        tr(DuplicateCode)};
+        .table = QStringLiteral("JBSupplier"),
+        .rightsModule = QStringLiteral("frmSupplierInfo"),
+        .keyField = QStringLiteral("SupplierNo"),
+        .codeField = QStringLiteral("SupplierCode"),
+        .codeWidth = 4,
+        .required = {{QStringLiteral("SupplierName"), tr("The name of supplier can not be empty")},
+                     {QStringLiteral("SupplierCode"), tr("The code of supplier can not be empty")}},
+        .nullWhenEmpty = {QStringLiteral("SupplierTypeNo"), QStringLiteral("EmployeeNo")},
+        .openingField = QStringLiteral("PreAmount"),
+        .runningField = QStringLiteral("NeedPay"),
+        .documentTotals = SupplierTotals,
+        .duplicateMessage = tr(DuplicateCode)};
     return table;
 }
 
 const MasterTable& EmployeeTable()
 {
     static const MasterTable table{
-        QStringLiteral("JBEmployee"),
-        QStringLiteral("frmEmployeeInfo"),
-        QStringLiteral("EmployeeNo"),
-        QStringLiteral("EmployeeCode"),
-        3,
-        {{QStringLiteral("EmployeeName"), tr("The name of employee can not be empty!")},
-         {QStringLiteral("EmployeeCode"), tr("The code of employee can not be empty!")}},
-        {QStringLiteral("DepartmentNo"), QStringLiteral("ShopNo"), QStringLiteral("ShopTemNo")},
-        {QStringLiteral("CountermanFlag")},
-        {},
-        {},
-        {},
-        tr("saving data has failed. The same code exists"),
-        QStringLiteral("QTEmployeeFlag"),
-        {{QStringLiteral("ShopNo"), tr("The shop of Shopping guide can not be empty")},
-         {QStringLiteral("ShopTemNo"), tr("The shelf  can not be empty")}}};
+        .table = QStringLiteral("JBEmployee"),
+        .rightsModule = QStringLiteral("frmEmployeeInfo"),
+        .keyField = QStringLiteral("EmployeeNo"),
+        .codeField = QStringLiteral("EmployeeCode"),
+        .codeWidth = 3,
+        .required = {{QStringLiteral("EmployeeName"), tr("The name of employee can not be empty!")},
+                     {QStringLiteral("EmployeeCode"),
+                      tr("The code of employee can not be empty!")}},
+        .nullWhenEmpty = {QStringLiteral("DepartmentNo"), QStringLiteral("ShopNo"),
+                          QStringLiteral("ShopTemNo")},
+        .defaultsOfNew = {QStringLiteral("CountermanFlag")},
+        .duplicateMessage = tr("saving data has failed. The same code exists"),
+        .flagField = QStringLiteral("QTEmployeeFlag"),
+        .flaggedFields = {
+            {QStringLiteral("ShopNo"), tr("The shop of Shopping guide can not be empty")},
+            {QStringLiteral("ShopTemNo"), tr("The shelf  can not be empty")}}};
     return table;
 }
 
 const MasterTable& StoreTable()
 {
     static const MasterTable table{
-        QStringLiteral("JBStore"),
-        QStringLiteral("frmStoreInfo"),
-        QStringLiteral("StoreNo"),
-        QStringLiteral("StoreCode"),
-        3,
-        {{QStringLiteral("StoreCode"), tr("The code can not be  is empty!")},
-         {QStringLiteral("StoreName"), tr("The name can not be  is empty!")}},
-        {QStringLiteral("EmployeeNo")},
-        {},
-        {},
-        {},
-        {},
-        tr(DuplicateCode)};
+        .table = QStringLiteral("JBStore"),
+        .rightsModule = QStringLiteral("frmStoreInfo"),
+        .keyField = QStringLiteral("StoreNo"),
+        .codeField = QStringLiteral("StoreCode"),
+        .codeWidth = 3,
+        .required = {{QStringLiteral("StoreCode"), tr("The code can not be  is empty!")},
+                     {QStringLiteral("StoreName"), tr("The name can not be  is empty!")}},
+        .nullWhenEmpty = {QStringLiteral("EmployeeNo")},
+        .duplicateMessage = tr(DuplicateCode)};
     return table;
 }
 
 const MasterTable& ExpenseTable()
 {
     static const MasterTable table{
-        QStringLiteral("JBExpense"),
-        QStringLiteral("frmExpenseInfo"),
-        QStringLiteral("ExpenseNo"),
-        QStringLiteral("ExpenseCode"),
-        0,
-        {{QStringLiteral("ExpenseCode"), tr("The code can not be empty!")},
-         {QStringLiteral("ExpenseName"), tr("The name can not be empty!")},
-         {QStringLiteral("TypeNo"), tr("The type can not be empty!")}},
-        {},
-        {},
-        {},
-        {},
-        {},
-        tr(DuplicateCode)};
+        .table = QStringLiteral("JBExpense"),
+        .rightsModule = QStringLiteral("frmExpenseInfo"),
+        .keyField = QStringLiteral("ExpenseNo"),
+        .codeField = QStringLiteral("ExpenseCode"),
+        .codeWidth = 0,
+        .required = {{QStringLiteral("ExpenseCode"), tr("The code can not be empty!")},
+                     {QStringLiteral("ExpenseName"), tr("The name can not be empty!")},
+                     {QStringLiteral("TypeNo"), tr("The type can not be empty!")}},
+        .duplicateMessage = tr(DuplicateCode)};
     return table;
 }
 
 const MasterTable& SettlementAccountTable()
 {
     static const MasterTable table{
-        QStringLiteral("JBAccountDetail"),
-        QStringLiteral("frmRePayTypeInfo"),
-        QStringLiteral("AccSubjectNo"),
-        QStringLiteral("AccSubjectCode"),
-        0,
-        {{QStringLiteral("AccSubjectCode"), tr("The code of account can not be empty!")},
-         {QStringLiteral("AccSubjectName"), tr("The name of account can not be empty!")},
-         {QStringLiteral("TypeNo"), tr("The Type of account can not be empty!")}},
-        {},
-        {},
-        QStringLiteral("BeginAmount"),
-        QStringLiteral("Amount"),
-        {},
-        tr(DuplicateCode)};
+        .table = QStringLiteral("JBAccountDetail"),
+        .rightsModule = QStringLiteral("frmRePayTypeInfo"),
+        .keyField = QStringLiteral("AccSubjectNo"),
+        .codeField = QStringLiteral("AccSubjectCode"),
+        .codeWidth = 0,
+        .required = {{QStringLiteral("AccSubjectCode"),
+                      tr("The code of account can not be empty!")},
+                     {QStringLiteral("AccSubjectName"),
+                      tr("The name of account can not be empty!")},
+                     {QStringLiteral("TypeNo"), tr("The Type of account can not be empty!")}},
+        .openingField = QStringLiteral("BeginAmount"),
+        .runningField = QStringLiteral("Amount"),
+        .duplicateMessage = tr(DuplicateCode)};
     return table;
 }
 
 const MasterTable& ClientLevelTable()
 {
     static const MasterTable table{
-        QStringLiteral("JBClientLevel"),
-        QStringLiteral("frmClientLevelInfo"),
-        QStringLiteral("ClientLevelNo"),
-        QStringLiteral("LevelCode"),
-        0,
-        {{QStringLiteral("LevelCode"), tr("The level code can not be empty!")},
-         {QStringLiteral("LevelName"), tr("The level name can not be empty!")}},
-        {},
-        {},
-        {},
-        {},
-        {},
-        tr(DuplicateCode)};
+        .table = QStringLiteral("JBClientLevel"),
+        .rightsModule = QStringLiteral("frmClientLevelInfo"),
+        .keyField = QStringLiteral("ClientLevelNo"),
+        .codeField = QStringLiteral("LevelCode"),
+        .codeWidth = 0,
+        .required = {{QStringLiteral("LevelCode"), tr("The level code can not be empty!")},
+                     {QStringLiteral("LevelName"), tr("The level name can not be empty!")}},
+        .duplicateMessage = tr(DuplicateCode)};
     return table;
 }
 
 const MasterTable& InOutTypeTable()
 {
-    static const MasterTable table{QStringLiteral("JBSTInOutType"),
-                                   QStringLiteral("frmInOutTypeInFo"),
-                                   QStringLiteral("STInOutTypeNo"),
-                                   QStringLiteral("Name"),
-                                   0,
-                                   {},
-                                   {},
-                                   {},
-                                   {},
-                                   {},
-                                   {},
-                                   tr(DuplicateCode)};
+    static const MasterTable table{.table = QStringLiteral("JBSTInOutType"),
+                                   .rightsModule = QStringLiteral("frmInOutTypeInFo"),
+                                   .keyField = QStringLiteral("STInOutTypeNo"),
+                                   .codeField = QStringLiteral("Name"),
+                                   .codeWidth = 0,
+                                   .duplicateMessage = tr(DuplicateCode)};
     return table;
 }
 
-SaveResult SaveMasterRecord(Connection& conn, const MasterTable& table, const QString& keyValue,
+SaveResult SaveMasterRecord(Session& s, const MasterTable& table, const QString& keyValue,
                             ColumnValues values)
 {
     const bool isNew = keyValue.isEmpty();
-    if (!CurrentOperatorMay(conn, table.rightsModule,
+    if (!CurrentOperatorMay(s, table.rightsModule,
                             isNew ? QStringLiteral("bAdd") : QStringLiteral("bEdit")))
-        return failure(NotAuthorizedMessage());
-    if (std::optional<SaveResult> missing = firstMissing(table, values, isNew))
+        return refused(Refused::NotAuthorized);
+    Connection& conn = s.conn;
+    if (std::optional<SaveResult> missing = firstMissing(conn, table, keyValue, values))
         return *missing;
-    if (isNew && ctx().strOrgDptNo.isEmpty())
-        return failure(tr("请在本单位信息中设置机构标志"));
+    if (isNew && s.book.strOrgDptNo.isEmpty())
+        return refused(Refused::NoOrganisation);
     normalise(table, values, isNew);
     try {
         Transaction t(conn);
         QString key = keyValue;
         if (isNew)
-            key = insertNew(conn, table, values);
+            key = insertNew(s, table, values);
         else
             updateExisting(conn, table, keyValue, values);
         t.commit();
@@ -338,17 +367,19 @@ SaveResult SaveMasterRecord(Connection& conn, const MasterTable& table, const QS
     }
 }
 
-SaveResult SaveInOutType(Connection& conn, int typeNo, const QString& name, int inOutFlag)
+SaveResult SaveInOutType(Session& s, int typeNo, const QString& name, int inOutFlag)
 {
-    if (!CurrentOperatorMay(conn, InOutTypeTable().rightsModule,
+    if (!CurrentOperatorMay(s, InOutTypeTable().rightsModule,
                             typeNo == 0 ? QStringLiteral("bAdd") : QStringLiteral("bEdit")))
-        return failure(NotAuthorizedMessage());
+        return refused(Refused::NotAuthorized);
+    Connection& conn = s.conn;
     if (name.trimmed().isEmpty())
         return failure(tr("The name can not be empty!"), QStringLiteral("Name"));
     if (inOutFlag != 0 && inOutFlag != 1)
         return failure(tr("Please choose In-and-Out Warehouse Type !"),
                        QStringLiteral("InOutFlag"));
     try {
+        CheckTextWidth(InOutTypeTable().table, QStringLiteral("Name"), name.trimmed());
         Transaction t(conn);
         if (typeNo == 0) {
             typeNo = int(MaxIntInTable(conn, QStringLiteral("JBSTInOutType"),

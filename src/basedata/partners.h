@@ -1,11 +1,13 @@
 #pragma once
 
+#include "base/refusal.h"
 #include "common/recordedit.h"
 
 #include <QString>
 #include <QStringList>
 
 class Connection;
+struct Session;
 
 // Saving and deleting the records of the partner and organisation tables
 // (clients, suppliers, employees, stores, expense items, settlement accounts,
@@ -50,9 +52,10 @@ const MasterTable& InOutTypeTable();
 
 struct SaveResult {
     bool ok = false;
-    QString key;     // of the saved record
-    QString message; // why it failed
-    QString field;   // the field to correct, when a check failed
+    QString key;                           // of the saved record
+    QString message;                       // why it failed
+    QString field;                         // the field to correct, when a check failed
+    Refused::Code refusal = Refused::None; // the refusal, where the message is one
 };
 
 // Adds a record (empty `keyValue`) or changes the given columns of one. An edit
@@ -62,9 +65,9 @@ struct SaveResult {
 // operator; a new record's running balance starts at its opening balance.
 // Adding and changing need the operator's right on the table's window; records
 // are deleted through DeleteBaseRecord.
-SaveResult SaveMasterRecord(Connection& conn, const MasterTable& table, const QString& keyValue,
+SaveResult SaveMasterRecord(Session& s, const MasterTable& table, const QString& keyValue,
                             ColumnValues values);
 
 // Adds (typeNo 0) or renames a kind of other stock movement; new kinds are
 // numbered after the greatest existing one. inOutFlag: 0 in, 1 out, -1 not chosen.
-SaveResult SaveInOutType(Connection& conn, int typeNo, const QString& name, int inOutFlag);
+SaveResult SaveInOutType(Session& s, int typeNo, const QString& name, int inOutFlag);

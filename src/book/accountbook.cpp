@@ -45,7 +45,8 @@ QList<SeedRows> newBookRows(const QString& adminPassword)
     };
 }
 
-void fillNewBook(const ServerAddress& address, const QString& dbName, const QString& adminPassword,
+void fillNewBook(const ServerAddress& address, const QString& dbName,
+                 const ModuleCatalogue& modules, const QString& adminPassword,
                  AccountBook::BookTemplate bookTemplate)
 {
     Connection book(QStringLiteral("account-create"));
@@ -56,7 +57,7 @@ void fillNewBook(const ServerAddress& address, const QString& dbName, const QStr
     createTables(book, AccountBook::tables());
     for (const SeedRows& seed : newBookRows(adminPassword))
         insertSeedRows(book, seed);
-    SystemData::merge(book);
+    SystemData::merge(book, modules);
     insertStartingData(book);
     if (bookTemplate == AccountBook::BookTemplate::Demo)
         insertDemoData(book);
@@ -83,7 +84,8 @@ bool AccountBook::exists(const ServerAddress& address, const QString& dbName)
 }
 
 void AccountBook::create(const ServerAddress& address, const QString& dbName,
-                         const QString& adminPassword, BookTemplate bookTemplate)
+                         const ModuleCatalogue& modules, const QString& adminPassword,
+                         BookTemplate bookTemplate)
 {
     requireValidName(dbName);
     if (exists(address, dbName))
@@ -101,7 +103,7 @@ void AccountBook::create(const ServerAddress& address, const QString& dbName,
     }
     // Creating a database is not transactional: remove it again on any failure.
     try {
-        fillNewBook(address, dbName, adminPassword, bookTemplate);
+        fillNewBook(address, dbName, modules, adminPassword, bookTemplate);
     } catch (...) {
         try {
             drop(address, dbName);
@@ -128,7 +130,7 @@ void AccountBook::drop(const ServerAddress& address, const QString& dbName)
                 QStringLiteral("Cannot remove %1").arg(file + suffix).toStdString());
 }
 
-int AccountBook::upgrade(Connection& book)
+int AccountBook::upgrade(Connection& book, const ModuleCatalogue& modules)
 {
     Transaction t(book);
     // Other clients wait at their version check until this commits; on SQLite the
@@ -155,7 +157,7 @@ int AccountBook::upgrade(Connection& book)
                                  "Description) VALUES (?, ?, ?, ?)"),
                   {step, v, now, QStringLiteral("Upgraded to version %1").arg(v)});
     }
-    SystemData::merge(book);
+    SystemData::merge(book, modules);
     t.commit();
     return SchemaVersion;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "sql/engine.h"
 #include "book/schema.h"
+#include "book/systemdata.h"
+#include "sql/engine.h"
 
 class Connection;
 
@@ -20,10 +21,11 @@ bool exists(const ServerAddress& address, const QString& dbName);
 // company's base data.
 enum class BookTemplate { Empty, Demo };
 
-// Creates the database with the schema and seed data, and an administrator whose
-// initial password is `adminPassword`. A failure removes what was made and throws.
-void create(const ServerAddress& address, const QString& dbName, const QString& adminPassword,
-            BookTemplate bookTemplate = BookTemplate::Empty);
+// Creates the database with the schema and seed data (the program's `modules`
+// among them), and an administrator whose initial password is `adminPassword`.
+// A failure removes what was made and throws.
+void create(const ServerAddress& address, const QString& dbName, const ModuleCatalogue& modules,
+            const QString& adminPassword, BookTemplate bookTemplate = BookTemplate::Empty);
 // Drops the database; throws when it cannot (for instance while others use it).
 void drop(const ServerAddress& address, const QString& dbName);
 // Embedded engine: the file of a book.
@@ -38,7 +40,7 @@ int version(Connection& book);
 // the shipped system rows (merged, keeping what operators changed) and one
 // XTUpgrade row per version. Returns the version reached; throws on failure, and
 // then nothing has changed.
-int upgrade(Connection& book);
+int upgrade(Connection& book, const ModuleCatalogue& modules);
 
 // The seeded administrator.
 inline const char* AdminUserNo = "1111000001";

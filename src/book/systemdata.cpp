@@ -1,9 +1,7 @@
 #include "book/systemdata.h"
 
-#include "shell/menutree.h"
-#include "common/costprice.h"
-#include "sql/connection.h"
 #include "book/schema.h"
+#include "sql/connection.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,7 +59,7 @@ SeedRows rightTypes()
 
 // The rights editor's groups are the top menus; a module belongs to the group of
 // the first menu that opens it, and its path code starts with the group's.
-struct ModuleCatalogue {
+struct ModuleRows {
     SeedRows groups{QStringLiteral("XTModuleGroup"),
                     {QStringLiteral("GroupNo"), QStringLiteral("ParentNo"),
                      QStringLiteral("GropName"), QStringLiteral("AutoCode")},
@@ -75,39 +73,32 @@ struct ModuleCatalogue {
                      {}};
 };
 
-void collectModules(const QList<MenuItem>& items, const QString& groupCode, int& serial,
-                    QSet<QString>& seen, SeedRows& modules)
+QString fourDigits(int n)
 {
-    for (const MenuItem& item : items) {
-        const QString no = item.moduleNo();
-        if (!no.isEmpty() && !seen.contains(no)) {
-            seen.insert(no);
-            const QString autoCode =
-                groupCode + QStringLiteral("%1").arg(++serial, 4, 10, QLatin1Char('0'));
-            modules.rows << QVariantList{no, item.plainCaption().trimmed(), 1, autoCode};
-        }
-        collectModules(item.children, groupCode, serial, seen, modules);
-    }
+    return QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'));
 }
 
-ModuleCatalogue moduleCatalogue(const SeedRows& rights)
+// A module named in several groups belongs to the first.
+ModuleRows moduleRows(const ModuleCatalogue& catalogue, const SeedRows& rights)
 {
-    ModuleCatalogue out;
+    ModuleRows out;
     QSet<QString> seen;
     int group = 0;
-    for (const MenuItem& top : mainMenuTree()) {
-        const QString code = QStringLiteral("%1").arg(++group, 4, 10, QLatin1Char('0'));
-        out.groups.rows << QVariantList{code, QStringLiteral("0"), top.plainCaption().trimmed(),
-                                        code};
+    for (const ModuleGroup& top : catalogue) {
+        const QString code = fourDigits(++group);
+        out.groups.rows << QVariantList{code, QStringLiteral("0"), top.caption, code};
         for (const QVariantList& right : rights.rows)
             out.groupRights.rows << QVariantList{code, right.first()};
         int serial = 0;
-        collectModules(top.children, code, serial, seen, out.modules);
+        for (const ModuleEntry& module : top.modules) {
+            if (module.moduleNo.isEmpty() || seen.contains(module.moduleNo))
+                continue;
+            seen.insert(module.moduleNo);
+            serial = module.serial > 0 ? module.serial : serial + 1;
+            out.modules.rows << QVariantList{module.moduleNo, module.caption, 1,
+                                             QString(code + fourDigits(serial))};
+        }
     }
-    // Rights that are not windows: seeing cost prices, with the base data.
-    out.modules.rows << QVariantList{QLatin1String(CostPriceViewModule),
-                                     QStringLiteral("Cost price view"), 1,
-                                     QStringLiteral("00019999")};
     return out;
 }
 
@@ -117,8 +108,8 @@ SeedRows billKinds()
     SeedRows rows{
         QStringLiteral("JBBill"), {QStringLiteral("BillName"), QStringLiteral("PreNo")}, {}};
     const QList<QPair<const char*, const char*>> kinds{
-        {"JHOrder", "JD"},   {"CKJHCheck", "JH"}, {"JHPay", "FK"},   {"XSOrder", "XD"},
-        {"CKXSCheck", "XS"}, {"XSReceive", "SK"}, {"SCMPlan", "JH"}, {"MrpCal", "MR"},
+        {"JHOrder", "JD"},   {"CKJHCheck", "JH"}, {"JHPay", "FK"},     {"XSOrder", "XD"},
+        {"CKXSCheck", "XS"}, {"XSReceive", "SK"}, {"SCMPlan", "JH"},   {"MrpCal", "MR"},
         {"JHReOrder", "JT"}, {"XSReOrder", "XT"}, {"JHExpense", "JF"}, {"XSExpens", "XF"}};
     for (const auto& [name, prefix] : kinds)
         rows.rows << QVariantList{QLatin1String(name), QLatin1String(prefix)};
@@ -191,12 +182,19 @@ Statements shippedStatements()
 
 } // namespace
 
-void SystemData::merge(Connection& book)
+QString componentNameOf(const QString& className)
+{
+    if (!className.startsWith(u"Tfrm"))
+        return {};
+    return QStringLiteral("frm") + className.mid(4);
+}
+
+void SystemData::merge(Connection& book, const ModuleCatalogue& modules)
 {
     upsert(book, rightTypes(), {QStringLiteral("RightTypeNo")},
            {QStringLiteral("RightTypeName"), QStringLiteral("AsRightName"),
             QStringLiteral("SysFlag")});
-    const ModuleCatalogue catalogue = moduleCatalogue(rightTypes());
+    const ModuleRows catalogue = moduleRows(modules, rightTypes());
     upsert(book, catalogue.groups, {QStringLiteral("GroupNo")},
            {QStringLiteral("ParentNo"), QStringLiteral("GropName"), QStringLiteral("AutoCode")});
     upsert(book, catalogue.groupRights,

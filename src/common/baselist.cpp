@@ -1,24 +1,17 @@
 #include "common/baselist.h"
 
-#include "ui/framework/context.h"
+#include "base/refusal.h"
+#include "book/session.h"
 #include "common/modulesql.h"
 #include "common/rights.h"
-#include "sql/tableutils.h"
+#include "common/userlog.h"
 #include "sql/connection.h"
 #include "sql/dberror.h"
-#include "ui/framework/tdmfm.h"
+#include "sql/tableutils.h"
 #include "sql/transaction.h"
-#include "common/userlog.h"
-
-#include <QCoreApplication>
 
 namespace
 {
-
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("BaseList", text);
-}
 
 SqlCondition likeCondition(const QString& column, const QString& pattern)
 {
@@ -67,12 +60,10 @@ SqlCondition codeOrNameCondition(const QString& codeColumn, const QString& code,
     return {QStringLiteral("(%1 OR %2)").arg(byCode.sql, byName.sql), byCode.binds + byName.binds};
 }
 
-RecordSet OpenBaseList(const QString& dataNo, const SqlCondition& condition)
+RecordSet OpenBaseList(Connection& conn, const QString& dataNo, const SqlCondition& condition)
 {
-    const ModuleStatement statement = GetModuleSql(dataNo, condition);
-    if (statement.isEmpty())
-        throw std::runtime_error(tr("Cannot find the SQl sentense of this module!").toStdString());
-    QSqlQuery q = mainConnection().exec(statement.sql, statement.binds);
+    const ModuleStatement statement = GetModuleSql(conn, dataNo, condition);
+    QSqlQuery q = conn.exec(statement.sql, statement.binds);
     return RecordSet::fromQuery(q);
 }
 
@@ -86,15 +77,10 @@ bool IsSystemRecord(const RecordSet& rows, int row)
     return false;
 }
 
-void RequireOperatorRight(Connection& conn, const QString& moduleNo, const QString& rightName)
+void DeleteBaseRecord(Session& s, const BaseRecordRef& record, const QString& moduleCaption)
 {
-    if (!CurrentOperatorMay(conn, moduleNo, rightName))
-        throw BaseDataRefusal(NotAuthorizedMessage(), false);
-}
-
-void DeleteBaseRecord(Connection& conn, const BaseRecordRef& record, const QString& moduleCaption)
-{
-    RequireOperatorRight(conn, record.rightsModule, QStringLiteral("bDelete"));
+    RequireOperatorRight(s, record.rightsModule, QStringLiteral("bDelete"));
+    Connection& conn = s.conn;
     const QString& table = checkedIdentifier(record.table);
     const QString& keyField = checkedIdentifier(record.keyField);
     {
@@ -106,7 +92,7 @@ void DeleteBaseRecord(Connection& conn, const BaseRecordRef& record, const QStri
         if (rows.rowCount() == 0)
             return; // someone else deleted it already
         if (IsSystemRecord(rows, 0))
-            throw BaseDataRefusal(tr("System administrator's data can not be deleted!"), true);
+            throw Refusal(Refused::SystemDataNoDelete);
         try {
             conn.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, keyField),
                       {record.keyValue});
@@ -114,9 +100,8 @@ void DeleteBaseRecord(Connection& conn, const BaseRecordRef& record, const QStri
         } catch (const DbError& e) {
             if (e.kind() != DbError::Kind::ForeignKeyViolation)
                 throw;
-            throw BaseDataRefusal(
-                tr("The data has set up the business relation, it can not be deleted."), false);
+            throw Refusal(Refused::InUseNoDelete);
         }
     }
-    WriteUserLog(ctx().strUserName, QStringLiteral("Delete") + moduleCaption + record.keyValue);
+    WriteUserLog(s, QStringLiteral("Delete") + moduleCaption + record.keyValue);
 }

@@ -4,40 +4,22 @@
 #include "sql/sqlcondition.h"
 
 #include <QString>
-#include <stdexcept>
 
 class Connection;
+struct Session;
 
 // The master-data lists: their conditions, their statement and the deletion of
 // one record. Column and table names are spliced into SQL text, so each must be a
 // plain identifier (std::invalid_argument otherwise); typed texts are always bound.
-
-// The organisation code is needed before any master record or category is added.
-inline const char* const NoOrganisationText = "请在本单位信息中设置机构标志";
-
-// A rule that refused a change; `message` is the text shown to the operator,
-// `error` whether it is shown as an error rather than a hint.
-class BaseDataRefusal : public std::runtime_error
-{
-public:
-    BaseDataRefusal(const QString& message, bool error)
-        : std::runtime_error(message.toStdString()), m_message(message), m_error(error)
-    {
-    }
-    QString message() const { return m_message; }
-    bool isError() const { return m_error; }
-
-private:
-    QString m_message;
-    bool m_error;
-};
 
 // Both conditions must hold.
 SqlCondition andCondition(const SqlCondition& left, const SqlCondition& right);
 // The rows of a category and its sub-categories: AutoCode starts with `autoCode`.
 SqlCondition categoryCondition(const QString& autoCode);
 // Rows whose `column` contains `text` literally (case-insensitive columns);
-// every row when the trimmed text is empty.
+// every row when the trimmed text is empty. These conditions throw
+// std::invalid_argument for a column that is no plain name, and with a message
+// for the user for a text longer than MaxSearchTextLength.
 SqlCondition containsCondition(const QString& column, const QString& text);
 // The quick search: code contains `code` and name contains `name`, each only when typed.
 SqlCondition quickSearchCondition(const QString& codeColumn, const QString& code,
@@ -48,9 +30,9 @@ SqlCondition codeOrNameCondition(const QString& codeColumn, const QString& code,
                                  const QString& nameColumn, const QString& name);
 
 // The rows of the stored statement `dataNo` with `condition` in its slot. Throws
-// DbError, or std::runtime_error when the statement is missing or malformed (the
-// missing statement has been reported already).
-RecordSet OpenBaseList(const QString& dataNo, const SqlCondition& condition);
+// DbError, Refusal when the statement is missing, or std::runtime_error when it
+// is malformed.
+RecordSet OpenBaseList(Connection& conn, const QString& dataNo, const SqlCondition& condition);
 
 // The table a SELECT reads: the first word after "from"; empty when there is
 // none or it is not a plain identifier.
@@ -66,14 +48,9 @@ struct BaseRecordRef {
     QString rightsModule; // the window whose delete right governs
 };
 
-// Refuses (BaseDataRefusal, a hint) unless the logged-in operator holds the
-// right `rightName` ("bAdd", "bEdit", "bDelete") on the window `moduleNo`.
-void RequireOperatorRight(Connection& conn, const QString& moduleNo, const QString& rightName);
-
 // Deletes one master record in one transaction, with the operator's delete
 // right on `record.rightsModule`. A system record (SysFlag or
-// SystemFlag 1) and a record that other rows refer to are refused with
-// BaseDataRefusal; a record that no longer exists is not an error. After the
-// delete succeeded, "Delete" + `moduleCaption` + key is written to the user log.
-// Other database failures propagate as DbError.
-void DeleteBaseRecord(Connection& conn, const BaseRecordRef& record, const QString& moduleCaption);
+// SystemFlag 1) and a record that other rows refer to are refused; a record that no longer exists
+// is not an error. After the delete succeeded, "Delete" + `moduleCaption` + key is written to the
+// user log. Other database failures propagate as DbError.
+void DeleteBaseRecord(Session& s, const BaseRecordRef& record, const QString& moduleCaption);

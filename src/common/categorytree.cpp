@@ -1,15 +1,16 @@
 #include "common/categorytree.h"
 
-#include "ui/framework/context.h"
+#include "base/refusal.h"
+#include "book/session.h"
+#include "book/textwidths.h"
 #include "common/numbering.h"
-#include "sql/sqlcondition.h"
-#include "sql/tableutils.h"
+#include "common/rights.h"
 #include "sql/connection.h"
 #include "sql/dberror.h"
+#include "sql/sqlcondition.h"
+#include "sql/tableutils.h"
 #include "sql/transaction.h"
-#include "common/baselist.h"
 
-#include <QCoreApplication>
 #include <QHash>
 #include <QSet>
 #include <QSqlQuery>
@@ -19,11 +20,6 @@ namespace
 {
 
 const QString TopLevel = QStringLiteral("0");
-
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("CategoryTree", text);
-}
 
 bool isTopLevel(const QString& parentKey)
 {
@@ -48,10 +44,10 @@ QList<TNodeData> readRows(QSqlQuery q)
     return rows;
 }
 
-void requireOrganisation()
+void requireOrganisation(const Session& s)
 {
-    if (ctx().strOrgDptNo.isEmpty())
-        throw BaseDataRefusal(tr(NoOrganisationText), false);
+    if (s.book.strOrgDptNo.isEmpty())
+        throw Refusal(Refused::NoOrganisation);
 }
 
 // The code to store: the typed one, or the next numeric code; refuses an empty
@@ -63,7 +59,9 @@ QString checkedCode(Connection& conn, const CategoryTable& t, const QString& own
     if (result.isEmpty())
         result = NextNumericCode(conn, t.codeField, t.table, CategoryCodeWidth);
     if (name.trimmed().isEmpty())
-        throw BaseDataRefusal(tr("The name can not be empty!"), false);
+        throw Refusal(Refused::NameEmpty);
+    CheckTextWidth(t.table, t.codeField, result);
+    CheckTextWidth(t.table, t.nameField, name.trimmed());
     QString sameCode = QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?")
                            .arg(t.table, checkedIdentifier(t.codeField));
     QVariantList binds{result};
@@ -72,7 +70,7 @@ QString checkedCode(Connection& conn, const CategoryTable& t, const QString& own
         binds << ownKey;
     }
     if (conn.hasRows(sameCode, binds))
-        throw BaseDataRefusal(tr("Saving the data has failed , The same code  exists ."), false);
+        throw Refusal(Refused::SameCodeExists);
     return result;
 }
 
@@ -120,22 +118,21 @@ TNodeData ReadCategory(Connection& conn, const CategoryTable& table, const QStri
     return rows.value(0);
 }
 
-TNodeData AddCategory(Connection& conn, const CategoryTable& t, const QString& parentKey,
+TNodeData AddCategory(Session& s, const CategoryTable& t, const QString& parentKey,
                       const QString& code, const QString& name)
 {
-    RequireOperatorRight(conn, t.rightsModule, QStringLiteral("bAdd"));
-    requireOrganisation();
+    RequireOperatorRight(s, t.rightsModule, QStringLiteral("bAdd"));
+    requireOrganisation(s);
+    Connection& conn = s.conn;
     Transaction transaction(conn);
     // Taking the key locks the table's series, so the code is checked under it.
-    const QString key = NewTableSerialNo(conn, t.table, t.keyField, CategoryKeyWidth);
-    if (key.isEmpty())
-        throw std::runtime_error("no category key");
+    const QString key = NewTableSerialNo(s, t.table, t.keyField, CategoryKeyWidth);
     const QString newCode = checkedCode(conn, t, QString(), code, name);
     QString parentPath;
     if (!isTopLevel(parentKey)) {
         const TNodeData parent = ReadCategory(conn, t, parentKey);
         if (parent.SonID.isEmpty())
-            throw BaseDataRefusal(tr("The parent category no longer exists."), false);
+            throw Refusal(Refused::ParentCategoryGone);
         parentPath = parent.AutoValue;
     }
     const TNodeData row{isTopLevel(parentKey) ? TopLevel : parentKey, key, name.trimmed(),
@@ -148,14 +145,15 @@ TNodeData AddCategory(Connection& conn, const CategoryTable& t, const QString& p
     return row;
 }
 
-TNodeData RenameCategory(Connection& conn, const CategoryTable& t, const QString& key,
+TNodeData RenameCategory(Session& s, const CategoryTable& t, const QString& key,
                          const QString& code, const QString& name)
 {
-    RequireOperatorRight(conn, t.rightsModule, QStringLiteral("bEdit"));
+    RequireOperatorRight(s, t.rightsModule, QStringLiteral("bEdit"));
+    Connection& conn = s.conn;
     Transaction transaction(conn);
     TNodeData row = ReadCategory(conn, t, key);
     if (row.SonID.isEmpty())
-        throw BaseDataRefusal(tr("The category no longer exists."), false);
+        throw Refusal(Refused::CategoryGone);
     row.code = checkedCode(conn, t, key, code, name);
     row.Soncaption = name.trimmed();
     conn.exec(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE %4 = ?")
@@ -165,21 +163,20 @@ TNodeData RenameCategory(Connection& conn, const CategoryTable& t, const QString
     return row;
 }
 
-void DeleteCategory(Connection& conn, const CategoryTable& t, const QString& key)
+void DeleteCategory(Session& s, const CategoryTable& t, const QString& key)
 {
-    RequireOperatorRight(conn, t.rightsModule, QStringLiteral("bDelete"));
-    const QString inUse = tr("The data has set up the business relation, it can not be deleted. ");
+    RequireOperatorRight(s, t.rightsModule, QStringLiteral("bDelete"));
+    Connection& conn = s.conn;
     Transaction transaction(conn);
     if (conn.hasRows(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?")
                          .arg(checkedIdentifier(t.table), checkedIdentifier(t.parentField)),
                      {key}))
-        throw BaseDataRefusal(
-            tr("The crunode comprises subordinate crunode ,it can not be deleted!"), false);
+        throw Refusal(Refused::CategoryHasChildren);
     for (const auto& [table, column] : t.usedBy) {
         if (conn.hasRows(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?")
                              .arg(checkedIdentifier(table), checkedIdentifier(column)),
                          {key}))
-            throw BaseDataRefusal(inUse, false);
+            throw Refusal(Refused::InUseNoDeleteCategory);
     }
     try {
         conn.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
@@ -189,25 +186,26 @@ void DeleteCategory(Connection& conn, const CategoryTable& t, const QString& key
     } catch (const DbError& e) {
         if (e.kind() != DbError::Kind::ForeignKeyViolation)
             throw;
-        throw BaseDataRefusal(inUse, false);
+        throw Refusal(Refused::InUseNoDeleteCategory);
     }
 }
 
-void MoveCategory(Connection& conn, const CategoryTable& t, const QString& key,
+void MoveCategory(Session& s, const CategoryTable& t, const QString& key,
                   const QString& newParentKey)
 {
-    RequireOperatorRight(conn, t.rightsModule, QStringLiteral("bEdit"));
+    RequireOperatorRight(s, t.rightsModule, QStringLiteral("bEdit"));
+    Connection& conn = s.conn;
     Transaction transaction(conn);
     const TNodeData row = ReadCategory(conn, t, key);
     if (row.SonID.isEmpty())
-        throw BaseDataRefusal(tr("The category no longer exists."), false);
+        throw Refusal(Refused::CategoryGone);
     QString parentPath;
     if (!isTopLevel(newParentKey)) {
         const TNodeData parent = ReadCategory(conn, t, newParentKey);
         if (parent.SonID.isEmpty())
-            throw BaseDataRefusal(tr("The parent category no longer exists."), false);
+            throw Refusal(Refused::ParentCategoryGone);
         if (parent.AutoValue.startsWith(row.AutoValue))
-            throw BaseDataRefusal(tr("A category can not be moved below itself."), false);
+            throw Refusal(Refused::CategoryBelowItself);
         parentPath = parent.AutoValue;
     }
     const QString newPath = parentPath + row.SonID;

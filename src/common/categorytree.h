@@ -4,6 +4,7 @@
 #include <QString>
 
 class Connection;
+struct Session;
 
 // Category tables (goods types, client types, departments, ...): rows with a key
 // (organisation code + 4-digit serial), a user code, a name, the parent's key in
@@ -54,20 +55,20 @@ TNodeData ReadCategory(Connection& conn, const CategoryTable& table, const QStri
 
 // Adds a category under `parentKey` ("0" or empty: top level) in one transaction.
 // An empty code becomes the next 3-digit numeric code; the key is the next
-// 4-digit key of the organisation. Refuses (BaseDataRefusal) without an
+// 4-digit key of the organisation. Refuses (Refusal) without an
 // organisation code, an empty name, a code already used or a missing parent.
-TNodeData AddCategory(Connection& conn, const CategoryTable& table, const QString& parentKey,
+TNodeData AddCategory(Session& s, const CategoryTable& table, const QString& parentKey,
                       const QString& code, const QString& name);
 // Changes code and name of a category; the same rules as adding, the row's own
 // code excepted.
-TNodeData RenameCategory(Connection& conn, const CategoryTable& table, const QString& key,
+TNodeData RenameCategory(Session& s, const CategoryTable& table, const QString& key,
                          const QString& code, const QString& name);
 // Each change needs the operator's right on `rightsModule` (adding: bAdd, renaming
-// and moving: bEdit, deleting: bDelete) and is refused with BaseDataRefusal without.
+// and moving: bEdit, deleting: bDelete) and is refused with Refusal without.
 // Deletes a category that has no sub-category and that no record uses
-// (BaseDataRefusal otherwise).
-void DeleteCategory(Connection& conn, const CategoryTable& table, const QString& key);
+// (Refusal otherwise).
+void DeleteCategory(Session& s, const CategoryTable& table, const QString& key);
 // Moves a category with everything below it under `newParentKey` ("0": top
 // level); not below itself.
-void MoveCategory(Connection& conn, const CategoryTable& table, const QString& key,
+void MoveCategory(Session& s, const CategoryTable& table, const QString& key,
                   const QString& newParentKey);

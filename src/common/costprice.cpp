@@ -3,9 +3,9 @@
 #include "base/decimal.h"
 #include "common/rights.h"
 
-bool CanViewCostPrice()
+bool CanViewCostPrice(Session& s)
 {
-    return HasModuleRight(QLatin1String(CostPriceViewModule));
+    return HasModuleRight(s, QLatin1String(CostPriceViewModule));
 }
 
 QString MaskCostPrice(const QVariant& value, bool visible)

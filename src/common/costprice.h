@@ -7,7 +7,10 @@
 // "CostPriceView" (system users always); others see "******".
 inline const char* CostPriceViewModule = "CostPriceView";
 
-bool CanViewCostPrice();
+struct Session;
+
+// Whether the session's operator may see cost prices.
+bool CanViewCostPrice(Session& s);
 // The value as a window shows it: up to three decimals ("0.###"), or "******"
 // when `visible` is false.
 QString MaskCostPrice(const QVariant& value, bool visible);

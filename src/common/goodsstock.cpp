@@ -1,7 +1,6 @@
 #include "common/goodsstock.h"
 
 #include "sql/connection.h"
-#include "ui/framework/tdmfm.h"
 
 #include <QStringList>
 #include <stdexcept>
@@ -19,16 +18,17 @@ struct BillSource {
 const BillSource PurchaseBills{"CKJHCheck", "CKJHCheckDetail", "SupplierNo"};
 const BillSource SalesBills{"CKXSCheck", "CKXSCheckDetail", "ClientNo"};
 
-Decimal goodsColumn(const QString& goodsNo, const char* column)
+Decimal goodsColumn(Connection& conn, const QString& goodsNo, const char* column)
 {
-    return Decimal::fromVariant(mainConnection().scalar(
+    return Decimal::fromVariant(conn.scalar(
         QStringLiteral("SELECT %1 FROM JBGoods WHERE GoodsNo = ?").arg(QLatin1String(column)),
         {goodsNo}));
 }
 
 // `select` is the SELECT list and `tail` what follows the WHERE clause.
-Decimal billPrice(const BillSource& bills, const QString& partnerNo, const QString& goodsNo,
-                  const QString& select, const QString& condition, const QString& tail = {})
+Decimal billPrice(Connection& conn, const BillSource& bills, const QString& partnerNo,
+                  const QString& goodsNo, const QString& select, const QString& condition,
+                  const QString& tail = {})
 {
     QString sql =
         QStringLiteral("SELECT %1 FROM %2 d JOIN %3 m ON m.OrderNo = d.OrderNo"
@@ -39,52 +39,54 @@ Decimal billPrice(const BillSource& bills, const QString& partnerNo, const QStri
         sql += QStringLiteral(" AND m.%1 = ?").arg(QLatin1String(bills.partnerColumn));
         binds << partnerNo;
     }
-    return Decimal::fromVariant(mainConnection().scalar(sql + tail, binds));
+    return Decimal::fromVariant(conn.scalar(sql + tail, binds));
 }
 
-Decimal latestPrice(const BillSource& bills, const QString& partnerNo, const QString& goodsNo)
+Decimal latestPrice(Connection& conn, const BillSource& bills, const QString& partnerNo,
+                    const QString& goodsNo)
 {
-    return billPrice(bills, partnerNo, goodsNo, QStringLiteral("d.Price"), {},
+    return billPrice(conn, bills, partnerNo, goodsNo, QStringLiteral("d.Price"), {},
                      QStringLiteral(" ORDER BY m.OrderDate DESC NULLS LAST, m.OrderNo DESC,"
                                     " d.SerialNo DESC LIMIT 1"));
 }
 
-Decimal extremePrice(const BillSource& bills, const QString& partnerNo, const QString& goodsNo,
-                     const char* aggregate)
+Decimal extremePrice(Connection& conn, const BillSource& bills, const QString& partnerNo,
+                     const QString& goodsNo, const char* aggregate)
 {
-    return billPrice(bills, partnerNo, goodsNo,
+    return billPrice(conn, bills, partnerNo, goodsNo,
                      QStringLiteral("%1(d.Price)").arg(QLatin1String(aggregate)),
                      QStringLiteral(" AND d.Price > 0"));
 }
 
 } // namespace
 
-Decimal GetGoodsCostPrice(const QString& partnerNo, const QString& goodsNo, int mode)
+Decimal GetGoodsCostPrice(Connection& conn, const QString& partnerNo, const QString& goodsNo,
+                          int mode)
 {
     switch (static_cast<CostPriceMode>(mode)) {
     case CostPriceMode::GoodsCostPrice:
-        return goodsColumn(goodsNo, "CostPrice");
+        return goodsColumn(conn, goodsNo, "CostPrice");
     case CostPriceMode::LatestPurchase:
-        return latestPrice(PurchaseBills, partnerNo, goodsNo);
+        return latestPrice(conn, PurchaseBills, partnerNo, goodsNo);
     case CostPriceMode::HighestPurchase:
-        return extremePrice(PurchaseBills, partnerNo, goodsNo, "MAX");
+        return extremePrice(conn, PurchaseBills, partnerNo, goodsNo, "MAX");
     case CostPriceMode::LowestPurchase:
-        return extremePrice(PurchaseBills, partnerNo, goodsNo, "MIN");
+        return extremePrice(conn, PurchaseBills, partnerNo, goodsNo, "MIN");
     case CostPriceMode::LatestSale:
-        return latestPrice(SalesBills, partnerNo, goodsNo);
+        return latestPrice(conn, SalesBills, partnerNo, goodsNo);
     case CostPriceMode::HighestSale:
-        return extremePrice(SalesBills, partnerNo, goodsNo, "MAX");
+        return extremePrice(conn, SalesBills, partnerNo, goodsNo, "MAX");
     case CostPriceMode::LowestSale:
-        return extremePrice(SalesBills, partnerNo, goodsNo, "MIN");
+        return extremePrice(conn, SalesBills, partnerNo, goodsNo, "MIN");
     case CostPriceMode::MaxPurchasePrice:
-        return goodsColumn(goodsNo, "MaxBPrice");
+        return goodsColumn(conn, goodsNo, "MaxBPrice");
     case CostPriceMode::MinSalePrice:
-        return goodsColumn(goodsNo, "MinSPrice");
+        return goodsColumn(conn, goodsNo, "MinSPrice");
     }
     throw std::invalid_argument("GetGoodsCostPrice: mode must be 1 to 9");
 }
 
-Decimal GetStoreQty(const QString& storeNo, const QString& goodsNo)
+Decimal GetStoreQty(Connection& conn, const QString& storeNo, const QString& goodsNo)
 {
     QStringList conditions;
     QVariantList binds;
@@ -99,17 +101,16 @@ Decimal GetStoreQty(const QString& storeNo, const QString& goodsNo)
     QString sql = QStringLiteral("SELECT SUM(Quantity) FROM CKCurrStore");
     if (!conditions.isEmpty())
         sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-    return Decimal::fromVariant(mainConnection().scalar(sql, binds));
+    return Decimal::fromVariant(conn.scalar(sql, binds));
 }
 
-bool GetGoodsFlag(const QString& goodsNo, int kind)
+bool GetGoodsFlag(Connection& conn, const QString& goodsNo, int kind)
 {
     static const char* const columns[] = {"StopFlag", "DiscountFlag", "StoreFlag", "CombineFlag",
                                           "NewFlag"};
     if (kind < 1 || kind > 5)
         throw std::invalid_argument("GetGoodsFlag: kind must be 1 to 5");
-    return mainConnection()
-               .scalar(QStringLiteral("SELECT %1 FROM JBGoods WHERE GoodsNo = ?")
+    return conn.scalar(QStringLiteral("SELECT %1 FROM JBGoods WHERE GoodsNo = ?")
                            .arg(QLatin1String(columns[kind - 1])),
                        {goodsNo})
                .toInt() == 1;

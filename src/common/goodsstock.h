@@ -4,7 +4,9 @@
 
 #include <QString>
 
-// Prices, stock and flags of goods, read from the shared connection.
+class Connection;
+
+// Prices, stock and flags of goods.
 
 // Where GetGoodsCostPrice takes its price from. The purchase modes read the
 // purchase bills (CKJHCheck), the sales modes the sales bills (CKXSCheck); a
@@ -23,12 +25,13 @@ enum class CostPriceMode {
 
 // 0 when there is no such price. Throws std::invalid_argument for a mode
 // outside 1..9.
-Decimal GetGoodsCostPrice(const QString& partnerNo, const QString& goodsNo, int mode);
+Decimal GetGoodsCostPrice(Connection& conn, const QString& partnerNo, const QString& goodsNo,
+                          int mode);
 // Quantity in stock, summed over CKCurrStore; an empty warehouse or goods number
 // leaves that restriction out.
-Decimal GetStoreQty(const QString& storeNo, const QString& goodsNo);
+Decimal GetStoreQty(Connection& conn, const QString& storeNo, const QString& goodsNo);
 
 // True when the goods' flag of the kind is 1: 1 StopFlag, 2 DiscountFlag,
 // 3 StoreFlag, 4 CombineFlag, 5 NewFlag. Throws std::invalid_argument for a kind
 // outside 1..5.
-bool GetGoodsFlag(const QString& goodsNo, int kind);
+bool GetGoodsFlag(Connection& conn, const QString& goodsNo, int kind);

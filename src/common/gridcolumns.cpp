@@ -1,13 +1,11 @@
 #include "common/gridcolumns.h"
 
-#include "ui/framework/messages.h"
+#include "base/refusal.h"
 #include "common/modulesql.h"
 #include "common/rights.h"
 #include "sql/connection.h"
 #include "sql/dberror.h"
-#include "ui/framework/tdmfm.h"
 #include "sql/transaction.h"
-#include "common/windowrights.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>
@@ -79,10 +77,10 @@ void writeOrder(Connection& conn, const QString& moduleNo,
 
 } // namespace
 
-QList<GridColumnSpec> ReadGridColumns(const QString& moduleNo)
+QList<GridColumnSpec> ReadGridColumns(Connection& conn, const QString& moduleNo)
 {
     QList<GridColumnSpec> columns;
-    for (const FieldDef& f : OpenModuleFields(moduleNo)) {
+    for (const FieldDef& f : OpenModuleFields(conn, moduleNo)) {
         columns << GridColumnSpec{
             f.fieldName, f.clientCaption, f.clientWidth < 1 ? 90 : f.clientWidth,
             f.readOnly,  f.clientVisible, f.serialNo};
@@ -90,24 +88,13 @@ QList<GridColumnSpec> ReadGridColumns(const QString& moduleNo)
     return columns;
 }
 
-bool SaveGridColumns(const QString& userNo, const QString& moduleNo,
+void SaveGridColumns(Connection& conn, const QString& userNo, const QString& moduleNo,
                      const QList<ShownGridColumn>& shownInOrder)
 {
-    Connection& conn = mainConnection();
-    try {
-        if (!IsSystemOperator(conn, userNo)) {
-            ShowHintBox(tr("Only system administrator can use this function!"));
-            return false;
-        }
-        const QList<StoredColumn> stored = storedColumns(conn, moduleNo);
-        if (stored.isEmpty()) {
-            ShowErrorBox(tr("Cannot find the DD of this module!"));
-            return false;
-        }
-        writeOrder(conn, moduleNo, newOrder(stored, shownInOrder));
-        return true;
-    } catch (const DbError&) {
-        ShowErrorBox(tr("Failed while saving-getting the database!"));
-        return false;
-    }
+    if (!IsSystemOperator(conn, userNo))
+        throw Refusal(Refused::OnlySystemAdministrator);
+    const QList<StoredColumn> stored = storedColumns(conn, moduleNo);
+    if (stored.isEmpty())
+        throw Refusal(Refused::NoFieldDictionary);
+    writeOrder(conn, moduleNo, newOrder(stored, shownInOrder));
 }

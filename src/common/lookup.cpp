@@ -1,7 +1,6 @@
 #include "common/lookup.h"
 
 #include "sql/connection.h"
-#include "ui/framework/tdmfm.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -81,7 +80,7 @@ void setSelectionDialog(SelectionDialog dialog)
     selectionDialog() = std::move(dialog);
 }
 
-std::optional<QVariantMap> FindBaseByCode(LookupKind kind, const QString& field,
+std::optional<QVariantMap> FindBaseByCode(Connection& conn, LookupKind kind, const QString& field,
                                           const QString& value, const SqlCondition& extra)
 {
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*$"));
@@ -93,7 +92,6 @@ std::optional<QVariantMap> FindBaseByCode(LookupKind kind, const QString& field,
     if (!member.fixedCondition.isEmpty())
         condition.sql = QStringLiteral("(%1 AND %2)").arg(condition.sql, member.fixedCondition);
 
-    Connection& conn = mainConnection();
     if (!member.queryOnlyWithValue || !value.isEmpty()) {
         QVariantList binds = condition.binds;
         binds << value;

@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+class Connection;
+
 // Looking up a base record by a typed code, falling back to the record's
 // selection dialog when nothing matches (the FindBaseByCode family).
 enum class LookupKind {
@@ -44,6 +46,6 @@ void setSelectionDialog(SelectionDialog dialog);
 // The record whose `field` equals `value` (case-insensitively) under the member's
 // fixed condition and `extra`; else the one chosen in the selection dialog.
 // `field` must be a plain column name (std::invalid_argument otherwise).
-std::optional<QVariantMap> FindBaseByCode(LookupKind kind, const QString& field,
+std::optional<QVariantMap> FindBaseByCode(Connection& conn, LookupKind kind, const QString& field,
                                           const QString& value,
                                           const SqlCondition& extra = SqlCondition::all());

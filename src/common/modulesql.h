@@ -5,10 +5,11 @@
 #include <QList>
 #include <QString>
 
+class Connection;
+
 // The stored statements of the windows (XTSqlData) and their column rows
-// (XTSqlField), read from the shared connection. A missing statement, a missing
-// key column or a database failure is reported with the program's message and
-// gives an empty result.
+// (XTSqlField). A missing statement is refused (Refused::NoModuleStatement), a
+// statement without a key column Refused::NoModuleKey; database errors propagate.
 
 // One column row of a stored statement, in SerialNo order.
 struct FieldDef {
@@ -39,13 +40,14 @@ struct ReportTemplateRef {
     QString reportName;
 };
 
-QString GetModuleSql(const QString& moduleNo);
+QString GetModuleSql(Connection& conn, const QString& moduleNo);
 // The statement with `condition` in its "%s" slot. Throws std::runtime_error when
 // the stored statement does not have exactly one slot.
-ModuleStatement GetModuleSql(const QString& moduleNo, const SqlCondition& condition);
-QList<FieldDef> OpenModuleFields(const QString& moduleNo);
-QString GetModuleKeyField(const QString& moduleNo);
+ModuleStatement GetModuleSql(Connection& conn, const QString& moduleNo,
+                             const SqlCondition& condition);
+QList<FieldDef> OpenModuleFields(Connection& conn, const QString& moduleNo);
+QString GetModuleKeyField(Connection& conn, const QString& moduleNo);
 // The caption of the module's main XTModule row; empty when unknown.
-QString GetModuleName(const QString& moduleNo);
+QString GetModuleName(Connection& conn, const QString& moduleNo);
 // The print templates of the module, in template-number order.
-QList<ReportTemplateRef> ReportTemplates(const QString& moduleNo);
+QList<ReportTemplateRef> ReportTemplates(Connection& conn, const QString& moduleNo);

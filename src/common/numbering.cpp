@@ -1,11 +1,10 @@
 #include "common/numbering.h"
 
-#include "ui/framework/context.h"
-#include "ui/framework/messages.h"
+#include "base/refusal.h"
+#include "book/session.h"
 #include "sql/connection.h"
 #include "sql/dberror.h"
 #include "sql/dialect.h"
-#include "ui/framework/tdmfm.h"
 #include "sql/transaction.h"
 
 #include <QCoreApplication>
@@ -118,18 +117,18 @@ std::optional<BillCounter> readCounter(Connection& conn, const QString& billName
                        toDate(q.value(3))};
 }
 
-bool datedScheme()
+bool datedScheme(const BookSettings& book)
 {
-    return ctx().intGetBillType == 0;
+    return book.intGetBillType == 0;
 }
 
 // OrgDptNo + PreNo + serial padded to the configured length; a serial that
 // outgrows the length keeps all its digits.
-NextNumber sequentialNumber(const BillCounter& counter)
+NextNumber sequentialNumber(const BookSettings& book, const BillCounter& counter)
 {
-    const int length = qBound(1, ctx().intOrderNoLength, 12);
+    const int length = qBound(1, book.intOrderNoLength, 12);
     const qint64 serial = counter.orderNo + 1;
-    return {ctx().strOrgDptNo + counter.preNo + padded(serial, length), serial, {}};
+    return {book.strOrgDptNo + counter.preNo + padded(serial, length), serial, {}};
 }
 
 // PreNo + YYYYMMDD + "-" + serial of at least 4 digits. The serial restarts on a
@@ -144,19 +143,20 @@ NextNumber datedNumber(const BillCounter& counter, const QDate& today)
     return {text, serial, date};
 }
 
-NextNumber nextNumber(Connection& conn, const BillCounter& counter)
+NextNumber nextNumber(Session& s, const BillCounter& counter)
 {
-    return datedScheme() ? datedNumber(counter, conn.serverTime().date())
-                         : sequentialNumber(counter);
+    return datedScheme(s.book) ? datedNumber(counter, s.conn.serverTime().date())
+                               : sequentialNumber(s.book, counter);
 }
 
 // Stores the issued serial. The row is locked, so the guard on the old value
 // only fails when the lock did not hold; that is reported, never passed over.
-void storeNumber(Connection& conn, const QString& billName, const BillCounter& counter,
+void storeNumber(Session& s, const QString& billName, const BillCounter& counter,
                  const NextNumber& next)
 {
+    Connection& conn = s.conn;
     const int changed =
-        datedScheme()
+        datedScheme(s.book)
             ? conn.execAffected(QStringLiteral("UPDATE JBBill SET BillLine = ?, BillDate = ? "
                                                "WHERE BillName = ? AND COALESCE(BillLine, 0) = ?"),
                                 {next.serial, next.date, billName, counter.billLine})
@@ -168,71 +168,46 @@ void storeNumber(Connection& conn, const QString& billName, const BillCounter& c
                       tr("The number counter of %1 was changed by someone else.").arg(billName));
 }
 
-std::optional<QString> previewNumber(Connection& conn, const QString& billName)
+BillCounter counterOf(Connection& conn, const QString& billName, bool lock)
 {
-    const std::optional<BillCounter> counter = readCounter(conn, billName, false);
+    std::optional<BillCounter> counter = readCounter(conn, billName, lock);
     if (!counter)
-        return std::nullopt;
-    return nextNumber(conn, *counter).text;
+        throw Refusal(Refused::BillTypeMissing);
+    return *counter;
 }
 
-std::optional<QString> takeNumber(Connection& conn, const QString& billName)
+QString previewNumber(Session& s, const QString& billName)
 {
-    Transaction t(conn);
-    const std::optional<BillCounter> counter = readCounter(conn, billName, true);
-    if (!counter)
-        return std::nullopt;
-    const NextNumber next = nextNumber(conn, *counter);
-    storeNumber(conn, billName, *counter, next);
+    return nextNumber(s, counterOf(s.conn, billName, false)).text;
+}
+
+QString takeNumber(Session& s, const QString& billName)
+{
+    Transaction t(s.conn);
+    const BillCounter counter = counterOf(s.conn, billName, true);
+    const NextNumber next = nextNumber(s, counter);
+    storeNumber(s, billName, counter, next);
     t.commit();
     return next.text;
 }
 
 } // namespace
 
-QString NewOrderNo(const QString& billName, bool commit)
+QString NewOrderNo(Session& s, const QString& billName, bool commit)
 {
-    return NewOrderNo(mainConnection(), billName, commit);
+    return commit ? takeNumber(s, billName) : previewNumber(s, billName);
 }
 
-QString NewOrderNo(Connection& conn, const QString& billName, bool commit)
+QString NewTableSerialNo(Session& s, const QString& table, const QString& field, int width)
 {
-    const std::optional<QString> number =
-        commit ? takeNumber(conn, billName) : previewNumber(conn, billName);
-    if (!number) {
-        ShowErrorBox(tr("Can not find the bill type!"));
-        return {};
-    }
-    return *number;
-}
-
-QString NewTableSerialNo(const QString& table, const QString& field, int width)
-{
-    return NewTableSerialNo(mainConnection(), table, field, width);
-}
-
-QString NewTableSerialNo(Connection& conn, const QString& table, const QString& field, int width)
-{
-    if (width >= 7) {
-        ShowErrorBox(tr("表序号超过6位"));
-        return {};
-    }
-    return nextInSeries(conn, table, field, ctx().strOrgDptNo, width);
-}
-
-QString NextNumericCode(const QString& field, const QString& table, int width)
-{
-    return NextNumericCode(mainConnection(), field, table, width);
+    if (width >= 7)
+        throw Refusal(Refused::KeyWidthTooLarge);
+    return nextInSeries(s.conn, table, field, s.book.strOrgDptNo, width);
 }
 
 QString NextNumericCode(Connection& conn, const QString& field, const QString& table, int width)
 {
     return nextInSeries(conn, table, field, QString(), width);
-}
-
-qint64 MaxIntInTable(const QString& table, const QString& field)
-{
-    return MaxIntInTable(mainConnection(), table, field);
 }
 
 qint64 MaxIntInTable(Connection& conn, const QString& table, const QString& field)

@@ -1,7 +1,7 @@
 #include "common/organisation.h"
 
-#include "ui/framework/context.h"
 #include "book/catalog.h"
+#include "book/session.h"
 #include "sql/connection.h"
 #include "sql/transaction.h"
 
@@ -33,11 +33,11 @@ QString organCode(Connection& book)
 
 } // namespace
 
-void EnsureOrganCode(Connection& book, Connection& catalog)
+void EnsureOrganCode(Session& s, Connection& catalog)
 {
-    if (!ctx().strOrgDptNo.isEmpty())
+    if (!s.book.strOrgDptNo.isEmpty())
         return;
-    const QString code = organCode(book);
-    Catalog::setOrgDptNo(catalog, ctx().intAccountNo, code);
-    ctx().strOrgDptNo = code;
+    const QString code = organCode(s.conn);
+    Catalog::setOrgDptNo(catalog, s.book.intAccountNo, code);
+    s.book.strOrgDptNo = code;
 }

@@ -9,6 +9,7 @@
 #include <QString>
 
 class Connection;
+struct Session;
 
 // The account book's server procedures. Each runs on the caller's connection
 // inside the caller's transaction (or in its own when there is none) and is the
@@ -82,9 +83,8 @@ QList<ShareClient> P_MoveShareClient(Connection& conn, const SqlCondition& condi
 // movement that leaves a goods below zero applies nothing and the result names
 // the goods; the caller then rolls back. The document's audit state is the
 // caller's (a guarded update before the posting).
-StockMovementResult P_UpdateCKStock(Connection& conn, const QString& orderNo,
-                                    const QString& tableName, int inOutFlag, bool forbidNegative,
-                                    bool changeCostPrice);
+StockMovementResult P_UpdateCKStock(Session& s, const QString& orderNo, const QString& tableName,
+                                    int inOutFlag, bool forbidNegative, bool changeCostPrice);
 
 // One movement of `quantity` of a goods in a warehouse (in: `inOutFlag` 0, out:
 // 1); same shortage signal, and nothing moved on a shortage.
@@ -99,8 +99,9 @@ StockMovementResult P_InOutCurrStock(Connection& conn, const QString& goodsNo,
 //   q < 0: C' = (Q*C + q*p) / (Q + q) while Q + q > 0 and the result is not
 //          negative; otherwise C stays (nothing left to value).
 // With the costing method "last purchase price" (StorageCountType 3) an inflow
-// sets C' = p and an outflow keeps C. Throws when the goods does not exist.
-void P_UpdateCostPrice(Connection& conn, const QString& goodsNo, Decimal buyQty, Decimal buyPrice,
+// sets C' = p and an outflow keeps C: the session's book says which.
+// Throws when the goods does not exist.
+void P_UpdateCostPrice(Session& s, const QString& goodsNo, Decimal buyQty, Decimal buyPrice,
                        int inOutFlag);
 
 // Adds (`addFlag`) or subtracts `quantity` (signed) to the fulfilled quantity of

@@ -1,10 +1,11 @@
 #include "common/recordedit.h"
 
+#include "book/textwidths.h"
 #include "common/numbering.h"
-#include "sql/tableutils.h"
 #include "sql/connection.h"
 #include "sql/dberror.h"
 #include "sql/dialect.h"
+#include "sql/tableutils.h"
 #include "sql/transaction.h"
 
 #include <QSqlQuery>
@@ -16,7 +17,8 @@ namespace
 
 const QString DownLogNo = QStringLiteral("DownLogNo");
 
-// The table's columns, after checking that every written column is one of them.
+// The table's columns, after checking that every written column is one of them
+// and that its text fits the declared width.
 QStringList checkedColumns(Connection& conn, const RecordTarget& target, const ColumnValues& values)
 {
     checkedIdentifier(target.table);
@@ -28,8 +30,10 @@ QStringList checkedColumns(Connection& conn, const RecordTarget& target, const C
                 QStringLiteral("%1 is not a column of %2").arg(column, target.table).toStdString());
     };
     require(target.keyField);
-    for (const auto& [column, value] : values)
+    for (const auto& [column, value] : values) {
         require(column);
+        CheckTextWidth(target.table, column, value);
+    }
     return columns;
 }
 

@@ -13,7 +13,8 @@ class Connection;
 // Reading and writing the one record a record edit dialog shows. Table, key and
 // column names are spliced into SQL text, so each must be a plain identifier and,
 // for writing, a column of the table (std::invalid_argument otherwise); every
-// value is bound.
+// value is bound. A text longer than its column's declared width is refused with
+// DbError (Kind::InvalidValue) before anything is written.
 
 using ColumnValues = QList<std::pair<QString, QVariant>>;
 

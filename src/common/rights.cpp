@@ -1,11 +1,9 @@
 #include "common/rights.h"
 
-#include "ui/framework/context.h"
 #include "base/password.h"
+#include "base/refusal.h"
+#include "book/session.h"
 #include "sql/connection.h"
-#include "ui/framework/tdmfm.h"
-
-#include <QCoreApplication>
 
 #include <optional>
 
@@ -41,30 +39,25 @@ bool IsSystemOperator(Connection& conn, const QString& userNo)
                         {userNo});
 }
 
-bool IsSystemUser(const QString& userCode)
+bool IsSystemUser(Connection& conn, const QString& userCode)
 {
-    return mainConnection().hasRows(
+    return conn.hasRows(
         QStringLiteral("SELECT 1 FROM JBUser WHERE UserCode = ? AND SystemFlag = 1"), {userCode});
 }
 
-bool IsSystemUserName(const QString& userName)
+bool IsSystemUserName(Connection& conn, const QString& userName)
 {
-    return mainConnection().hasRows(
+    return conn.hasRows(
         QStringLiteral("SELECT 1 FROM JBUser WHERE UserName = ? AND SystemFlag = 1"), {userName});
 }
 
-bool CheckUserPassword(const QString& userCode, const QString& password)
+bool CheckUserPassword(Connection& conn, const QString& userCode, const QString& password)
 {
-    QSqlQuery q = mainConnection().exec(
+    QSqlQuery q = conn.exec(
         QStringLiteral(
             "SELECT Password FROM JBUser WHERE UserCode = ? AND COALESCE(StopFlag, 0) = 0"),
         {userCode});
     return q.next() && Password::verify(password, q.value(0).toString());
-}
-
-bool HasOperatorRight(const QString& userNo, const QString& moduleNo, const QString& rightName)
-{
-    return HasOperatorRight(mainConnection(), userNo, moduleNo, rightName);
 }
 
 bool HasOperatorRight(Connection& conn, const QString& userNo, const QString& moduleNo,
@@ -73,26 +66,26 @@ bool HasOperatorRight(Connection& conn, const QString& userNo, const QString& mo
     return IsSystemOperator(conn, userNo) || hasRightRows(conn, userNo, moduleNo, rightName);
 }
 
-bool CurrentOperatorMay(Connection& conn, const QString& moduleNo, const QString& rightName)
+bool CurrentOperatorMay(Session& s, const QString& moduleNo, const QString& rightName)
 {
-    return HasOperatorRight(conn, ctx().strUserNo, moduleNo, rightName);
+    return HasOperatorRight(s.conn, s.user.strUserNo, moduleNo, rightName);
 }
 
-QString NotAuthorizedMessage()
+void RequireOperatorRight(Session& s, const QString& moduleNo, const QString& rightName)
 {
-    return QCoreApplication::translate("Rights", "You are not authorized to use this function!");
+    if (!CurrentOperatorMay(s, moduleNo, rightName))
+        throw Refusal(Refused::NotAuthorized);
 }
 
-bool HasModuleRight(const QString& moduleNo)
+bool HasModuleRight(Session& s, const QString& moduleNo)
 {
-    const QString& userNo = ctx().strUserNo;
-    return IsSystemOperator(mainConnection(), userNo) ||
-           hasRightRows(mainConnection(), userNo, moduleNo, std::nullopt);
+    const QString& userNo = s.user.strUserNo;
+    return IsSystemOperator(s.conn, userNo) || hasRightRows(s.conn, userNo, moduleNo, std::nullopt);
 }
 
-SqlCondition ClientRightFilter(const QString& userNo, const QString& userCode)
+SqlCondition ClientRightFilter(Connection& conn, const QString& userNo, const QString& userCode)
 {
-    if (IsSystemUser(userCode))
+    if (IsSystemUser(conn, userCode))
         return SqlCondition::all();
     // A client without markers is shared with everybody.
     return {QStringLiteral("(OperatorRight IS NULL OR OperatorRight LIKE ?%1)")
@@ -100,20 +93,20 @@ SqlCondition ClientRightFilter(const QString& userNo, const QString& userCode)
             {likeContaining(shareMarker(userNo))}};
 }
 
-void SetClientShare(const QString& clientNo, const QString& operatorNo, bool remove)
+void SetClientShare(Connection& conn, const QString& clientNo, const QString& operatorNo,
+                    bool remove)
 {
     // The marker test sits in the UPDATE itself, so two operators sharing the same
     // client at once never write the marker twice.
     const QString marker = shareMarker(operatorNo);
     const QString pattern = likeContaining(marker);
     if (remove) {
-        mainConnection().exec(
-            QStringLiteral("UPDATE JBClient SET OperatorRight = REPLACE(OperatorRight, ?, '')"
-                           " WHERE ClientNo = ? AND COALESCE(OperatorRight, '') LIKE ?%1")
-                .arg(QLatin1String(LikeEscape)),
-            {marker, clientNo, pattern});
+        conn.exec(QStringLiteral("UPDATE JBClient SET OperatorRight = REPLACE(OperatorRight, ?, '')"
+                                 " WHERE ClientNo = ? AND COALESCE(OperatorRight, '') LIKE ?%1")
+                      .arg(QLatin1String(LikeEscape)),
+                  {marker, clientNo, pattern});
     } else {
-        mainConnection().exec(
+        conn.exec(
             QStringLiteral("UPDATE JBClient SET OperatorRight = COALESCE(OperatorRight, '') || ?"
                            " WHERE ClientNo = ? AND COALESCE(OperatorRight, '') NOT LIKE ?%1")
                 .arg(QLatin1String(LikeEscape)),

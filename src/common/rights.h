@@ -4,35 +4,35 @@
 
 #include <QString>
 
-// Operators and their rights (JBUser, XTOPRight, XTModule, XTSysRight) on the
-// shared connection. System users (SystemFlag = 1) hold every right without rows.
+// Operators and their rights (JBUser, XTOPRight, XTModule, XTSysRight). System
+// users (SystemFlag = 1) hold every right without rows.
 
 class Connection;
+struct Session;
 
-bool IsSystemUser(const QString& userCode);
-// Whether the operator `userNo` is a system user, on the given connection.
+bool IsSystemUser(Connection& conn, const QString& userCode);
+// Whether the operator `userNo` is a system user.
 bool IsSystemOperator(Connection& conn, const QString& userNo);
-bool IsSystemUserName(const QString& userName);
+bool IsSystemUserName(Connection& conn, const QString& userName);
 // True when the code belongs to an operator who is not stopped and whose stored
 // password hash matches `password`.
-bool CheckUserPassword(const QString& userCode, const QString& password);
+bool CheckUserPassword(Connection& conn, const QString& userCode, const QString& password);
 // Whether the operator `userNo` holds the right `rightName` (an XTSysRight
 // AsRightName such as "bAdd") on the module `moduleNo`. The system-user test is
 // made on the operator asked about, not on the one logged in.
-bool HasOperatorRight(const QString& userNo, const QString& moduleNo, const QString& rightName);
-// The same on a given connection: what the services check before they write.
 bool HasOperatorRight(Connection& conn, const QString& userNo, const QString& moduleNo,
                       const QString& rightName);
-// Whether the logged-in operator holds `rightName` on `moduleNo`: what the
+// Whether the session's operator holds `rightName` on `moduleNo`: what the
 // services check before they write, whichever window (or none) called them.
-bool CurrentOperatorMay(Connection& conn, const QString& moduleNo, const QString& rightName);
-// The refusal the services and windows show without the right.
-QString NotAuthorizedMessage();
-// Whether the logged-in operator holds any right on the module.
-bool HasModuleRight(const QString& moduleNo);
+bool CurrentOperatorMay(Session& s, const QString& moduleNo, const QString& rightName);
+// The same, refusing (Refused::NotAuthorized) without the right.
+void RequireOperatorRight(Session& s, const QString& moduleNo, const QString& rightName);
+// Whether the session's operator holds any right on the module.
+bool HasModuleRight(Session& s, const QString& moduleNo);
 
 // The clients the operator may see: all for a system user, otherwise those whose
 // OperatorRight carries the marker "P" + userNo + "P" or is null.
-SqlCondition ClientRightFilter(const QString& userNo, const QString& userCode);
+SqlCondition ClientRightFilter(Connection& conn, const QString& userNo, const QString& userCode);
 // Adds the operator's marker to the client (once), or removes it.
-void SetClientShare(const QString& clientNo, const QString& operatorNo, bool remove);
+void SetClientShare(Connection& conn, const QString& clientNo, const QString& operatorNo,
+                    bool remove);

@@ -1,9 +1,9 @@
-#include "ui/framework/context.h"
+#include "book/session.h"
 #include "common/procedures.h"
-#include "sql/tableutils.h"
 #include "sql/connection.h"
 #include "sql/dberror.h"
 #include "sql/dialect.h"
+#include "sql/tableutils.h"
 #include "sql/transaction.h"
 
 #include <QMap>
@@ -21,12 +21,12 @@ Decimal decimalOf(const QVariant& value)
 
 // The cost price after a movement of `qty` (signed, + in) worth `value` (signed
 // like qty), from stock `stock` at cost `cost`; see P_UpdateCostPrice.
-Decimal costAfter(Decimal stock, Decimal cost, Decimal qty, Decimal value)
+Decimal costAfter(int costing, Decimal stock, Decimal cost, Decimal qty, Decimal value)
 {
     if (qty.isZero())
         return cost;
     const bool inflow = qty > Decimal();
-    if (ctx().intStorageCountType == LastPurchasePriceCosting)
+    if (costing == LastPurchasePriceCosting)
         return inflow ? value / qty : cost;
     if (inflow && stock <= Decimal())
         return value / qty;
@@ -38,10 +38,13 @@ Decimal costAfter(Decimal stock, Decimal cost, Decimal qty, Decimal value)
 }
 
 // Values a signed movement of the goods into its cost price, under the goods' row lock.
-void applyCost(Connection& conn, const QString& goodsNo, Decimal qty, Decimal value)
+// Only the cost changes, never a key, so clients saving lines of this goods meanwhile
+// are not blocked by the lock.
+void applyCost(Session& s, const QString& goodsNo, Decimal qty, Decimal value)
 {
+    Connection& conn = s.conn;
     QSqlQuery goods = conn.exec(QStringLiteral("SELECT CostPrice FROM JBGoods WHERE GoodsNo = ?%1")
-                                    .arg(conn.dialect().forUpdate()),
+                                    .arg(conn.dialect().forNoKeyUpdate()),
                                 {goodsNo});
     if (!goods.next())
         throw DbError(DbError::Kind::StateChanged,
@@ -50,7 +53,7 @@ void applyCost(Connection& conn, const QString& goodsNo, Decimal qty, Decimal va
     const Decimal stock = decimalOf(conn.scalar(
         QStringLiteral("SELECT COALESCE(SUM(Quantity), 0) FROM CKCurrStore WHERE GoodsNo = ?"),
         {goodsNo}));
-    const Decimal next = costAfter(stock, cost, qty, value);
+    const Decimal next = costAfter(s.book.intStorageCountType, stock, cost, qty, value);
     if (next != cost)
         conn.exec(QStringLiteral("UPDATE JBGoods SET CostPrice = ? WHERE GoodsNo = ?"),
                   {next.toVariant(), goodsNo});
@@ -99,11 +102,11 @@ Decimal signFor(int inOutFlag)
 
 } // namespace
 
-void P_UpdateCostPrice(Connection& conn, const QString& goodsNo, Decimal buyQty, Decimal buyPrice,
+void P_UpdateCostPrice(Session& s, const QString& goodsNo, Decimal buyQty, Decimal buyPrice,
                        int inOutFlag)
 {
     const Decimal qty = buyQty * signFor(inOutFlag);
-    applyCost(conn, goodsNo, qty, qty * buyPrice);
+    applyCost(s, goodsNo, qty, qty * buyPrice);
 }
 
 StockMovementResult P_InOutCurrStock(Connection& conn, const QString& goodsNo,
@@ -119,10 +122,10 @@ StockMovementResult P_InOutCurrStock(Connection& conn, const QString& goodsNo,
     return result;
 }
 
-StockMovementResult P_UpdateCKStock(Connection& conn, const QString& orderNo,
-                                    const QString& tableName, int inOutFlag, bool forbidNegative,
-                                    bool changeCostPrice)
+StockMovementResult P_UpdateCKStock(Session& s, const QString& orderNo, const QString& tableName,
+                                    int inOutFlag, bool forbidNegative, bool changeCostPrice)
 {
+    Connection& conn = s.conn;
     const QString& table = checkedIdentifier(tableName);
     Transaction t(conn);
     const QString storeNo =
@@ -144,7 +147,7 @@ StockMovementResult P_UpdateCKStock(Connection& conn, const QString& orderNo,
     }
     for (auto it = byGoods.cbegin(); it != byGoods.cend(); ++it) {
         if (changeCostPrice)
-            applyCost(conn, it.key(), it->qty, it->value);
+            applyCost(s, it.key(), it->qty, it->value);
         const StockMovementResult result = move(conn, it.key(), storeNo, it->qty, forbidNegative);
         if (result.shortage)
             return result; // nothing of the document stays moved

@@ -1,11 +1,10 @@
 #include "common/userlog.h"
 
 #include "base/environment.h"
-#include "ui/framework/messages.h"
+#include "book/session.h"
 #include "common/procedures.h"
 #include "sql/connection.h"
 #include "sql/dberror.h"
-#include "ui/framework/tdmfm.h"
 
 #include <QCoreApplication>
 #include <functional>
@@ -13,29 +12,21 @@
 namespace
 {
 
-bool writeReporting(Connection& conn, const std::function<void(Connection&)>& write)
+bool written(Connection& conn, const std::function<void(Connection&)>& write)
 {
     try {
         write(conn);
         return true;
     } catch (const DbError&) {
-        ShowErrorBox(QCoreApplication::translate(
-            "UserLog", "Writing log has failed,cannot connect with the appointed server Or the log "
-                       "is full!"));
         return false;
     }
 }
 
 } // namespace
 
-bool WriteUserLog(const QString& user, const QString& text)
-{
-    return WriteUserLog(mainConnection(), user, text);
-}
-
 bool WriteUserLog(Connection& book, const QString& user, const QString& text)
 {
-    return writeReporting(book, [&](Connection& conn) {
+    return written(book, [&](Connection& conn) {
         conn.exec(
             QStringLiteral("INSERT INTO XTUserLog (UserNo, ActionDate, Computer, ActionContent)"
                            " VALUES (?, ?, ?, ?)"),
@@ -43,9 +34,21 @@ bool WriteUserLog(Connection& book, const QString& user, const QString& text)
     });
 }
 
-bool RegisterModuleUse(const QString& caption, const QString& moduleNo, const QString& user)
+bool WriteUserLog(Session& s, const QString& text)
 {
-    return writeReporting(mainConnection(), [&](Connection& conn) {
-        P_InsertUserLog(conn, caption, moduleNo, user, GetLocalComputerName());
+    return WriteUserLog(s.conn, s.user.strUserName, text);
+}
+
+bool RegisterModuleUse(Session& s, const QString& caption, const QString& moduleNo)
+{
+    return written(s.conn, [&](Connection& conn) {
+        P_InsertUserLog(conn, caption, moduleNo, s.user.strUserName, GetLocalComputerName());
     });
+}
+
+QString UserLogFailedText()
+{
+    return QCoreApplication::translate(
+        "UserLog",
+        "Writing log has failed,cannot connect with the appointed server Or the log is full!");
 }

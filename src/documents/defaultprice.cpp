@@ -1,7 +1,7 @@
 #include "documents/defaultprice.h"
 
-#include "ui/framework/context.h"
 #include "book/catalog.h"
+#include "book/session.h"
 #include "sql/connection.h"
 
 #include <QAtomicInt>
@@ -108,7 +108,7 @@ DefaultPriceRule DefaultPriceRuleOf(int option)
     }
 }
 
-std::optional<Decimal> DefaultGoodsPrice(Connection& conn, PriceSide side, const QSqlRecord& goods,
+std::optional<Decimal> DefaultGoodsPrice(Session& s, PriceSide side, const QSqlRecord& goods,
                                          const QString& partnerNo,
                                          std::optional<Decimal> coefficient)
 {
@@ -118,18 +118,17 @@ std::optional<Decimal> DefaultGoodsPrice(Connection& conn, PriceSide side, const
     case PriceSide::Transfer:
         return goodsValue(goods, QStringLiteral("SRefPrice"));
     case PriceSide::Purchase:
-        return GoodsPriceByRule(conn, side, DefaultPriceRuleOf(ctx().intBuyPriceType), goods,
+        return GoodsPriceByRule(s, side, DefaultPriceRuleOf(s.book.intBuyPriceType), goods,
                                 partnerNo, coefficient);
     case PriceSide::Sales:
-        return GoodsPriceByRule(conn, side, DefaultPriceRuleOf(ctx().intSGetPriceType), goods,
+        return GoodsPriceByRule(s, side, DefaultPriceRuleOf(s.book.intSGetPriceType), goods,
                                 partnerNo, coefficient);
     }
     return std::nullopt;
 }
 
-Decimal GoodsPriceByRule(Connection& conn, PriceSide side, DefaultPriceRule rule,
-                         const QSqlRecord& goods, const QString& partnerNo,
-                         std::optional<Decimal> coefficient)
+Decimal GoodsPriceByRule(Session& s, PriceSide side, DefaultPriceRule rule, const QSqlRecord& goods,
+                         const QString& partnerNo, std::optional<Decimal> coefficient)
 {
     if (side == PriceSide::Transfer)
         return goodsValue(goods, QStringLiteral("SRefPrice"));
@@ -140,13 +139,13 @@ Decimal GoodsPriceByRule(Connection& conn, PriceSide side, DefaultPriceRule rule
     case DefaultPriceRule::ReferencePrice:
         return goodsValue(goods, QLatin1String(columns->referencePrice));
     case DefaultPriceRule::LastPartnerPrice:
-        return LastPartnerPrice(conn, side, partnerNo,
+        return LastPartnerPrice(s.conn, side, partnerNo,
                                 goods.value(QStringLiteral("GoodsNo")).toString());
     case DefaultPriceRule::PartnerPriceLevel:
-        return levelPrice(conn, side, *columns, goods, partnerNo);
+        return levelPrice(s.conn, side, *columns, goods, partnerNo);
     case DefaultPriceRule::CostTimesCoefficient:
         return goodsValue(goods, QStringLiteral("CostPrice")) *
-               (coefficient ? *coefficient : CostPriceCoefficient(conn, side));
+               (coefficient ? *coefficient : CostPriceCoefficient(s, side));
     }
     return {};
 }
@@ -167,8 +166,9 @@ Decimal LastPartnerPrice(Connection& conn, PriceSide side, const QString& partne
     return Decimal::fromVariant(conn.scalar(sql, {partnerNo, goodsNo}));
 }
 
-Decimal CostPriceCoefficient(Connection& book, PriceSide side)
+Decimal CostPriceCoefficient(Session& s, PriceSide side)
 {
+    const Connection& book = s.conn;
     const SideColumns* columns = columnsOf(side);
     if (!columns)
         return 1;
@@ -179,8 +179,8 @@ Decimal CostPriceCoefficient(Connection& book, PriceSide side)
         if (!catalog.open(book.address(), QStringLiteral("MSDB"), 15))
             return 1;
         std::optional<Catalog::Account> account =
-            ctx().intAccountNo > 0 ? Catalog::findAccount(catalog, ctx().intAccountNo)
-                                   : Catalog::findByDbName(catalog, book.databaseName());
+            s.book.intAccountNo > 0 ? Catalog::findAccount(catalog, s.book.intAccountNo)
+                                    : Catalog::findByDbName(catalog, book.databaseName());
         if (!account)
             return 1;
         const QVariant value =

@@ -6,6 +6,7 @@
 #include <optional>
 
 class Connection;
+struct Session;
 class QSqlRecord;
 
 // The price a new goods line of a document starts with.
@@ -20,7 +21,7 @@ enum class PriceSide {
 PriceSide PriceSideOf(const QString& windowName);
 
 // How a purchase or sales price is chosen: the account-book options BuyPriceType
-// and SGetPriceType (ctx().intBuyPriceType, ctx().intSGetPriceType). Any value
+// and SGetPriceType (the session's intBuyPriceType and intSGetPriceType). Any value
 // other than 0, 1 or 2 means cost price times coefficient.
 enum class DefaultPriceRule {
     ReferencePrice = 0,       // BRefPrice / SRefPrice
@@ -35,13 +36,13 @@ DefaultPriceRule DefaultPriceRuleOf(int option);
 // the header supplier or client. `coefficient`, when given, is used instead of
 // reading the account book's cost-price coefficient. Nothing for a window
 // without a default price.
-std::optional<Decimal> DefaultGoodsPrice(Connection& conn, PriceSide side, const QSqlRecord& goods,
+std::optional<Decimal> DefaultGoodsPrice(Session& s, PriceSide side, const QSqlRecord& goods,
                                          const QString& partnerNo,
                                          std::optional<Decimal> coefficient = std::nullopt);
 
 // The same with the rule given.
-Decimal GoodsPriceByRule(Connection& conn, PriceSide side, DefaultPriceRule rule,
-                         const QSqlRecord& goods, const QString& partnerNo,
+Decimal GoodsPriceByRule(Session& s, PriceSide side, DefaultPriceRule rule, const QSqlRecord& goods,
+                         const QString& partnerNo,
                          std::optional<Decimal> coefficient = std::nullopt);
 
 // The price of the goods on the partner's latest receipt (purchase side) or
@@ -50,7 +51,7 @@ Decimal GoodsPriceByRule(Connection& conn, PriceSide side, DefaultPriceRule rule
 Decimal LastPartnerPrice(Connection& conn, PriceSide side, const QString& partnerNo,
                          const QString& goodsNo);
 
-// The cost-price coefficient of the open account book for the side (CPriceX for
+// The cost-price coefficient of the session's account book for the side (CPriceX for
 // purchases, CPriceY for sales), read from its AccountInfo row in the catalogue.
 // 1 when the catalogue, the row or the value is not available.
-Decimal CostPriceCoefficient(Connection& book, PriceSide side);
+Decimal CostPriceCoefficient(Session& s, PriceSide side);

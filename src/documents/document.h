@@ -1,10 +1,10 @@
 #pragma once
 
+#include "base/refusal.h"
 #include "sql/recordset.h"
 
 #include <QString>
 #include <QStringList>
-#include <stdexcept>
 
 // A business document: one master row and its numbered lines, and the kind that
 // says where it is stored and how it is numbered.
@@ -33,18 +33,4 @@ struct Document {
     QVariant value(const QString& field) const { return master.value(0, field); }
     // Whether the lines carry a value in `key` (blank rows do not).
     static bool isBlankLine(const RecordSet& lines, int row, const QString& key);
-};
-
-// A refusal of the document services with the text the operator is shown.
-class DocumentRefusal : public std::runtime_error
-{
-public:
-    explicit DocumentRefusal(const QString& message)
-        : std::runtime_error(message.toStdString()), m_message(message)
-    {
-    }
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
 };

@@ -2,15 +2,10 @@
 
 #include "documents/document.h"
 
-#include <QCoreApplication>
+#include <stdexcept>
 
 namespace
 {
-
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("DocumentList", text);
-}
 
 SqlCondition both(const SqlCondition& left, const SqlCondition& right)
 {
@@ -47,18 +42,23 @@ SqlCondition documentListCondition(const DocumentListRequest& request,
                                    const DocumentListFilter& filter)
 {
     if (!filter.beginDate.isValid() || !filter.endDate.isValid())
-        throw DocumentRefusal(tr("Please choose the  date to query!"));
+        throw Refusal(Refused::QueryDateMissing);
     const DocumentState state = request.auditedOnly ? DocumentState::Audited : filter.state;
     SqlCondition condition = both(request.condition, documentStateCondition(state));
     // Whole days: from the first day's start up to the start of the day after the last.
     condition = both(condition, {QStringLiteral("(a.OrderDate >= ? AND a.OrderDate < ?)"),
                                  {filter.beginDate, filter.endDate.addDays(1)}});
     const QString fragment = filter.orderNo.trimmed();
-    if (!fragment.isEmpty())
-        condition =
-            both(condition, {QStringLiteral("(a.OrderNo LIKE ?%1)").arg(QLatin1String(LikeEscape)),
-                             {likeContaining(fragment)}});
-    return condition;
+    if (fragment.isEmpty())
+        return condition;
+    QString pattern;
+    try {
+        pattern = likeContaining(fragment);
+    } catch (const std::invalid_argument&) {
+        throw Refusal(Refused::SearchTextTooLong, {QString::number(MaxSearchTextLength)});
+    }
+    return both(condition,
+                {QStringLiteral("(a.OrderNo LIKE ?%1)").arg(QLatin1String(LikeEscape)), {pattern}});
 }
 
 SqlCondition documentLinesCondition(const QString& orderNo)

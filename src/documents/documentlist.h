@@ -43,8 +43,8 @@ SqlCondition documentStateCondition(DocumentState state);
 // The caller's condition, the state (audited whatever the filter says when the
 // request allows only those), the whole days beginDate .. endDate as a half-open
 // range of bound dates, and the number fragment matched literally anywhere in
-// OrderNo. Throws DocumentRefusal ("Please choose the  date to query!") when a
-// date is missing.
+// OrderNo. Refuses (Refused::QueryDateMissing) when a date is missing, and
+// (Refused::SearchTextTooLong) when the fragment is longer than a search text may be.
 SqlCondition documentListCondition(const DocumentListRequest& request,
                                    const DocumentListFilter& filter);
 

@@ -1,15 +1,16 @@
 #include "documents/documentstore.h"
 
-#include "ui/framework/context.h"
 #include "base/decimal.h"
+#include "book/session.h"
+#include "book/textwidths.h"
 #include "common/numbering.h"
 #include "common/rights.h"
-#include "sql/tableutils.h"
+#include "common/userlog.h"
 #include "sql/connection.h"
 #include "sql/dberror.h"
 #include "sql/dialect.h"
+#include "sql/tableutils.h"
 #include "sql/transaction.h"
-#include "common/userlog.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -22,13 +23,6 @@ namespace
 QString tr(const char* text)
 {
     return QCoreApplication::translate("Documents", text);
-}
-
-const char* const AuditedText = "The bill  has  audited,it can not be operated!";
-
-QString gone()
-{
-    return tr("The bill no longer exists; it was deleted by another user.");
 }
 
 // The columns of a document table, read from the database catalogue once per
@@ -68,11 +62,15 @@ QStringList writableColumns(Connection& conn, const QString& table, const Record
     return columns;
 }
 
-QVariantList valuesOf(const RecordSet& rows, int row, const QStringList& columns)
+// The row's values of `columns`, each text checked against its column's width.
+QVariantList valuesOf(const QString& table, const RecordSet& rows, int row,
+                      const QStringList& columns)
 {
     QVariantList values;
-    for (const QString& column : columns)
+    for (const QString& column : columns) {
         values << rows.value(row, column);
+        CheckTextWidth(table, column, values.last());
+    }
     return values;
 }
 
@@ -103,6 +101,7 @@ void insertRows(Connection& conn, const QString& table, const RecordSet& rows,
             const QVariant value = rows.value(row, column);
             if (value.isNull())
                 continue;
+            CheckTextWidth(table, column, value);
             rowNamed << column;
             rowValues << value;
         }
@@ -145,26 +144,21 @@ void stampOrderNo(Document& doc, const QString& orderNo)
 }
 
 // Why a guarded change of a document found no row it may change.
-QString refusalFor(Connection& conn, const QString& table, const QString& orderNo)
+Refused::Code refusalFor(Connection& conn, const QString& table, const QString& orderNo)
 {
     QSqlQuery q = conn.exec(
         QStringLiteral("SELECT COALESCE(CheckFlag, 0) FROM %1 WHERE OrderNo = ?").arg(table),
         {orderNo});
-    if (!q.next())
-        return gone();
-    return tr(AuditedText);
+    return q.next() ? Refused::AuditedNoEdit : Refused::DocumentGone;
 }
 
-void insertNew(Connection& conn, const DocumentKind& kind, Document& doc)
+void insertNew(Session& s, const DocumentKind& kind, Document& doc)
 {
-    const QString number = NewOrderNo(conn, kind.billName, true);
-    if (number.isEmpty())
-        throw DocumentRefusal(tr("Fetch bill number failed! Please make sure whether the network "
-                                 "connection is normal."));
-    stampOrderNo(doc, number);
+    Connection& conn = s.conn;
+    stampOrderNo(doc, NewOrderNo(s, kind.billName, true));
     const QStringList masterColumns = writableColumns(conn, kind.masterTable, doc.master, kind);
     if (masterColumns.isEmpty())
-        throw DocumentRefusal(tr("The master sql sentence is empty!"));
+        throw Refusal(Refused::NoMasterColumns);
     insertRows(conn, kind.masterTable, doc.master, masterColumns);
 }
 
@@ -185,16 +179,14 @@ void updateExisting(Connection& conn, const DocumentKind& kind, const Document& 
                   .arg(kind.masterTable)
             : QStringLiteral("UPDATE %1 SET %2 WHERE OrderNo = ? AND COALESCE(CheckFlag, 0) = 0")
                   .arg(kind.masterTable, assignments.join(u", "));
-    if (conn.execAffected(sql, valuesOf(doc.master, 0, columns) << orderNo) != 1)
-        throw DocumentRefusal(refusalFor(conn, kind.masterTable, orderNo));
+    if (conn.execAffected(sql, valuesOf(kind.masterTable, doc.master, 0, columns) << orderNo) != 1)
+        throw Refusal(refusalFor(conn, kind.masterTable, orderNo));
     conn.exec(QStringLiteral("DELETE FROM %1 WHERE OrderNo = ?").arg(kind.detailTable), {orderNo});
 }
 
-QString saveFailure(const DbError& e)
+QString saveFailure(const QString& reason)
 {
-    if (e.kind() == DbError::Kind::UniqueViolation)
-        return tr("Saving bill has failed!Reason: the same bill number exists.");
-    return tr("Saving bill has failed!Reason: ") + e.message();
+    return tr("Saving bill has failed!Reason: ") + reason;
 }
 
 } // namespace
@@ -208,24 +200,23 @@ const QStringList& DocumentStateColumns()
     return columns;
 }
 
-DocumentOutcome SaveDocument(Connection& conn, const DocumentKind& kind, Document& doc,
-                             SaveMode mode)
+DocumentOutcome SaveDocument(Session& s, const DocumentKind& kind, Document& doc, SaveMode mode)
 {
+    Connection& conn = s.conn;
     const bool isNew = mode == SaveMode::New;
     const QString shownNo = doc.orderNo();
     DocumentOutcome outcome;
     Document saved;
     try {
-        if (!CurrentOperatorMay(conn, kind.moduleNo,
-                                isNew ? QStringLiteral("bAdd") : QStringLiteral("bEdit")))
-            throw DocumentRefusal(NotAuthorizedMessage());
+        RequireOperatorRight(s, kind.moduleNo,
+                             isNew ? QStringLiteral("bAdd") : QStringLiteral("bEdit"));
         if (doc.isEmpty())
-            throw DocumentRefusal(tr("The master sql sentence is empty!"));
+            throw Refusal(Refused::NoMasterColumns);
         inTransaction(conn, [&] {
             saved = doc; // a retry starts again from what the window holds
             prepare(saved, kind);
             if (isNew) {
-                insertNew(conn, kind, saved);
+                insertNew(s, kind, saved);
             } else {
                 stampOrderNo(saved, saved.orderNo());
                 updateExisting(conn, kind, saved);
@@ -234,34 +225,38 @@ DocumentOutcome SaveDocument(Connection& conn, const DocumentKind& kind, Documen
                 const QStringList lineColumns =
                     writableColumns(conn, kind.detailTable, saved.lines, kind);
                 if (lineColumns.isEmpty())
-                    throw DocumentRefusal(tr("The list sql sentence is empty!"));
+                    throw Refusal(Refused::NoLineColumns);
                 insertRows(conn, kind.detailTable, saved.lines, lineColumns);
             }
         });
         doc = saved;
         outcome = {true, doc.orderNo(), {}};
-    } catch (const DocumentRefusal& refusal) {
+    } catch (const Refusal& refusal) {
         outcome.error = refusal.message();
+        outcome.refusal = refusal.code();
     } catch (const DbError& e) {
-        outcome.error = saveFailure(e);
+        if (e.kind() == DbError::Kind::UniqueViolation) {
+            outcome.refusal = Refused::DuplicateNumber;
+            outcome.error = RefusalText(outcome.refusal);
+        } else {
+            outcome.error = saveFailure(e.message());
+        }
     } catch (const std::exception& e) {
-        outcome.error = tr("Saving bill has failed!Reason: ") + QString::fromUtf8(e.what());
+        outcome.error = saveFailure(QString::fromUtf8(e.what()));
     }
-    const QString& user = ctx().strUserName;
     if (outcome.ok)
         WriteUserLog(
-            conn, user,
+            s,
             isNew
                 ? QStringLiteral("Add [%1],the bill number (%2)").arg(kind.caption, outcome.orderNo)
                 : QStringLiteral("Modify [%1],the bill number(%2)")
                       .arg(kind.caption, outcome.orderNo));
     else
-        WriteUserLog(conn, user,
-                     (isNew
-                          ? QStringLiteral("Add[%1] has failed,the bill number is (%2),reason:")
-                          : QStringLiteral("Modify[%1]has failed,the bill number is (%2),reason:"))
-                             .arg(kind.caption, shownNo) +
-                         outcome.error);
+        WriteUserLog(
+            s, (isNew ? QStringLiteral("Add[%1] has failed,the bill number is (%2),reason:")
+                      : QStringLiteral("Modify[%1]has failed,the bill number is (%2),reason:"))
+                       .arg(kind.caption, shownNo) +
+                   outcome.error);
     return outcome;
 }
 
@@ -277,43 +272,41 @@ void DeleteOrderRows(Connection& conn, const QString& masterTable, const QString
                       .arg(master, conn.dialect().forUpdate()),
                   {orderNo});
     if (!q.next())
-        throw DocumentRefusal(gone());
+        throw Refusal(Refused::DocumentGone);
     if (!evenAudited && q.value(0).toInt() == 1)
-        throw DocumentRefusal(tr(AuditedText));
+        throw Refusal(Refused::AuditedNoDelete);
     conn.exec(
         QStringLiteral("DELETE FROM %1 WHERE OrderNo = ?").arg(checkedIdentifier(detailTable)),
         {orderNo});
     if (conn.execAffected(QStringLiteral("DELETE FROM %1 WHERE OrderNo = ?%2").arg(master, guard),
                           {orderNo}) != 1)
-        throw DocumentRefusal(refusalFor(conn, master, orderNo));
+        throw Refusal(refusalFor(conn, master, orderNo));
     t.commit();
 }
 
-DocumentOutcome DeleteDocument(Connection& conn, const DocumentKind& kind, const QString& orderNo)
+DocumentOutcome DeleteDocument(Session& s, const DocumentKind& kind, const QString& orderNo)
 {
+    Connection& conn = s.conn;
     DocumentOutcome outcome;
     try {
-        if (!CurrentOperatorMay(conn, kind.moduleNo, QStringLiteral("bDelete")))
-            throw DocumentRefusal(NotAuthorizedMessage());
+        RequireOperatorRight(s, kind.moduleNo, QStringLiteral("bDelete"));
         inTransaction(conn, [&] {
             DeleteOrderRows(conn, kind.masterTable, kind.detailTable, orderNo, false);
         });
         outcome = {true, orderNo, {}};
-    } catch (const DocumentRefusal& refusal) {
+    } catch (const Refusal& refusal) {
         outcome.error = tr("Deleting bill has failed!The reason:") + refusal.message();
+        outcome.refusal = refusal.code();
     } catch (const DbError& e) {
         outcome.error = tr("Deleting bill has failed!The reason:") + e.message();
     }
-    const QString& user = ctx().strUserName;
     if (outcome.ok)
         WriteUserLog(
-            conn, user,
-            QStringLiteral("Delete[%1],the Bill Number is (%2)").arg(kind.caption, orderNo));
+            s, QStringLiteral("Delete[%1],the Bill Number is (%2)").arg(kind.caption, orderNo));
     else
-        WriteUserLog(conn, user,
-                     QStringLiteral("Deleting[%1]failed!,the bill number is (%2)  the reason: ")
-                             .arg(kind.caption, orderNo) +
-                         outcome.error);
+        WriteUserLog(s, QStringLiteral("Deleting[%1]failed!,the bill number is (%2)  the reason: ")
+                                .arg(kind.caption, orderNo) +
+                            outcome.error);
     return outcome;
 }
 

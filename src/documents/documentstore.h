@@ -3,6 +3,7 @@
 #include "documents/document.h"
 
 class Connection;
+struct Session;
 
 // Saving, deleting and reading documents. Every service checks the operator's
 // right on the kind's module, runs in one transaction (retried on a conflict
@@ -13,8 +14,9 @@ enum class SaveMode { New, Edit };
 
 struct DocumentOutcome {
     bool ok = false;
-    QString orderNo; // of the saved, audited or generated document
-    QString error;   // the text shown and logged when !ok
+    QString orderNo;                       // of the saved, audited or generated document
+    QString error;                         // the text shown and logged when !ok
+    Refused::Code refusal = Refused::None; // why, when a rule refused
 };
 
 // Saves a new document or the changes of one not audited yet. Blank lines are
@@ -23,15 +25,14 @@ struct DocumentOutcome {
 // the saving transaction; an edited one updates its master row in place (the
 // columns the document does not carry, and the posted ones, are kept) and gets
 // its lines anew. On success `doc` holds what was stored.
-DocumentOutcome SaveDocument(Connection& conn, const DocumentKind& kind, Document& doc,
-                             SaveMode mode);
+DocumentOutcome SaveDocument(Session& s, const DocumentKind& kind, Document& doc, SaveMode mode);
 
 // Deletes a document that is not audited, lines first.
-DocumentOutcome DeleteDocument(Connection& conn, const DocumentKind& kind, const QString& orderNo);
+DocumentOutcome DeleteDocument(Session& s, const DocumentKind& kind, const QString& orderNo);
 
 // Deletes the rows of a document; audited ones only with `evenAudited` (the
-// documents an order generated, which its un-audit takes back). Throws
-// DocumentRefusal for an audited document otherwise.
+// documents an order generated, which its un-audit takes back). Refuses an
+// audited document otherwise.
 void DeleteOrderRows(Connection& conn, const QString& masterTable, const QString& detailTable,
                      const QString& orderNo, bool evenAudited);
 

@@ -1,10 +1,11 @@
 #include "documents/goodsentry.h"
 
 #include "basedata/goods.h"
-#include "sql/recordset.h"
-#include "sql/connection.h"
+#include "book/session.h"
 #include "documents/defaultprice.h"
 #include "documents/linerow.h"
+#include "sql/connection.h"
+#include "sql/recordset.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>
@@ -26,12 +27,12 @@ const QString RealQuantityColumn = QStringLiteral("RealQuantity");
 
 LineMessage hint(const QString& text)
 {
-    return {Messages::Kind::Hint, text};
+    return {LineMessage::Hint, text};
 }
 
 LineMessage error(const QString& text)
 {
-    return {Messages::Kind::Error, text};
+    return {LineMessage::Error, text};
 }
 
 void appendNew(QList<LineMessage>& messages, const QList<LineMessage>& more)
@@ -247,7 +248,7 @@ LineRules GoodsLineRules(const GoodsEntryContext& context, const QSqlRecord& goo
     return rules;
 }
 
-int FillGoodsLine(Connection& conn, const GoodsEntryContext& context, RecordSet& lines, int row,
+int FillGoodsLine(Session& s, const GoodsEntryContext& context, RecordSet& lines, int row,
                   const QSqlRecord& goods, const QString& barCode, QList<LineMessage>* messages)
 {
     if (goods.isEmpty()) {
@@ -285,7 +286,7 @@ int FillGoodsLine(Connection& conn, const GoodsEntryContext& context, RecordSet&
 
     const PriceSide side = PriceSideOf(context.windowName);
     if (const std::optional<Decimal> price =
-            DefaultGoodsPrice(conn, side, goods, context.partnerNo, context.costCoefficient)) {
+            DefaultGoodsPrice(s, side, goods, context.partnerNo, context.costCoefficient)) {
         lines.setValueIfPresent(row, QStringLiteral("Price"), price->toVariant());
         if (side != PriceSide::Transfer) {
             lines.setValueIfPresent(row, QStringLiteral("OrigPrice"), price->toVariant());
@@ -312,16 +313,15 @@ int FillGoodsLine(Connection& conn, const GoodsEntryContext& context, RecordSet&
     return serialNo;
 }
 
-TypedGoodsEntry EnterTypedGoods(Connection& conn, const GoodsEntryContext& context,
-                                RecordSet& lines, int row, const QString& text)
+TypedGoodsEntry EnterTypedGoods(Session& s, const GoodsEntryContext& context, RecordSet& lines,
+                                int row, const QString& text)
 {
     TypedGoodsEntry entry;
-    const GoodsHit hit = FindTypedGoods(conn, text);
+    const GoodsHit hit = FindTypedGoods(s.conn, text);
     if (!hit.found())
         return entry;
     entry.filled = true;
-    entry.serialNo =
-        FillGoodsLine(conn, context, lines, row, hit.goods, hit.barCode, &entry.messages);
+    entry.serialNo = FillGoodsLine(s, context, lines, row, hit.goods, hit.barCode, &entry.messages);
     return entry;
 }
 
@@ -343,11 +343,11 @@ int LineOfGoods(const RecordSet& lines, const QString& goodsNo)
     return -1;
 }
 
-BarCodeEntry EnterBarCode(Connection& conn, const GoodsEntryContext& context, RecordSet& lines,
+BarCodeEntry EnterBarCode(Session& s, const GoodsEntryContext& context, RecordSet& lines,
                           const QString& barCode, Decimal quantity)
 {
     BarCodeEntry entry;
-    const GoodsHit hit = FindScannedGoods(conn, barCode);
+    const GoodsHit hit = FindScannedGoods(s.conn, barCode);
     if (!hit.found()) {
         entry.messages << hint(tr("The bar code can not be found!"));
         return entry;
@@ -360,7 +360,7 @@ BarCodeEntry EnterBarCode(Connection& conn, const GoodsEntryContext& context, Re
     bool unitShown = false;
     if (newLine) {
         row = BlankLineFor(context, lines);
-        FillGoodsLine(conn, context, lines, row, hit.goods, hit.barCode, &entry.messages);
+        FillGoodsLine(s, context, lines, row, hit.goods, hit.barCode, &entry.messages);
         const QString unit = barCodeUnit(hit);
         if (!unit.isEmpty() && lines.hasField(QStringLiteral("Unit"))) {
             lines.setValue(row, QStringLiteral("Unit"), unit);
@@ -388,9 +388,9 @@ BarCodeEntry EnterBarCode(Connection& conn, const GoodsEntryContext& context, Re
     return entry;
 }
 
-BarCodePanelEntry EnterPanelBarCode(Connection& conn, const GoodsEntryContext& context,
-                                    RecordSet& lines, const QString& barCodeText,
-                                    const QString& quantityText, bool editable)
+BarCodePanelEntry EnterPanelBarCode(Session& s, const GoodsEntryContext& context, RecordSet& lines,
+                                    const QString& barCodeText, const QString& quantityText,
+                                    bool editable)
 {
     BarCodePanelEntry panel;
     const QString barCode = barCodeText.trimmed();
@@ -412,7 +412,7 @@ BarCodePanelEntry EnterPanelBarCode(Connection& conn, const GoodsEntryContext& c
         return panel;
     }
     try {
-        static_cast<BarCodeEntry&>(panel) = EnterBarCode(conn, context, lines, barCode, quantity);
+        static_cast<BarCodeEntry&>(panel) = EnterBarCode(s, context, lines, barCode, quantity);
     } catch (const std::overflow_error& e) {
         panel.messages << error(QString::fromStdString(e.what()));
     }
@@ -422,8 +422,8 @@ BarCodePanelEntry EnterPanelBarCode(Connection& conn, const GoodsEntryContext& c
     return panel;
 }
 
-CheckTextImport ImportCheckText(Connection& conn, const GoodsEntryContext& context,
-                                RecordSet& lines, const QString& text, bool editable)
+CheckTextImport ImportCheckText(Session& s, const GoodsEntryContext& context, RecordSet& lines,
+                                const QString& text, bool editable)
 {
     CheckTextImport result;
     if (!editable) {
@@ -453,7 +453,7 @@ CheckTextImport ImportCheckText(Connection& conn, const GoodsEntryContext& conte
             if (!ok)
                 throw std::invalid_argument(
                     tr("'%1' is not a valid quantity.").arg(quantityText).toStdString());
-            const BarCodeEntry entry = EnterBarCode(conn, context, lines, barCode, quantity);
+            const BarCodeEntry entry = EnterBarCode(s, context, lines, barCode, quantity);
             result.messages += entry.messages;
             if (entry.found)
                 ++result.entered;
@@ -529,7 +529,7 @@ LineOutcome ImportLineValues(const GoodsEntryContext& context, RecordSet& lines,
     return outcome;
 }
 
-GoodsOutcome CreateImportedGoods(Connection& conn, const RecordSet& sheet, int sheetRow)
+GoodsOutcome CreateImportedGoods(Session& s, const RecordSet& sheet, int sheetRow)
 {
     GoodsSave save;
     save.values = {
@@ -541,10 +541,10 @@ GoodsOutcome CreateImportedGoods(Connection& conn, const RecordSet& sheet, int s
         {QStringLiteral("DiscountFlag"), 0},
         {QStringLiteral("CombineFlag"), 0},
         {QStringLiteral("StoreFlag"), 0}};
-    return SaveGoods(conn, save);
+    return SaveGoods(s, save);
 }
 
-SheetImport ImportSheetRows(Connection& conn, const GoodsEntryContext& context, RecordSet& lines,
+SheetImport ImportSheetRows(Session& s, const GoodsEntryContext& context, RecordSet& lines,
                             const RecordSet& sheet, const ImportQuestion& ask, bool editable)
 {
     SheetImport result;
@@ -559,20 +559,20 @@ SheetImport ImportSheetRows(Connection& conn, const GoodsEntryContext& context, 
         if (code.isEmpty() || code.compare(QLatin1String("Total"), Qt::CaseInsensitive) == 0)
             continue;
         QSqlRecord goods = firstRecord(
-            conn.exec(QStringLiteral("SELECT * FROM JBGoods WHERE GoodsCode = ?"), {code}));
+            s.conn.exec(QStringLiteral("SELECT * FROM JBGoods WHERE GoodsCode = ?"), {code}));
         if (goods.isEmpty()) {
             if (!ask || !ask(code + tr("doesn't exist,if it need to add automatically?"))) {
                 result.skipped << code;
                 continue;
             }
-            const GoodsOutcome made = CreateImportedGoods(conn, sheet, sheetRow);
+            const GoodsOutcome made = CreateImportedGoods(s, sheet, sheetRow);
             if (!made.ok) {
                 appendNew(result.messages, {error(made.message)});
                 result.skipped << code;
                 continue;
             }
             result.created << code;
-            goods = ReadGoods(conn, made.goodsNo);
+            goods = ReadGoods(s.conn, made.goodsNo);
         } else if (goods.value(QStringLiteral("StopFlag")).toInt() == 1) {
             result.messages << hint(
                 tr("The goods %1 is stopped; its row is not imported.").arg(code));
@@ -580,7 +580,7 @@ SheetImport ImportSheetRows(Connection& conn, const GoodsEntryContext& context, 
             continue;
         }
         const int row = appendLine(context, lines);
-        FillGoodsLine(conn, context, lines, row, goods, {}, &result.messages);
+        FillGoodsLine(s, context, lines, row, goods, {}, &result.messages);
         const LineOutcome values = ImportLineValues(context, lines, row, sheet, sheetRow,
                                                     GoodsLineRules(context, goods, lines, row));
         appendNew(result.messages, values.messages);

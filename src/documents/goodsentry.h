@@ -11,6 +11,7 @@
 #include <optional>
 
 class Connection;
+struct Session;
 class RecordSet;
 struct GoodsOutcome;
 
@@ -83,7 +84,7 @@ LineRules GoodsLineRules(const GoodsEntryContext& context, const QSqlRecord& goo
 // recalculates the line's amounts. Returns the line's SerialNo (0 when the
 // lines are not numbered). An empty goods record clears the goods columns of
 // the row and returns 0. Hints of the line arithmetic are added to `messages`.
-int FillGoodsLine(Connection& conn, const GoodsEntryContext& context, RecordSet& lines, int row,
+int FillGoodsLine(Session& s, const GoodsEntryContext& context, RecordSet& lines, int row,
                   const QSqlRecord& goods, const QString& barCode = {},
                   QList<LineMessage>* messages = nullptr);
 
@@ -93,8 +94,8 @@ struct TypedGoodsEntry {
     int serialNo = 0;
     QList<LineMessage> messages;
 };
-TypedGoodsEntry EnterTypedGoods(Connection& conn, const GoodsEntryContext& context,
-                                RecordSet& lines, int row, const QString& text);
+TypedGoodsEntry EnterTypedGoods(Session& s, const GoodsEntryContext& context, RecordSet& lines,
+                                int row, const QString& text);
 
 // The first blank line; a line is appended when there is none.
 int BlankLineFor(const GoodsEntryContext& context, RecordSet& lines);
@@ -114,7 +115,7 @@ struct BarCodeEntry {
 // (appended when none) is filled, showing the barcode's unit. The line's amounts
 // are recalculated. In the stocktake window the quantity counts into
 // RealQuantity, and Quantity is RealQuantity − AccountQuantity.
-BarCodeEntry EnterBarCode(Connection& conn, const GoodsEntryContext& context, RecordSet& lines,
+BarCodeEntry EnterBarCode(Session& s, const GoodsEntryContext& context, RecordSet& lines,
                           const QString& barCode, Decimal quantity);
 
 // Enter in the barcode panel, with the texts of its two edits.
@@ -124,9 +125,9 @@ struct BarCodePanelEntry : BarCodeEntry {
     bool clearBarCode = false;    // the barcode was processed: empty its edit
     int nextRow = -1;             // after an entry: the blank line to move to (appended when none)
 };
-BarCodePanelEntry EnterPanelBarCode(Connection& conn, const GoodsEntryContext& context,
-                                    RecordSet& lines, const QString& barCodeText,
-                                    const QString& quantityText, bool editable);
+BarCodePanelEntry EnterPanelBarCode(Session& s, const GoodsEntryContext& context, RecordSet& lines,
+                                    const QString& barCodeText, const QString& quantityText,
+                                    bool editable);
 
 // Import of a check file: one "barcode,quantity" per line.
 struct CheckTextImport {
@@ -137,8 +138,8 @@ struct CheckTextImport {
     // Every box to show, in order (the error last).
     QList<LineMessage> messages;
 };
-CheckTextImport ImportCheckText(Connection& conn, const GoodsEntryContext& context,
-                                RecordSet& lines, const QString& text, bool editable);
+CheckTextImport ImportCheckText(Session& s, const GoodsEntryContext& context, RecordSet& lines,
+                                const QString& text, bool editable);
 
 // Import of spreadsheet rows: `sheet` has the sheet's header cells as fields
 // (Code, Name, Quantity, Price, "Selling Price", "Purchase Price", Discount,
@@ -152,7 +153,7 @@ struct SheetImport {
 };
 // Asks a Yes/No question; true for Yes.
 using ImportQuestion = std::function<bool(const QString& question)>;
-SheetImport ImportSheetRows(Connection& conn, const GoodsEntryContext& context, RecordSet& lines,
+SheetImport ImportSheetRows(Session& s, const GoodsEntryContext& context, RecordSet& lines,
                             const RecordSet& sheet, const ImportQuestion& ask, bool editable);
 
 // Writes the values of a sheet row into a filled line, each write recalculated:
@@ -165,7 +166,7 @@ LineOutcome ImportLineValues(const GoodsEntryContext& context, RecordSet& lines,
 
 // Creates the goods of a sheet row that no goods has the code of: code, name,
 // "Basic Unit" and Model, through the goods services.
-GoodsOutcome CreateImportedGoods(Connection& conn, const RecordSet& sheet, int sheetRow);
+GoodsOutcome CreateImportedGoods(Session& s, const RecordSet& sheet, int sheetRow);
 
 // The first line whose GoodsCode equals the text, else whose GoodsName does
 // (ignoring case); -1 when none does or the text is empty.

@@ -1,28 +1,21 @@
 #include "documents/lifecycle.h"
 
-#include "ui/framework/context.h"
 #include "base/decimal.h"
+#include "book/session.h"
 #include "common/numbering.h"
 #include "common/rights.h"
-#include "sql/tableutils.h"
+#include "common/userlog.h"
 #include "sql/connection.h"
 #include "sql/dberror.h"
+#include "sql/tableutils.h"
 #include "sql/transaction.h"
-#include "common/userlog.h"
-
-#include <QCoreApplication>
 
 namespace
 {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Documents", text);
-}
-
 void changeState(Connection& conn, const QString& table, const QString& orderNo,
                  const QString& assignments, const QString& expected, const QVariantList& binds,
-                 const QString& refusal)
+                 Refused::Code refusal)
 {
     const int changed = conn.execAffected(
         QStringLiteral("UPDATE %1 SET %2 WHERE OrderNo = ? AND %3 AND COALESCE(RedFlag, 0) = 0 "
@@ -30,7 +23,7 @@ void changeState(Connection& conn, const QString& table, const QString& orderNo,
             .arg(checkedIdentifier(table), assignments, expected),
         QVariantList(binds) << orderNo);
     if (changed != 1)
-        throw DocumentRefusal(refusal);
+        throw Refusal(refusal);
 }
 
 enum class Step { Audit, UnAudit, RedFlush };
@@ -58,76 +51,68 @@ StepTexts textsOf(Step step)
 }
 
 // Runs one step of a document's life in a transaction and logs it.
-DocumentOutcome runStep(Connection& conn, const DocumentRules& rules, const QString& orderNo,
-                        Step step, const std::function<QString(const Document&)>& work)
+DocumentOutcome runStep(Session& s, const DocumentRules& rules, const QString& orderNo, Step step,
+                        const std::function<QString(const Document&)>& work)
 {
     const DocumentKind& kind = rules.kind();
     const StepTexts texts = textsOf(step);
     DocumentOutcome outcome;
     try {
-        if (!CurrentOperatorMay(conn, kind.moduleNo, QLatin1String(texts.right)))
-            throw DocumentRefusal(NotAuthorizedMessage());
+        RequireOperatorRight(s, kind.moduleNo, QLatin1String(texts.right));
         QString resultNo;
-        inTransaction(conn, [&] {
-            const Document doc = ReadDocument(conn, kind, orderNo);
+        inTransaction(s.conn, [&] {
+            const Document doc = ReadDocument(s.conn, kind, orderNo);
             if (doc.isEmpty())
-                throw DocumentRefusal(step == Step::Audit
-                                          ? tr("The empty bill can not be audited!")
-                                          : tr("The bill no longer exists; it was deleted by "
-                                               "another user."));
+                throw Refusal(step == Step::Audit ? Refused::EmptyDocumentAudit
+                                                  : Refused::DocumentGone);
             resultNo = work(doc);
         });
         outcome = {true, resultNo, {}};
-    } catch (const DocumentRefusal& refusal) {
+    } catch (const Refusal& refusal) {
         outcome.error = refusal.message();
+        outcome.refusal = refusal.code();
     } catch (const DbError& e) {
         outcome.error = e.message();
     }
-    const QString& user = ctx().strUserName;
     if (outcome.ok)
-        WriteUserLog(conn, user, QString::fromUtf8(texts.success).arg(kind.caption, orderNo));
+        WriteUserLog(s, QString::fromUtf8(texts.success).arg(kind.caption, orderNo));
     else
-        WriteUserLog(conn, user,
+        WriteUserLog(s,
                      QString::fromUtf8(texts.failure).arg(kind.caption, orderNo) + outcome.error);
     return outcome;
 }
 
 } // namespace
 
-QString DocumentRules::checkBill(const Document&) const
+Refused::Code DocumentRules::checkBill(const Document&) const
 {
-    return {};
+    return Refused::None;
 }
 
-void DocumentRules::audit(Connection& conn, const Document& doc) const
+void DocumentRules::audit(Session& s, const Document& doc) const
 {
-    MarkAudited(conn, m_kind.masterTable, doc.orderNo(), conn.serverTime(),
-                tr("The bill  has  audited,it can not be audited again!"));
+    MarkAudited(s, m_kind.masterTable, doc.orderNo(), s.conn.serverTime(), Refused::AlreadyAudited);
 }
 
-void DocumentRules::unAudit(Connection& conn, const Document& doc) const
+void DocumentRules::unAudit(Session& s, const Document& doc) const
 {
-    MarkUnAudited(conn, m_kind.masterTable, doc.orderNo(),
-                  tr("The bill  has not  audited,, unable to anti-audit!"));
+    MarkUnAudited(s.conn, m_kind.masterTable, doc.orderNo(), Refused::NotAudited);
 }
 
-QString DocumentRules::redFlush(Connection&, const Document&) const
+QString DocumentRules::redFlush(Session&, const Document&) const
 {
-    throw DocumentRefusal(tr("This bill can not be invalided."));
+    throw Refusal(Refused::CannotRedFlush);
 }
 
-Document MakeRedCopy(Connection& conn, const Document& doc, const RedCopyRules& rules)
+Document MakeRedCopy(Session& s, const Document& doc, const RedCopyRules& rules)
 {
-    const QString copyNo = NewOrderNo(conn, rules.billName, true);
-    if (copyNo.isEmpty())
-        throw DocumentRefusal(tr("Fetch bill number failed! Please make sure whether the network "
-                                 "connection is normal."));
+    const QString copyNo = NewOrderNo(s, rules.billName, true);
     Document copy = doc;
     RecordSet& master = copy.master;
     master.setValue(0, QStringLiteral("OrderNo"), copyNo);
     master.setValue(0, QStringLiteral("RedFlag"), 1);
-    master.setValue(0, QStringLiteral("RedMan"), ctx().strUserName);
-    master.setValue(0, QStringLiteral("RedDate"), conn.serverTime());
+    master.setValue(0, QStringLiteral("RedMan"), s.user.strUserName);
+    master.setValue(0, QStringLiteral("RedDate"), s.conn.serverTime());
     master.setValue(0, QStringLiteral("HasRed"), 0);
     master.setValue(0, QStringLiteral("Memo"), rules.memo);
     for (const QString& column : rules.clearedMaster)
@@ -151,15 +136,16 @@ void InsertDocumentRows(Connection& conn, const DocumentKind& kind, const Docume
     InsertAllRecords(conn, kind.detailTable, doc.lines);
 }
 
-void MarkAudited(Connection& conn, const QString& table, const QString& orderNo,
-                 const QDateTime& when, const QString& refusal)
+void MarkAudited(Session& s, const QString& table, const QString& orderNo, const QDateTime& when,
+                 Refused::Code refusal)
 {
-    changeState(conn, table, orderNo, QStringLiteral("CheckFlag = 1, CheckMan = ?, CheckDate = ?"),
-                QStringLiteral("COALESCE(CheckFlag, 0) = 0"), {ctx().strUserName, when}, refusal);
+    changeState(s.conn, table, orderNo,
+                QStringLiteral("CheckFlag = 1, CheckMan = ?, CheckDate = ?"),
+                QStringLiteral("COALESCE(CheckFlag, 0) = 0"), {s.user.strUserName, when}, refusal);
 }
 
 void MarkUnAudited(Connection& conn, const QString& table, const QString& orderNo,
-                   const QString& refusal)
+                   Refused::Code refusal)
 {
     changeState(conn, table, orderNo,
                 QStringLiteral("CheckFlag = 0, CheckMan = '', CheckDate = NULL"),
@@ -167,41 +153,38 @@ void MarkUnAudited(Connection& conn, const QString& table, const QString& orderN
 }
 
 void MarkHasRed(Connection& conn, const QString& table, const QString& orderNo,
-                const QString& refusal)
+                Refused::Code refusal)
 {
     changeState(conn, table, orderNo, QStringLiteral("HasRed = 1"), QStringLiteral("CheckFlag = 1"),
                 {}, refusal);
 }
 
-DocumentOutcome SaveDocument(Connection& conn, const DocumentRules& rules, Document& doc,
-                             SaveMode mode)
+DocumentOutcome SaveDocument(Session& s, const DocumentRules& rules, Document& doc, SaveMode mode)
 {
-    const QString problem = rules.checkBill(doc);
-    if (!problem.isEmpty())
-        return {false, doc.orderNo(), problem};
-    return SaveDocument(conn, rules.kind(), doc, mode);
+    const Refused::Code problem = rules.checkBill(doc);
+    if (problem != Refused::None)
+        return {false, doc.orderNo(), RefusalText(problem), problem};
+    return SaveDocument(s, rules.kind(), doc, mode);
 }
 
-DocumentOutcome AuditDocument(Connection& conn, const DocumentRules& rules, const QString& orderNo)
+DocumentOutcome AuditDocument(Session& s, const DocumentRules& rules, const QString& orderNo)
 {
-    return runStep(conn, rules, orderNo, Step::Audit, [&](const Document& doc) {
-        rules.audit(conn, doc);
+    return runStep(s, rules, orderNo, Step::Audit, [&](const Document& doc) {
+        rules.audit(s, doc);
         return doc.orderNo();
     });
 }
 
-DocumentOutcome UnAuditDocument(Connection& conn, const DocumentRules& rules,
-                                const QString& orderNo)
+DocumentOutcome UnAuditDocument(Session& s, const DocumentRules& rules, const QString& orderNo)
 {
-    return runStep(conn, rules, orderNo, Step::UnAudit, [&](const Document& doc) {
-        rules.unAudit(conn, doc);
+    return runStep(s, rules, orderNo, Step::UnAudit, [&](const Document& doc) {
+        rules.unAudit(s, doc);
         return doc.orderNo();
     });
 }
 
-DocumentOutcome RedFlushDocument(Connection& conn, const DocumentRules& rules,
-                                 const QString& orderNo)
+DocumentOutcome RedFlushDocument(Session& s, const DocumentRules& rules, const QString& orderNo)
 {
-    return runStep(conn, rules, orderNo, Step::RedFlush,
-                   [&](const Document& doc) { return rules.redFlush(conn, doc); });
+    return runStep(s, rules, orderNo, Step::RedFlush,
+                   [&](const Document& doc) { return rules.redFlush(s, doc); });
 }

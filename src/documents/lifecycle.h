@@ -5,11 +5,12 @@
 #include <QDateTime>
 
 class Connection;
+struct Session;
 
 // What one kind of document checks and posts. The services below run these
-// hooks inside one transaction on the document's current rows; a hook refuses
-// with DocumentRefusal and lets database errors propagate, which rolls
-// everything back.
+// hooks inside one transaction on the document's current rows, for the
+// session's operator; a hook refuses with Refusal and lets database errors
+// propagate, which rolls everything back.
 class DocumentRules
 {
 public:
@@ -18,15 +19,15 @@ public:
 
     const DocumentKind& kind() const { return m_kind; }
 
-    // Header and line checks before saving; the text to show, empty when fine.
-    virtual QString checkBill(const Document& doc) const;
+    // Header and line checks before saving; Refused::None when fine.
+    virtual Refused::Code checkBill(const Document& doc) const;
     // Posts the audit; the base marks the document audited (MarkAudited).
-    virtual void audit(Connection& conn, const Document& doc) const;
+    virtual void audit(Session& s, const Document& doc) const;
     // Takes the audit back; the base clears the mark (MarkUnAudited).
-    virtual void unAudit(Connection& conn, const Document& doc) const;
+    virtual void unAudit(Session& s, const Document& doc) const;
     // Makes the red copy, posts it and marks the document red-flushed; returns
     // the copy's number. The base refuses: a kind must say how it reverses.
-    virtual QString redFlush(Connection& conn, const Document& doc) const;
+    virtual QString redFlush(Session& s, const Document& doc) const;
 
 private:
     DocumentKind m_kind;
@@ -34,17 +35,14 @@ private:
 
 // The services of the document windows: rights, one transaction (retried on a
 // conflict between clients), the log line. On failure nothing is changed.
-DocumentOutcome SaveDocument(Connection& conn, const DocumentRules& rules, Document& doc,
-                             SaveMode mode);
-DocumentOutcome AuditDocument(Connection& conn, const DocumentRules& rules, const QString& orderNo);
-DocumentOutcome UnAuditDocument(Connection& conn, const DocumentRules& rules,
-                                const QString& orderNo);
+DocumentOutcome SaveDocument(Session& s, const DocumentRules& rules, Document& doc, SaveMode mode);
+DocumentOutcome AuditDocument(Session& s, const DocumentRules& rules, const QString& orderNo);
+DocumentOutcome UnAuditDocument(Session& s, const DocumentRules& rules, const QString& orderNo);
 // On success `orderNo` of the outcome is the red copy's number.
-DocumentOutcome RedFlushDocument(Connection& conn, const DocumentRules& rules,
-                                 const QString& orderNo);
+DocumentOutcome RedFlushDocument(Session& s, const DocumentRules& rules, const QString& orderNo);
 
 // The red copy of a document: a new number of `billName` taken in the caller's
-// transaction, RedFlag with the operator and the server time, not red-flushed,
+// transaction, RedFlag with the session's operator and the server time, not red-flushed,
 // the audit columns kept, `memo`, the master columns `negatedMaster` and the line
 // columns `negatedLines` negated and `clearedMaster` emptied. Not stored yet:
 // InsertDocumentRows stores it (the caller may post from it first).
@@ -56,7 +54,7 @@ struct RedCopyRules {
     QStringList clearedMaster;
     QStringList clearedLines; // set to 0
 };
-Document MakeRedCopy(Connection& conn, const Document& doc, const RedCopyRules& rules);
+Document MakeRedCopy(Session& s, const Document& doc, const RedCopyRules& rules);
 // Stores a document's master and lines as they are.
 void InsertDocumentRows(Connection& conn, const DocumentKind& kind, const Document& doc);
 
@@ -64,12 +62,12 @@ void InsertDocumentRows(Connection& conn, const DocumentKind& kind, const Docume
 // expects, or refuses with `refusal`, so a document audited, un-audited,
 // red-flushed or deleted meanwhile by another client (or a stale window) is
 // never posted twice.
-// Not audited, not red, not red-flushed -> audited by the operator at `when`.
-void MarkAudited(Connection& conn, const QString& table, const QString& orderNo,
-                 const QDateTime& when, const QString& refusal);
+// Not audited, not red, not red-flushed -> audited by the session's operator at `when`.
+void MarkAudited(Session& s, const QString& table, const QString& orderNo, const QDateTime& when,
+                 Refused::Code refusal);
 // Audited, not red and not red-flushed -> not audited.
 void MarkUnAudited(Connection& conn, const QString& table, const QString& orderNo,
-                   const QString& refusal);
+                   Refused::Code refusal);
 // Audited, not red and not red-flushed -> red-flushed.
 void MarkHasRed(Connection& conn, const QString& table, const QString& orderNo,
-                const QString& refusal);
+                Refused::Code refusal);

@@ -178,12 +178,12 @@ public:
     }
 
 private:
-    void hint(const char* text) { out.messages.append({Messages::Kind::Hint, tr(text)}); }
+    void hint(const char* text) { out.messages.append({LineMessage::Hint, tr(text)}); }
 
     bool refuse(const char* text)
     {
         out.refused = true;
-        out.messages = {{Messages::Kind::Error, tr(text)}};
+        out.messages = {{LineMessage::Error, tr(text)}};
         return false;
     }
 
@@ -352,9 +352,9 @@ private:
     {
         const Decimal highest = rules.highestPrice;
         if (!highest.isZero() && v.has(F::Price) && v.price > highest)
-            out.messages.append({Messages::Kind::Hint,
-                                 tr("Price greater the highest price,the highest price is: ") +
-                                     highest.toString()});
+            out.messages.append(
+                {LineMessage::Hint, tr("Price greater the highest price,the highest price is: ") +
+                                        highest.toString()});
     }
 
     void receivedQuantityFloor()
@@ -470,14 +470,4 @@ LineOutcome ApplyUnitChoice(LineValues& line, const GoodsUnits& goods, const Lin
 QString MixUnitText(Decimal unitQuantity, const QString& unit)
 {
     return unitQuantity.toString() + unit;
-}
-
-void ShowLineMessages(const LineOutcome& outcome)
-{
-    for (const LineMessage& m : outcome.messages) {
-        if (m.kind == Messages::Kind::Error)
-            ShowErrorBox(m.text);
-        else
-            ShowHintBox(m.text);
-    }
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "base/decimal.h"
-#include "ui/framework/messages.h"
 
 #include <QList>
 #include <QString>
@@ -117,7 +116,8 @@ struct LineRules {
 };
 
 struct LineMessage {
-    Messages::Kind kind; // Error or Hint
+    enum Kind { Error, Hint };
+    Kind kind;
     QString text;
     friend bool operator==(const LineMessage&, const LineMessage&) = default;
 };
@@ -166,6 +166,3 @@ LineOutcome ApplyUnitChoice(LineValues& line, const GoodsUnits& goods, const Lin
 
 // The unit quantity in its shortest form followed by the unit name: "2box".
 QString MixUnitText(Decimal unitQuantity, const QString& unit);
-
-// Shows the outcome's boxes through the shared message routines.
-void ShowLineMessages(const LineOutcome& outcome);

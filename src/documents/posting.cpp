@@ -1,26 +1,20 @@
 #include "documents/posting.h"
 
-#include "ui/framework/context.h"
+#include "book/session.h"
 #include "common/numbering.h"
 #include "common/procedures.h"
-#include "sql/tableutils.h"
+#include "documents/document.h"
 #include "sql/connection.h"
 #include "sql/dberror.h"
+#include "sql/tableutils.h"
 #include "sql/transaction.h"
-#include "documents/document.h"
 
-#include <QCoreApplication>
 #include <QSqlQuery>
 #include <algorithm>
 #include <stdexcept>
 
 namespace
 {
-
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Posting", text);
-}
 
 QVariant nullIfEmpty(const QString& key)
 {
@@ -34,14 +28,14 @@ Decimal signedAmount(Decimal amount, bool add)
 
 // Adds to one column of one row; refuses when the row is gone.
 void addTo(Connection& conn, const QString& table, const QString& column, const QString& keyColumn,
-           const QString& key, Decimal amount, const QString& missing)
+           const QString& key, Decimal amount, Refused::Code missing)
 {
     const int changed = conn.execAffected(
         QStringLiteral("UPDATE %1 SET %2 = COALESCE(%2, 0) + ? WHERE %3 = ?")
             .arg(checkedIdentifier(table), checkedIdentifier(column), checkedIdentifier(keyColumn)),
         {amount.toVariant(), key});
     if (changed != 1)
-        throw DocumentRefusal(missing.arg(key));
+        throw Refusal(missing, {key});
 }
 
 void addPaid(Connection& conn, const QString& table, const QString& orderNo, Decimal adjust,
@@ -53,7 +47,7 @@ void addPaid(Connection& conn, const QString& table, const QString& orderNo, Dec
             .arg(checkedIdentifier(table)),
         {paid.toVariant(), adjust.toVariant(), orderNo});
     if (changed != 1)
-        throw DocumentRefusal(tr("The bill %1 no longer exists.").arg(orderNo));
+        throw Refusal(Refused::DocumentGoneNamed, {orderNo});
 }
 
 // The spelling of `name` in `allowed` (compared without case, as the engines
@@ -151,15 +145,6 @@ QList<int> filledRows(const RecordSet& rs, const QString& key)
     return rows;
 }
 
-QString newNumber(Connection& conn, const QString& billName)
-{
-    const QString number = NewOrderNo(conn, billName, true);
-    if (number.isEmpty())
-        throw DocumentRefusal(tr("Fetch bill number failed! Please make sure whether the network "
-                                 "connection is normal."));
-    return number;
-}
-
 // The server's day, as generated documents are audited on it.
 QDateTime serverDay(Connection& conn)
 {
@@ -167,30 +152,28 @@ QDateTime serverDay(Connection& conn)
 }
 
 void requireRow(Connection& conn, const char* table, const char* keyColumn, const QString& key,
-                const QString& missing)
+                Refused::Code missing)
 {
     if (key.isEmpty() || !conn.hasRows(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?")
                                            .arg(QLatin1String(table), QLatin1String(keyColumn)),
                                        {key}))
-        throw DocumentRefusal(missing.arg(key));
+        throw Refusal(missing, {key});
 }
 
 void requireSupplier(Connection& conn, const QString& supplierNo)
 {
-    requireRow(conn, "JBSupplier", "SupplierNo", supplierNo,
-               tr("The supplier %1 no longer exists."));
+    requireRow(conn, "JBSupplier", "SupplierNo", supplierNo, Refused::SupplierGone);
 }
 
 void requireClient(Connection& conn, const QString& clientNo)
 {
-    requireRow(conn, "JBClient", "ClientNo", clientNo, tr("The client %1 no longer exists."));
+    requireRow(conn, "JBClient", "ClientNo", clientNo, Refused::ClientGone);
 }
 
 void requireAccount(Connection& conn, const QString& accountNo)
 {
     if (!accountNo.isEmpty())
-        requireRow(conn, "JBAccountDetail", "AccSubjectNo", accountNo,
-                   tr("The settlement account %1 no longer exists."));
+        requireRow(conn, "JBAccountDetail", "AccSubjectNo", accountNo, Refused::AccountGone);
 }
 
 Decimal goodsCostPrice(Connection& conn, const QString& goodsNo)
@@ -198,7 +181,7 @@ Decimal goodsCostPrice(Connection& conn, const QString& goodsNo)
     QSqlQuery q =
         conn.exec(QStringLiteral("SELECT CostPrice FROM JBGoods WHERE GoodsNo = ?"), {goodsNo});
     if (!q.next())
-        throw DocumentRefusal(tr("The goods %1 no longer exists.").arg(goodsNo));
+        throw Refusal(Refused::GoodsGone, {goodsNo});
     return Decimal::fromVariant(q.value(0));
 }
 
@@ -238,8 +221,7 @@ void addReturnQuantities(Connection& conn, const char* orderLines, QList<LineQua
                     .arg(QLatin1String(orderLines))
                     .arg(Decimal::Scale),
                 {item.quantity.toVariant(), item.orderNo, item.serialNo}) != 1)
-            throw DocumentRefusal(
-                tr("The order line %1/%2 no longer exists.").arg(item.orderNo).arg(item.serialNo));
+            throw Refusal(Refused::OrderLineGone, {item.orderNo, QString::number(item.serialNo)});
 }
 
 // The tables of a generated goods document and how its lines are valued.
@@ -258,17 +240,18 @@ const GoodsBill PurchaseReceiptBill{
 const GoodsBill SalesDeliveryBill{
     "CKXSCheck", "CKXSCheck", "CKXSCheckDetail", "ClientNo", "SaleAmount", "CKAmount", true};
 
-QString insertGoodsBill(Connection& conn, const GoodsBill& bill, const RecordSet& order,
-                        OrderKind kind, const QString& memo)
+QString insertGoodsBill(Session& s, const GoodsBill& bill, const RecordSet& order, OrderKind kind,
+                        const QString& memo)
 {
+    Connection& conn = s.conn;
     if (order.rowCount() == 0)
-        throw DocumentRefusal(tr("The empty bill can not be audited!"));
+        throw Refusal(Refused::EmptyDocumentAudit);
     const QString partner = textOf(order, 0, bill.partnerColumn);
     if (bill.sales)
         requireClient(conn, partner);
     else
         requireSupplier(conn, partner);
-    const QString number = newNumber(conn, QLatin1String(bill.billName));
+    const QString number = NewOrderNo(s, QLatin1String(bill.billName), true);
     const QDateTime day = serverDay(conn);
     const QVariant orderDate = order.value(0, QStringLiteral("OrderDate"));
     const QString orderOperator = textOf(order, 0, "Operator");
@@ -284,9 +267,9 @@ QString insertGoodsBill(Connection& conn, const GoodsBill& bill, const RecordSet
          nullIfEmpty(textOf(order, 0, "StoreNo")), kind == OrderKind::ReturnOrder ? 2 : 1,
          textOf(order, 0, "OrderNo"), nullIfEmpty(textOf(order, 0, "DepartmentNo")),
          nullIfEmpty(textOf(order, 0, "EmployeeNo")),
-         orderOperator.isEmpty() ? ctx().strUserName : orderOperator,
+         orderOperator.isEmpty() ? s.user.strUserName : orderOperator,
          money(decimalOf(order, 0, "Amount")), money(decimalOf(order, 0, bill.costAmount)), day,
-         ctx().strUserName, nullIfEmpty(textOf(order, 0, "RePayType")), memo,
+         s.user.strUserName, nullIfEmpty(textOf(order, 0, "RePayType")), memo,
          order.value(0, QStringLiteral("RedFlag")).toInt(),
          order.value(0, QStringLiteral("RedDate")), nullIfEmpty(textOf(order, 0, "RedMan")),
          order.value(0, QStringLiteral("SettleTypeFlag")).toInt() == 3 ? 1 : 0});
@@ -358,7 +341,7 @@ void insertGoodsBillLines(Connection& conn, const GoodsBill& bill, const RecordS
                                          "WHERE OrderNo = ?")
                               .arg(QLatin1String(bill.master)),
                           {amount.toVariant(), costAmount.toVariant(), count, number}) != 1)
-        throw DocumentRefusal(tr("The bill %1 no longer exists.").arg(number));
+        throw Refusal(Refused::DocumentGoneNamed, {number});
 }
 
 // The tables of a generated payment or receipt of money.
@@ -383,18 +366,19 @@ void insertMoneyLine(Connection& conn, const MoneyBill& bill, const QString& num
                                          "WHERE d.OrderNo = %1.OrderNo) WHERE OrderNo = ?")
                               .arg(QLatin1String(bill.master), QLatin1String(bill.detail)),
                           {number}) != 1)
-        throw DocumentRefusal(tr("The bill %1 no longer exists.").arg(number));
+        throw Refusal(Refused::DocumentGoneNamed, {number});
 }
 
-QString insertMoneyBill(Connection& conn, const MoneyBill& bill, const QString& partnerNo,
+QString insertMoneyBill(Session& s, const MoneyBill& bill, const QString& partnerNo,
                         const GeneratedMoneyBill& doc)
 {
+    Connection& conn = s.conn;
     if (bill.sales)
         requireClient(conn, partnerNo);
     else
         requireSupplier(conn, partnerNo);
     requireAccount(conn, doc.accountNo);
-    const QString number = newNumber(conn, QLatin1String(bill.master));
+    const QString number = NewOrderNo(s, QLatin1String(bill.master), true);
     const QDateTime day = serverDay(conn);
     const QDateTime now = conn.serverTime();
     conn.exec(QStringLiteral("INSERT INTO %1 (OrderNo, OrderDate, %2, DepartmentNo, EmployeeNo, "
@@ -404,10 +388,10 @@ QString insertMoneyBill(Connection& conn, const MoneyBill& bill, const QString& 
                              "?, ?)")
                   .arg(QLatin1String(bill.master), QLatin1String(bill.partnerColumn)),
               {number, doc.orderDate.isValid() ? doc.orderDate : day.date(), partnerNo,
-               nullIfEmpty(doc.departmentNo), nullIfEmpty(doc.employeeNo), ctx().strUserName,
-               doc.payType, nullIfEmpty(doc.accountNo), ctx().strUserName, day, money(doc.amount),
+               nullIfEmpty(doc.departmentNo), nullIfEmpty(doc.employeeNo), s.user.strUserName,
+               doc.payType, nullIfEmpty(doc.accountNo), s.user.strUserName, day, money(doc.amount),
                doc.memo, doc.sourceNo, doc.red ? 1 : 0,
-               doc.red ? QVariant(ctx().strUserName) : QVariant(),
+               doc.red ? QVariant(s.user.strUserName) : QVariant(),
                doc.red ? QVariant(now) : QVariant()});
     if (!doc.settledNo.isEmpty())
         insertMoneyLine(conn, bill, number, doc.settledNo, doc.amount, doc.memo);
@@ -430,9 +414,7 @@ void allocateLines(Connection& conn, const RecordSet& lines, bool add, const cha
         const QString orderNo = textOf(lines, row, "PayOrderNo");
         const int type = lines.value(row, QStringLiteral("TableType")).toInt();
         if (type != 1 && type != 2)
-            throw DocumentRefusal(
-                tr("The kind of the settled bill %1 is unknown; it can not be settled.")
-                    .arg(orderNo));
+            throw Refusal(Refused::SettledKindUnknown, {orderNo});
         allocations << Allocation{QLatin1String(type == 1 ? receipts : expenses), orderNo,
                                   signedAmount(decimalOf(lines, row, "NowCollated"), add),
                                   signedAmount(decimalOf(lines, row, "Adjust"), add)};
@@ -454,7 +436,7 @@ void AddSupplierBalance(Connection& conn, const QString& supplierNo, PartnerBala
           kind == PartnerBalance::Payable ? QStringLiteral("NeedPay")
                                           : QStringLiteral("AdvanceAmount"),
           QStringLiteral("SupplierNo"), supplierNo, signedAmount(amount, add),
-          tr("The supplier %1 no longer exists."));
+          Refused::SupplierGone);
 }
 
 void AddClientBalance(Connection& conn, const QString& clientNo, PartnerBalance kind,
@@ -463,15 +445,14 @@ void AddClientBalance(Connection& conn, const QString& clientNo, PartnerBalance 
     addTo(conn, QStringLiteral("JBClient"),
           kind == PartnerBalance::Payable ? QStringLiteral("NeedRecive")
                                           : QStringLiteral("AdvanceAmount"),
-          QStringLiteral("ClientNo"), clientNo, signedAmount(amount, add),
-          tr("The client %1 no longer exists."));
+          QStringLiteral("ClientNo"), clientNo, signedAmount(amount, add), Refused::ClientGone);
 }
 
 void AddAccountBalance(Connection& conn, const QString& accountNo, bool add, Decimal amount)
 {
     addTo(conn, QStringLiteral("JBAccountDetail"), QStringLiteral("Amount"),
           QStringLiteral("AccSubjectNo"), accountNo, signedAmount(amount, add),
-          tr("The settlement account %1 no longer exists."));
+          Refused::AccountGone);
 }
 
 void AddReceiptPaid(Connection& conn, const QString& receiptNo, Decimal adjust, Decimal paid)
@@ -490,7 +471,7 @@ Decimal GetClientCredit(Connection& conn, const QString& clientNo, ClientCredit 
                                            "FROM JBClient WHERE ClientNo = ?"),
                             {clientNo});
     if (!q.next())
-        throw DocumentRefusal(tr("The client %1 no longer exists.").arg(clientNo));
+        throw Refusal(Refused::ClientGone, {clientNo});
     switch (kind) {
     case ClientCredit::OpenBalance:
         return (Decimal::fromVariant(q.value(0)) - Decimal::fromVariant(q.value(1))).rounded(2);
@@ -518,26 +499,24 @@ void AllocateReceiptLines(Connection& conn, const RecordSet& lines, bool add)
     allocateLines(conn, lines, add, "CKXSCheck", "XSExpense");
 }
 
-void RunUpdateCKStock(Connection& conn, const QString& orderNo, const QString& table, int inOutFlag,
+void RunUpdateCKStock(Session& s, const QString& orderNo, const QString& table, int inOutFlag,
                       bool changeCostPrice)
 {
     const StockMovementResult result =
-        P_UpdateCKStock(conn, orderNo, table, inOutFlag, !ctx().blnMinusStorage, changeCostPrice);
+        P_UpdateCKStock(s, orderNo, table, inOutFlag, !s.book.blnMinusStorage, changeCostPrice);
     if (result.shortage)
-        throw DocumentRefusal(QStringLiteral("商品\"%1\" 的出库数量可能使库存变为负数！\n\n"
-                                             "如果允许负库存，请在帐套参数中设置。")
-                                  .arg(result.goodsName));
+        throw Refusal(Refused::NegativeStock, {result.goodsName});
 }
 
-void RunUpdateCostPrice(Connection& conn, const QString& goodsNo, int inOutFlag, Decimal price,
+void RunUpdateCostPrice(Session& s, const QString& goodsNo, int inOutFlag, Decimal price,
                         Decimal quantity)
 {
     try {
-        P_UpdateCostPrice(conn, goodsNo, quantity, price, inOutFlag);
+        P_UpdateCostPrice(s, goodsNo, quantity, price, inOutFlag);
     } catch (const DbError& e) {
         if (e.kind() != DbError::Kind::StateChanged)
             throw;
-        throw DocumentRefusal(tr("The goods %1 no longer exists.").arg(goodsNo));
+        throw Refusal(Refused::GoodsGone, {goodsNo});
     }
 }
 
@@ -548,9 +527,10 @@ StockMovementResult RunInOutCurrStock(Connection& conn, const QString& goodsNo,
     return P_InOutCurrStock(conn, goodsNo, storeNo, quantity, forbidNegative, inOutFlag);
 }
 
-void PostLinesToStock(Connection& conn, const RecordSet& lines, const QString& storeNo,
-                      int inOutFlag, bool changeCostPrice, LineCost cost)
+void PostLinesToStock(Session& s, const RecordSet& lines, const QString& storeNo, int inOutFlag,
+                      bool changeCostPrice, LineCost cost)
 {
+    Connection& conn = s.conn;
     QList<int> rows = filledRows(lines, QStringLiteral("GoodsNo"));
     if (rows.isEmpty())
         return;
@@ -558,24 +538,20 @@ void PostLinesToStock(Connection& conn, const RecordSet& lines, const QString& s
     std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
         return textOf(lines, a, "GoodsNo") < textOf(lines, b, "GoodsNo");
     });
-    const bool forbidNegative = !ctx().blnMinusStorage;
+    const bool forbidNegative = !s.book.blnMinusStorage;
     Transaction t(conn);
     for (int row : rows) {
         const QString goodsNo = textOf(lines, row, "GoodsNo");
         const Decimal quantity = decimalOf(lines, row, "Quantity");
         if (changeCostPrice)
             RunUpdateCostPrice(
-                conn, goodsNo, inOutFlag,
+                s, goodsNo, inOutFlag,
                 decimalOf(lines, row, cost == LineCost::CKPrice ? "CKPrice" : "Price"), quantity);
         const StockMovementResult result =
             RunInOutCurrStock(conn, goodsNo, storeNo, quantity, forbidNegative, inOutFlag);
         if (result.shortage && forbidNegative)
-            throw DocumentRefusal(
-                tr("Goods:") + u'"' + result.goodsName + u'"' +
-                tr(" out-warehouse quantity may make the quantity of stock minus! the goods of the "
-                   "quantity of stock is:") +
-                result.availableQty.toString() + QStringLiteral("\n\n") +
-                tr(" If minus stock is allowed, please set up in the account book parameter.。"));
+            throw Refusal(Refused::NegativeStockOnHand,
+                          {result.goodsName, result.availableQty.toString()});
     }
     t.commit();
 }
@@ -615,8 +591,7 @@ void RunOrderFinish(Connection& conn, const RecordSet& lines, bool add, OrderKey
         } catch (const DbError& e) {
             if (e.kind() != DbError::Kind::StateChanged)
                 throw;
-            throw DocumentRefusal(
-                tr("The order line %1/%2 no longer exists.").arg(item.orderNo).arg(item.serialNo));
+            throw Refusal(Refused::OrderLineGone, {item.orderNo, QString::number(item.serialNo)});
         }
     }
 }
@@ -648,9 +623,7 @@ void AddReturnQtyViaReturnOrder(Connection& conn, TradeSide side, const RecordSe
                                            .arg(QLatin1String(tables.returnOrders)),
                                        {returnOrderNo, returnSerialNo});
         if (!returned.next())
-            throw DocumentRefusal(tr("The order line %1/%2 no longer exists.")
-                                      .arg(returnOrderNo)
-                                      .arg(returnSerialNo));
+            throw Refusal(Refused::OrderLineGone, {returnOrderNo, QString::number(returnSerialNo)});
         const QString orderNo = returned.value(0).toString().trimmed();
         if (!orderNo.isEmpty()) // a return order not drawn from an order returns no order line
             items << LineQuantity{orderNo, returned.value(1).toInt(),
@@ -676,10 +649,10 @@ SourceOrderState GetSourceOrderState(Connection& conn, const QString& documentTa
     return {q.value(0).toInt() == 1, q.value(1).toInt() == 1, q.value(2).toInt() == 1};
 }
 
-QString InsertPurchaseReceipt(Connection& conn, const RecordSet& orderMaster, OrderKind kind,
+QString InsertPurchaseReceipt(Session& s, const RecordSet& orderMaster, OrderKind kind,
                               const QString& memo)
 {
-    return insertGoodsBill(conn, PurchaseReceiptBill, orderMaster, kind, memo);
+    return insertGoodsBill(s, PurchaseReceiptBill, orderMaster, kind, memo);
 }
 
 void InsertPurchaseReceiptLines(Connection& conn, const RecordSet& orderLines,
@@ -688,10 +661,10 @@ void InsertPurchaseReceiptLines(Connection& conn, const RecordSet& orderLines,
     insertGoodsBillLines(conn, PurchaseReceiptBill, orderLines, receiptNo, kind);
 }
 
-QString InsertSalesDelivery(Connection& conn, const RecordSet& orderMaster, OrderKind kind,
+QString InsertSalesDelivery(Session& s, const RecordSet& orderMaster, OrderKind kind,
                             const QString& memo)
 {
-    return insertGoodsBill(conn, SalesDeliveryBill, orderMaster, kind, memo);
+    return insertGoodsBill(s, SalesDeliveryBill, orderMaster, kind, memo);
 }
 
 void InsertSalesDeliveryLines(Connection& conn, const RecordSet& orderLines,
@@ -700,14 +673,14 @@ void InsertSalesDeliveryLines(Connection& conn, const RecordSet& orderLines,
     insertGoodsBillLines(conn, SalesDeliveryBill, orderLines, deliveryNo, kind);
 }
 
-QString InsertPayment(Connection& conn, const GeneratedPayment& payment)
+QString InsertPayment(Session& s, const GeneratedPayment& payment)
 {
-    return insertMoneyBill(conn, PaymentBill, payment.supplierNo, payment);
+    return insertMoneyBill(s, PaymentBill, payment.supplierNo, payment);
 }
 
-QString InsertReceipt(Connection& conn, const GeneratedReceipt& receipt)
+QString InsertReceipt(Session& s, const GeneratedReceipt& receipt)
 {
-    return insertMoneyBill(conn, ReceiptBill, receipt.clientNo, receipt);
+    return insertMoneyBill(s, ReceiptBill, receipt.clientNo, receipt);
 }
 
 void InsertPaymentLine(Connection& conn, const QString& paymentNo, const QString& settledNo,
@@ -744,7 +717,7 @@ void SetDocField(Connection& conn, const QString& table, const QString& orderNo,
     if (conn.execAffected(QStringLiteral("UPDATE %1 SET %2 = ? WHERE OrderNo = ?")
                               .arg(documentTable(table), writableColumn(column)),
                           {stored, orderNo}) != 1)
-        throw DocumentRefusal(tr("The bill %1 no longer exists.").arg(orderNo));
+        throw Refusal(Refused::DocumentGoneNamed, {orderNo});
 }
 
 bool FollowerFlagIsSet(Connection& conn, const QString& table, const QString& column,

@@ -9,11 +9,12 @@
 #include <QVariant>
 
 class Connection;
+struct Session;
 
 // The operations that audits, un-audits and red flushes post with, inside the
 // caller's transaction. Each adds to the stored value (an "add" flag false
 // subtracts), so concurrent postings of different documents add up; an update
-// that finds no row to change is refused (DocumentRefusal), never a silent
+// that finds no row to change is refused (Refusal), never a silent
 // success. Database errors propagate and roll the caller back.
 
 enum class PartnerBalance { Payable = 0, Advance = 1 };
@@ -51,14 +52,14 @@ void AllocatePaymentLines(Connection& conn, const RecordSet& lines, bool add);
 void AllocateReceiptLines(Connection& conn, const RecordSet& lines, bool add);
 
 // Moves the stock of a stock document (P_UpdateCKStock); a shortage where the
-// book forbids negative stock is refused with the goods' name.
-void RunUpdateCKStock(Connection& conn, const QString& orderNo, const QString& table, int inOutFlag,
+// session's book forbids negative stock is refused with the goods' name.
+void RunUpdateCKStock(Session& s, const QString& orderNo, const QString& table, int inOutFlag,
                       bool changeCostPrice);
 
 // One goods' cost price recomputed for `quantity` moving in (`inOutFlag` 0) or out
 // (1) at `price`, before the stock itself moves (P_UpdateCostPrice). Refuses a
 // goods that does not exist.
-void RunUpdateCostPrice(Connection& conn, const QString& goodsNo, int inOutFlag, Decimal price,
+void RunUpdateCostPrice(Session& s, const QString& goodsNo, int inOutFlag, Decimal price,
                         Decimal quantity);
 // One movement of a goods in a warehouse (P_InOutCurrStock). On a shortage where
 // `forbidNegative` holds, nothing moved and the result carries the stock on hand.
@@ -74,10 +75,10 @@ enum class LineCost { Price, CKPrice };
 // is recomputed first at the line's price. Lines are taken in goods order, so
 // postings of documents sharing goods lock alike and queue instead of
 // deadlocking; blank lines (no GoodsNo) and rows the set's filter hides are
-// skipped. Where the book forbids negative stock, a line that would take a goods
+// skipped. Where the session's book forbids negative stock, a line that would take a goods
 // below zero refuses the whole posting with the goods' name and its stock.
-void PostLinesToStock(Connection& conn, const RecordSet& lines, const QString& storeNo,
-                      int inOutFlag, bool changeCostPrice, LineCost cost = LineCost::Price);
+void PostLinesToStock(Session& s, const RecordSet& lines, const QString& storeNo, int inOutFlag,
+                      bool changeCostPrice, LineCost cost = LineCost::Price);
 
 // JBGoods.LastBuyDate and LastBuyPrice from the lines of a purchase receipt.
 void SetLastBuyPrice(Connection& conn, const QString& receiptNo, const QDate& date);
@@ -118,7 +119,7 @@ SourceOrderState GetSourceOrderState(Connection& conn, const QString& documentTa
                                      const QString& orderTable, const QString& orderNo);
 
 // Generated documents. Each is made from an order (or another document), already
-// audited by the operator on the server date, numbered inside the caller's
+// audited by the session's operator on the server date, numbered inside the caller's
 // transaction with NewOrderNo; the insert returns the new number.
 enum class OrderKind { Order, ReturnOrder };
 
@@ -126,7 +127,7 @@ enum class OrderKind { Order, ReturnOrder };
 // order (InOutTypeNo 2), from the order's master row: its supplier, store, date,
 // staff and red state, BillOrderNo the order, CollateType 1 when the order is
 // settled "stock-in and paid". Its totals come with its lines.
-QString InsertPurchaseReceipt(Connection& conn, const RecordSet& orderMaster, OrderKind kind,
+QString InsertPurchaseReceipt(Session& s, const RecordSet& orderMaster, OrderKind kind,
                               const QString& memo);
 // The receipt's lines from the order's lines, each referring to its order line
 // (RelatedOrderNo, OrderSerialNo), valued at the order price (a return order: at
@@ -136,7 +137,7 @@ void InsertPurchaseReceiptLines(Connection& conn, const RecordSet& orderLines,
                                 const QString& receiptNo, OrderKind kind);
 // The sales twins: a delivery (CKXSCheck) of a sales (return) order, its lines
 // valued at the goods' current cost.
-QString InsertSalesDelivery(Connection& conn, const RecordSet& orderMaster, OrderKind kind,
+QString InsertSalesDelivery(Session& s, const RecordSet& orderMaster, OrderKind kind,
                             const QString& memo);
 void InsertSalesDeliveryLines(Connection& conn, const RecordSet& orderLines,
                               const QString& deliveryNo, OrderKind kind);
@@ -161,8 +162,8 @@ struct GeneratedPayment : GeneratedMoneyBill {
 struct GeneratedReceipt : GeneratedMoneyBill {
     QString clientNo;
 };
-QString InsertPayment(Connection& conn, const GeneratedPayment& payment);
-QString InsertReceipt(Connection& conn, const GeneratedReceipt& receipt);
+QString InsertPayment(Session& s, const GeneratedPayment& payment);
+QString InsertReceipt(Session& s, const GeneratedReceipt& receipt);
 // Line 1 of a payment (receipt): `amount` settled now on `settledNo`, no adjustment.
 void InsertPaymentLine(Connection& conn, const QString& paymentNo, const QString& settledNo,
                        Decimal amount, const QString& memo);

@@ -1,7 +1,6 @@
 #include "exchange/excelexport.h"
 
 #include "base/decimal.h"
-#include "ui/framework/messages.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -125,9 +124,10 @@ private:
     lxw_format* m_header = nullptr;
 };
 
-bool hintNoData()
+bool noData(QString* error)
 {
-    ShowHintBox(QStringLiteral("No data can be export"));
+    if (error)
+        *error = QLatin1String(NoDataToExport);
     return false;
 }
 
@@ -157,7 +157,7 @@ bool ExportDataSetToXls(const QString& file, bool withHeader, const ExportTable&
                         QString* error)
 {
     if (table.rows.isEmpty())
-        return hintNoData();
+        return noData(error);
     qsizetype next = 0;
     return writeWorkbook(
         file, withHeader, table.headers,
@@ -173,7 +173,7 @@ bool ExportDataSetToXls(const QString& file, bool withHeader, const ExportTable&
 bool ExportQueryToExcel(const QString& file, QSqlQuery& query, bool withHeader, QString* error)
 {
     if (!query.next())
-        return hintNoData();
+        return noData(error);
     const QSqlRecord record = query.record();
     QStringList headers;
     QList<bool> numeric;

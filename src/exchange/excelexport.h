@@ -15,10 +15,12 @@ struct ExportTable {
     QList<QVariantList> rows; // one value per column
 };
 
+// What *error says when there were no rows: shown as a hint, not an error.
+inline const char* const NoDataToExport = "No data can be export";
+
 // Writes the table to `file` (replacing it), with the captions as the first row
-// when `withHeader` is set. With no rows it hints "No data can be export" and
-// writes nothing. Returns false when nothing was written; *error then says why
-// unless the hint did.
+// when `withHeader` is set. With no rows it writes nothing. Returns false when
+// nothing was written; *error then says why (NoDataToExport without rows).
 bool ExportDataSetToXls(const QString& file, bool withHeader, const ExportTable& table,
                         QString* error = nullptr);
 

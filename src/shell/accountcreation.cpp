@@ -1,10 +1,11 @@
 #include "shell/accountcreation.h"
 
-#include "shell/defaultbook.h"
-#include "shell/login.h"
-#include "ui/framework/context.h"
 #include "base/paths.h"
 #include "book/catalog.h"
+#include "book/session.h"
+#include "shell/defaultbook.h"
+#include "shell/login.h"
+#include "shell/menutree.h"
 #include "sql/connection.h"
 #include "sql/dberror.h"
 
@@ -67,19 +68,19 @@ AccountCreation::Parameters parametersOf(const Catalog::Account& account)
 }
 
 // Rereads the options of the open book; a row of another book changes nothing.
-void reloadContext(const Catalog::Account& account, Context& context)
+void reloadSettings(const Catalog::Account& account, BookSettings& settings)
 {
-    if (account.accountNo != context.intAccountNo ||
-        account.dbName.compare(context.strDBName, Qt::CaseInsensitive) != 0)
+    if (account.accountNo != settings.intAccountNo ||
+        account.dbName.compare(settings.strDBName, Qt::CaseInsensitive) != 0)
         return;
-    Context reread = context;
+    BookSettings reread = settings;
     Login::GetAccountSet(account, reread);
-    reread.strDataPath = context.strDataPath;
-    reread.blnUseOA = context.blnUseOA;
-    reread.strDefStoreNo = context.strDefStoreNo;
-    reread.strDefClientNo = context.strDefClientNo;
-    reread.strDefSupplierNo = context.strDefSupplierNo;
-    context = reread;
+    reread.strDataPath = settings.strDataPath;
+    reread.blnUseOA = settings.blnUseOA;
+    reread.strDefStoreNo = settings.strDefStoreNo;
+    reread.strDefClientNo = settings.strDefClientNo;
+    reread.strDefSupplierNo = settings.strDefSupplierNo;
+    settings = reread;
 }
 
 } // namespace
@@ -127,7 +128,8 @@ int AccountCreation::createAndRegister(const ServerAddress& address, const QStri
     if (accountName.isEmpty() || dbName.isEmpty())
         throw std::invalid_argument("The account-book name and the database name are needed.");
     report(progress, 20);
-    AccountBook::create(address, dbName, DefaultBook::adminInitialPassword(), bookTemplate);
+    AccountBook::create(address, dbName, ProgramModules(), DefaultBook::adminInitialPassword(),
+                        bookTemplate);
     report(progress, 20);
     int accountNo = 0;
     try {
@@ -182,7 +184,7 @@ QString AccountCreation::validateParameters(const Parameters& p)
 }
 
 void AccountCreation::saveParameters(Connection& catalog, int accountNo, const Parameters& p,
-                                     Context& context)
+                                     BookSettings& settings)
 {
     catalog.exec(
         QStringLiteral("UPDATE AccountInfo SET MinusStorage = ?, UseOA = ?, UnderCostSale = ?, "
@@ -193,5 +195,5 @@ void AccountCreation::saveParameters(Connection& catalog, int accountNo, const P
          p.sGetPriceType, p.cPriceY.toVariant(), p.buyPriceType, p.cPriceX.toVariant(),
          p.orderNoLength, p.storageCountType, p.getBillType, accountNo});
     // A row that is gone makes accountRow throw.
-    reloadContext(accountRow(catalog, accountNo), context);
+    reloadSettings(accountRow(catalog, accountNo), settings);
 }

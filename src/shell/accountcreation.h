@@ -7,7 +7,7 @@
 #include <functional>
 
 class Connection;
-struct Context;
+struct BookSettings;
 
 // Creating account books and editing their parameters, without windows.
 namespace AccountCreation
@@ -73,10 +73,10 @@ Parameters loadParameters(Connection& catalog, int accountNo);
 // Empty when the values can be stored, else the message to show.
 QString validateParameters(const Parameters& parameters);
 // Stores the options in the book's catalogue row (throws DbError when the row is
-// gone or the update fails). When the row is the open book's, `context` rereads
+// gone or the update fails). When the row is the open book's, `settings` rereads
 // its options from it; the data folder, the [Select] defaults and the
 // office-message switch stay as they were at login.
 void saveParameters(Connection& catalog, int accountNo, const Parameters& parameters,
-                    Context& context);
+                    BookSettings& settings);
 
 } // namespace AccountCreation

@@ -1,11 +1,11 @@
 #include "shell/backup.h"
 
+#include "shell/menutree.h"
 #include "base/paths.h"
 #include "book/accountbook.h"
 #include "sql/connection.h"
 #include "sql/dberror.h"
 #include "sql/dialect.h"
-#include "ui/framework/tdmfm.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -250,7 +250,7 @@ void checkRestoredBook(Connection& book)
                               .arg(version)
                               .arg(AccountBook::SchemaVersion));
     if (version < AccountBook::SchemaVersion)
-        AccountBook::upgrade(book);
+        AccountBook::upgrade(book, ProgramModules());
 }
 
 // Restores the file into the new database `staged` and checks it there.
@@ -292,25 +292,25 @@ void dropStaged(const ServerAddress& address, const QString& staged)
     }
 }
 
-// The program's shared connection steps off the book while it is replaced and
+// The caller's own connection on the book steps off it while it is replaced and
 // comes back afterwards (on failure too).
 class SharedConnectionPause
 {
 public:
-    explicit SharedConnectionPause(const QString& dbName)
+    SharedConnectionPause(Connection* held, const QString& dbName) : m_held(held)
     {
-        Connection& main = mainConnection();
-        m_active = main.isOpen() && main.databaseName().compare(dbName, Qt::CaseInsensitive) == 0;
+        m_active = held && held->isOpen() &&
+                   held->databaseName().compare(dbName, Qt::CaseInsensitive) == 0;
         if (!m_active)
             return;
-        m_address = main.address();
-        m_dbName = main.databaseName();
-        main.close();
+        m_address = held->address();
+        m_dbName = held->databaseName();
+        held->close();
     }
     ~SharedConnectionPause()
     {
         if (m_active)
-            mainConnection().open(m_address, m_dbName);
+            m_held->open(m_address, m_dbName);
     }
     SharedConnectionPause(const SharedConnectionPause&) = delete;
     SharedConnectionPause& operator=(const SharedConnectionPause&) = delete;
@@ -321,20 +321,22 @@ public:
             return;
         m_active = false;
         QString error;
-        if (!mainConnection().open(m_address, m_dbName, 35, &error))
+        if (!m_held->open(m_address, m_dbName, 35, &error))
             throw failed(
                 QStringLiteral("The account book was restored but does not open: %1").arg(error));
     }
 
 private:
+    Connection* m_held;
     bool m_active = false;
     ServerAddress m_address;
     QString m_dbName;
 };
 
-void swapSqlite(const ServerAddress& address, const QString& dbName, const QString& staged)
+void swapSqlite(const ServerAddress& address, const QString& dbName, const QString& staged,
+                Connection* held)
 {
-    SharedConnectionPause pause(dbName);
+    SharedConnectionPause pause(held, dbName);
     try {
         AccountBook::requireExclusiveUse(address, dbName);
     } catch (const DbError& e) {
@@ -365,28 +367,28 @@ void disconnectSessions(Connection& server, const QString& db)
     throw Error(Error::Kind::InUse, Backup::inUseRefusal());
 }
 
-int sharedConnectionPid(const QString& dbName)
+int heldConnectionPid(Connection* held, const QString& dbName)
 {
-    Connection& main = mainConnection();
-    if (!main.isOpen() || main.databaseName().compare(dbName, Qt::CaseInsensitive) != 0)
+    if (!held || !held->isOpen() ||
+        held->databaseName().compare(dbName, Qt::CaseInsensitive) != 0)
         return 0;
-    return main.scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt();
+    return held->scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt();
 }
 
 void swapPostgres(const ServerAddress& address, const QString& dbName, const QString& staged,
-                  const Backup::ConfirmDisconnect& confirm)
+                  const Backup::ConfirmDisconnect& confirm, Connection* held)
 {
     const QString db = dbName.toLower();
     Connection server(QStringLiteral("restore-swap"));
     asError(Error::Kind::Failed, [&] { server.openOrThrow(address, QStringLiteral("MSDB"), 35); });
     const bool othersConnected = server.hasRows(
         QStringLiteral("SELECT 1 FROM pg_stat_activity WHERE datname = ? AND pid <> ?"),
-        {db, sharedConnectionPid(dbName)});
+        {db, heldConnectionPid(held, dbName)});
     if (othersConnected && !(confirm && confirm()))
         throw Error(Error::Kind::InUse, Backup::inUseRefusal());
 
     const QString old = unusedName(address, dbName, "old");
-    SharedConnectionPause pause(dbName);
+    SharedConnectionPause pause(held, dbName);
     server.exec(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS false").arg(db));
     try {
         disconnectSessions(server, db);
@@ -485,7 +487,7 @@ void Backup::BackupDatabase(const ServerAddress& address, const QString& dbName,
 
 void Backup::RestoreDatabase(const QString& file, const ServerAddress& address,
                              const QString& dbName, const ConfirmDisconnect& confirm,
-                             const Progress& progress)
+                             const Progress& progress, Connection* held)
 {
     requireValidName(dbName);
     if (!QFileInfo(file).isFile())
@@ -507,9 +509,9 @@ void Backup::RestoreDatabase(const QString& file, const ServerAddress& address,
         report(progress, 60);
         asError(Error::Kind::Failed, [&] {
             if (address.engine() == Engine::Sqlite)
-                swapSqlite(address, dbName, staged);
+                swapSqlite(address, dbName, staged, held);
             else
-                swapPostgres(address, dbName, staged, confirm);
+                swapPostgres(address, dbName, staged, confirm, held);
         });
     } catch (...) {
         dropStaged(address, staged);

@@ -2,6 +2,8 @@
 
 #include "sql/engine.h"
 
+class Connection;
+
 #include <QString>
 #include <functional>
 #include <stdexcept>
@@ -53,10 +55,11 @@ void BackupDatabase(const ServerAddress& address, const QString& dbName, const Q
                     const Progress& progress = {});
 
 // Replaces the book `dbName` with the backup in `file`. An older backup is
-// upgraded to this program's version; a newer one is refused. The program's
-// shared connection, when it is on this book, is closed meanwhile and reopened
+// upgraded to this program's version; a newer one is refused. The caller's own
+// connection `held`, when it is on this book, is closed meanwhile and reopened
 // afterwards, on success and on failure. Throws Error.
 void RestoreDatabase(const QString& file, const ServerAddress& address, const QString& dbName,
-                     const ConfirmDisconnect& confirm, const Progress& progress = {});
+                     const ConfirmDisconnect& confirm, const Progress& progress = {},
+                     Connection* held = nullptr);
 
 } // namespace Backup

@@ -1,16 +1,16 @@
 #include "shell/clearing.h"
 
-#include "shell/defaultbook.h"
-#include "ui/framework/context.h"
-#include "common/organisation.h"
 #include "base/password.h"
-#include "common/rights.h"
 #include "book/accountbook.h"
-#include "sql/connection.h"
 #include "book/schema/tables.h"
+#include "book/session.h"
 #include "book/startingdata.h"
-#include "sql/transaction.h"
+#include "common/organisation.h"
+#include "common/rights.h"
 #include "common/userlog.h"
+#include "shell/defaultbook.h"
+#include "sql/connection.h"
+#include "sql/transaction.h"
 
 #include <stdexcept>
 
@@ -52,16 +52,16 @@ void replaceOperatorsWithAdministrator(Connection& book)
 
 } // namespace
 
-Clearing::Result Clearing::ClearAccountBook(Connection& book, Connection& catalog,
-                                            const Options& options,
+Clearing::Result Clearing::ClearAccountBook(Session& s, Connection& catalog, const Options& options,
                                             const std::function<void(int)>& progress)
 {
+    Connection& book = s.conn;
     auto advance = [&](int percent) {
         if (progress)
             progress(percent);
     };
     try {
-        if (!IsSystemOperator(book, ctx().strUserNo))
+        if (!IsSystemOperator(book, s.user.strUserNo))
             return {false, QStringLiteral("Only the system administrator can use the function!")};
         Transaction t(book);
         emptyTables(book, businessTables());
@@ -72,8 +72,8 @@ Clearing::Result Clearing::ClearAccountBook(Connection& book, Connection& catalo
             emptyTables(book, baseDataTables());
             // The organisation goes with the base data: the book gets the default one,
             // and the accounts and categories every book starts with.
-            ctx().strOrgDptNo.clear();
-            EnsureOrganCode(book, catalog);
+            s.book.strOrgDptNo.clear();
+            EnsureOrganCode(s, catalog);
             insertStartingData(book);
         }
         advance(70);
@@ -87,6 +87,6 @@ Clearing::Result Clearing::ClearAccountBook(Connection& book, Connection& catalo
         return {false, QStringLiteral("Clearing date  has failed! Reason：") +
                            QString::fromUtf8(e.what())};
     }
-    WriteUserLog(ctx().strUserName, QStringLiteral("Account book cleared"));
+    WriteUserLog(s, QStringLiteral("Account book cleared"));
     return {true, QStringLiteral("Clearing date succeeds!")};
 }

@@ -4,6 +4,7 @@
 #include <functional>
 
 class Connection;
+struct Session;
 
 // Emptying an account book (the account-book clearing).
 namespace Clearing
@@ -19,13 +20,13 @@ struct Result {
     QString message; // the exact text to show
 };
 
-// Empties the book on `book` as the options say, in one transaction: every
+// Empties the session's book as the options say, in one transaction: every
 // document, stock row and office message; base data and operators unless kept.
-// Only a system operator (ctx().strUserNo) may run it. The book always keeps an
+// Only a system operator may run it. The book always keeps an
 // administrator who can log in: without kept operators that is "Administrator"
 // (code "system", not stopped, the initial password of new books). Number
 // counters start again, since no document is left. The clearing is logged.
-Result ClearAccountBook(Connection& book, Connection& catalog, const Options& options,
+Result ClearAccountBook(Session& s, Connection& catalog, const Options& options,
                         const std::function<void(int percent)>& progress = {});
 
 } // namespace Clearing

@@ -1,11 +1,10 @@
 #include "shell/defaultbook.h"
 
-#include "shell/accountcreation.h"
 #include "base/inifile.h"
-#include "ui/framework/messages.h"
 #include "base/paths.h"
 #include "book/accountbook.h"
 #include "book/catalog.h"
+#include "shell/accountcreation.h"
 #include "sql/connection.h"
 
 #include <stdexcept>
@@ -27,7 +26,7 @@ QString DefaultBook::adminInitialPassword()
                          QStringLiteral("AdminInitialPassword"));
 }
 
-bool DefaultBook::CreateDemoAccount(const ServerAddress& address)
+bool DefaultBook::CreateDemoAccount(const ServerAddress& address, QString* error)
 {
     try {
         Catalog::ensure(address);
@@ -44,8 +43,9 @@ bool DefaultBook::CreateDemoAccount(const ServerAddress& address)
                                            AccountBook::BookTemplate::Empty);
         return true;
     } catch (const std::exception& e) {
-        ShowErrorBox(QStringLiteral("Created the Default Account has failed! Reason:") +
-                     QString::fromUtf8(e.what()));
+        if (error)
+            *error = QStringLiteral("Created the Default Account has failed! Reason:") +
+                     QString::fromUtf8(e.what());
         return false;
     }
 }

@@ -17,8 +17,8 @@ QString accountName(); // "Orvek(Default)"
 QString adminInitialPassword();
 
 // Creates and registers the default book when no book of this program exists and
-// neither its database name nor its account name is taken. Errors are shown as
-// "Created the Default Account has failed! Reason:" + the reason; returns false then.
-bool CreateDemoAccount(const ServerAddress& address);
+// neither its database name nor its account name is taken. Returns false on
+// failure, with *error "Created the Default Account has failed! Reason:" + the reason.
+bool CreateDemoAccount(const ServerAddress& address, QString* error = nullptr);
 
 } // namespace DefaultBook

@@ -1,10 +1,10 @@
 #include "shell/login.h"
 
-#include "ui/framework/context.h"
 #include "base/inifile.h"
 #include "base/password.h"
 #include "base/paths.h"
 #include "book/catalog.h"
+#include "book/session.h"
 #include "sql/connection.h"
 
 #include <QSqlQuery>
@@ -24,7 +24,7 @@ QStringList names(Connection& book, const QString& sql)
 
 struct UserRow {
     bool found = false;
-    Login::Operator op;
+    SessionUser op;
     QString passwordHash;
     bool systemUser = false;
     bool stopped = false;
@@ -65,7 +65,7 @@ Login::Result Login::CheckOPerator(Connection& book, const QString& name, const 
     const UserRow row = findUser(book, name.trimmed());
     if (!row.found || row.stopped)
         return {false, QStringLiteral("The User Name imported is wrong!")};
-    if (!Password::verify(password.trimmed(), row.passwordHash))
+    if (!Password::verify(password, row.passwordHash))
         return {false, QStringLiteral("The password imported is wrong!")};
     return {true, {}, row.op};
 }
@@ -83,7 +83,7 @@ Login::Result Login::checkAdministrator(Connection& book, const QString& name,
     return {true, {}, row.op};
 }
 
-void Login::GetAccountSet(const Catalog::Account& account, Context& c)
+void Login::GetAccountSet(const Catalog::Account& account, BookSettings& c)
 {
     const QVariantMap& r = account.row;
     auto flag = [&](const char* column) { return r.value(QLatin1String(column)).toInt() == 1; };

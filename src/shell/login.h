@@ -1,10 +1,11 @@
 #pragma once
 
+#include "book/session.h"
+
 #include <QString>
 #include <QStringList>
 
 class Connection;
-struct Context;
 namespace Catalog
 {
 struct Account;
@@ -15,16 +16,10 @@ struct Account;
 namespace Login
 {
 
-struct Operator {
-    QString userNo;
-    QString userCode;
-    QString userName;
-};
-
 struct Result {
     bool ok = false;
     QString error; // the exact text to show when !ok
-    Operator op;
+    SessionUser op;
 };
 
 // Every operator name of the book, for the login list.
@@ -38,7 +33,7 @@ Result CheckOPerator(Connection& book, const QString& name, const QString& passw
 // The administrator login that guards deleting a book and the hiding keys.
 Result checkAdministrator(Connection& book, const QString& name, const QString& password);
 
-// Copies a catalogue row's options into a context (GetAccountSet).
-void GetAccountSet(const Catalog::Account& account, Context& context);
+// Copies a catalogue row's options into a session's settings (GetAccountSet).
+void GetAccountSet(const Catalog::Account& account, BookSettings& settings);
 
 } // namespace Login

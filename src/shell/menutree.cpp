@@ -1,13 +1,8 @@
 #include "shell/menutree.h"
 
-#include <QSet>
+#include "common/costprice.h"
 
-QString componentNameOf(const QString& className)
-{
-    if (!className.startsWith(u"Tfrm"))
-        return {};
-    return QStringLiteral("frm") + className.mid(4);
-}
+#include <QSet>
 
 QString MenuItem::moduleNo() const
 {
@@ -376,13 +371,14 @@ QList<MenuItem> buildTree()
             otherToolsMenu(), systemMenu(),    windowMenu(),   helpMenu()};
 }
 
-void collect(const QList<MenuItem>& items, QList<MenuModule>& out, QSet<QString>& seen)
+// A window reached from several menus is one module, where the menus first name it.
+void collect(const QList<MenuItem>& items, QList<ModuleEntry>& out, QSet<QString>& seen)
 {
     for (const MenuItem& item : items) {
         const QString no = item.moduleNo();
         if (!no.isEmpty() && !seen.contains(no)) {
             seen.insert(no);
-            out << MenuModule{no, item.plainCaption().trimmed()};
+            out << ModuleEntry{no, item.plainCaption().trimmed()};
         }
         collect(item.children, out, seen);
     }
@@ -396,12 +392,22 @@ const QList<MenuItem>& mainMenuTree()
     return tree;
 }
 
-QList<MenuModule> mainMenuModules()
+const ModuleCatalogue& ProgramModules()
 {
-    QList<MenuModule> out;
-    QSet<QString> seen;
-    collect(mainMenuTree(), out, seen);
-    return out;
+    static const ModuleCatalogue catalogue = [] {
+        ModuleCatalogue out;
+        QSet<QString> seen;
+        for (const MenuItem& top : mainMenuTree()) {
+            ModuleGroup group{top.plainCaption().trimmed(), {}};
+            collect(top.children, group.modules, seen);
+            out << group;
+        }
+        // Rights that are not windows: seeing cost prices, with the base data.
+        out.first().modules << ModuleEntry{QLatin1String(CostPriceViewModule),
+                                           QStringLiteral("Cost price view"), 9999};
+        return out;
+    }();
+    return catalogue;
 }
 
 namespace

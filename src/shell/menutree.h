@@ -1,5 +1,7 @@
 #pragma once
 
+#include "book/systemdata.h"
+
 #include <QList>
 #include <QString>
 
@@ -30,17 +32,10 @@ struct MenuItem {
 
 const QList<MenuItem>& mainMenuTree();
 
-// Component name of a window class: "frm" + the class name without its leading
-// "Tfrm" ("TfrmGoodsInfo" -> "frmGoodsInfo"); empty for anything else.
-QString componentNameOf(const QString& className);
-
 // The window class of the first menu item with this caption as stored; empty
 // when there is none. List windows name their query windows this way.
 QString menuClassOfCaption(const QString& caption);
 
-// Every window the menu opens, once each, in menu order: module number and caption.
-struct MenuModule {
-    QString moduleNo;
-    QString caption;
-};
-QList<MenuModule> mainMenuModules();
+// The modules of the rights system every account book gets: the windows of each
+// top menu, in menu order, and the rights that are not windows.
+const ModuleCatalogue& ProgramModules();

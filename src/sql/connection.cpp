@@ -5,6 +5,7 @@
 #include "sql/dberror.h"
 #include "sql/dialect.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -24,6 +25,28 @@ void throwIfFailed(bool ok, const QSqlQuery& q, Engine engine, const QString& sq
 {
     if (!ok)
         throw DbError::fromSqlError(q.lastError(), engine, sql);
+}
+
+// Refuses a text that neither engine stores as given: PostgreSQL has no NUL in
+// text, and a lone UTF-16 surrogate has no UTF-8 form (SQLite would swallow the
+// character after it, PostgreSQL write "?" for it).
+void checkStorable(const QString& text, const QString& sql)
+{
+    const char* what = nullptr;
+    for (qsizetype i = 0; i < text.size() && !what; ++i) {
+        const QChar c = text[i];
+        if (c.isNull())
+            what = QT_TRANSLATE_NOOP("Connection",
+                                     "The text contains a character that can't be stored (NUL).");
+        else if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            what = QT_TRANSLATE_NOOP("Connection", "The text contains a character that can't be "
+                                                   "stored (a lone UTF-16 surrogate).");
+    }
+    if (what)
+        throw DbError(DbError::Kind::InvalidValue, QCoreApplication::translate("Connection", what),
+                      sql);
 }
 
 } // namespace
@@ -138,8 +161,10 @@ QSqlDatabase Connection::database() const
     return QSqlDatabase::database(m_connectionName, false);
 }
 
-QVariant Connection::bindable(const QVariant& value) const
+QVariant Connection::bindable(const QVariant& value, const QString& sql) const
 {
+    if (value.typeId() == QMetaType::QString)
+        checkStorable(value.toString(), sql);
     if (value.userType() == qMetaTypeId<Decimal>())
         return value.value<Decimal>().toString();
     switch (value.typeId()) {
@@ -169,9 +194,13 @@ QSqlQuery Connection::exec(const QString& sql, const QVariantList& binds)
         throwIfFailed(q.exec(sql), q, engine(), sql);
         return q;
     }
-    throwIfFailed(q.prepare(sql), q, engine(), sql);
+    QVariantList values;
+    values.reserve(binds.size());
     for (const QVariant& v : binds)
-        q.addBindValue(bindable(v));
+        values << bindable(v, sql);
+    throwIfFailed(q.prepare(sql), q, engine(), sql);
+    for (const QVariant& v : values)
+        q.addBindValue(v);
     throwIfFailed(q.exec(), q, engine(), sql);
     return q;
 }

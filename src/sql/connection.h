@@ -12,7 +12,8 @@ class Dialect;
 
 // One database connection of the program: the catalogue or one account book, on
 // either engine. Every statement goes through exec() with bound values; errors
-// are thrown as DbError, never swallowed.
+// are thrown as DbError, never swallowed. A bound text that neither engine can
+// store (a NUL character, a lone UTF-16 surrogate) is refused before any SQL runs.
 class Connection
 {
 public:
@@ -56,7 +57,9 @@ public:
 
 private:
     friend class Transaction;
-    QVariant bindable(const QVariant& value) const;
+    // The value as the engine's driver takes it; throws DbError (Kind::InvalidValue)
+    // for a text that can't be stored.
+    QVariant bindable(const QVariant& value, const QString& sql) const;
 
     QString m_connectionName;
     ServerAddress m_address;

@@ -9,6 +9,23 @@ DbError::DbError(Kind kind, const QString& message, const QString& sql)
 {
 }
 
+namespace
+{
+
+// PostgreSQL's primary message alone. The server goes on with the statement it
+// failed on ("LINE 1: EXECUTE ... (the bound values)") and with details that may
+// quote the whole row ("Failing row contains (...)"): not for the user's eyes.
+// The statement stays in DbError::sql().
+QString primaryMessage(const QString& text)
+{
+    QString first = text.section(u'\n', 0, 0).trimmed();
+    if (first.startsWith(u"ERROR:"))
+        first = first.mid(6).trimmed();
+    return first;
+}
+
+} // namespace
+
 DbError DbError::fromSqlError(const QSqlError& error, Engine engine, const QString& sql)
 {
     const QString code = error.nativeErrorCode();
@@ -40,5 +57,5 @@ DbError DbError::fromSqlError(const QSqlError& error, Engine engine, const QStri
         else if (error.type() == QSqlError::ConnectionError)
             kind = Kind::ConnectionLost;
     }
-    return DbError(kind, text.trimmed(), sql);
+    return DbError(kind, engine == Engine::Postgres ? primaryMessage(text) : text.trimmed(), sql);
 }

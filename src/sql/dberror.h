@@ -19,6 +19,7 @@ public:
         Conflict, // serialization failure, deadlock or a busy SQLite file: retry
         ConnectionLost,
         StateChanged, // a guarded update touched no row: someone else got there first
+        InvalidValue, // refused before reaching SQL: a text the column can't store
     };
 
     DbError(Kind kind, const QString& message, const QString& sql = {});

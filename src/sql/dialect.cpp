@@ -34,6 +34,7 @@ public:
     }
     QString beginTransaction() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     QString forUpdate() const override { return {}; }
+    QString forNoKeyUpdate() const override { return {}; }
     QStringList tableNames(Connection& conn) const override
     {
         return conn.database().tables(QSql::Tables);
@@ -79,6 +80,7 @@ public:
     }
     QString beginTransaction() const override { return QStringLiteral("BEGIN"); }
     QString forUpdate() const override { return QStringLiteral(" FOR UPDATE"); }
+    QString forNoKeyUpdate() const override { return QStringLiteral(" FOR NO KEY UPDATE"); }
     QStringList tableNames(Connection& conn) const override
     {
         QStringList names;

@@ -31,6 +31,10 @@ public:
     virtual QString beginTransaction() const = 0;
     // Appended to a SELECT that must lock the rows it reads until commit.
     virtual QString forUpdate() const = 0;
+    // The same for rows whose key columns the transaction leaves as they are: it
+    // neither waits for nor blocks the key-share locks that inserting rows which
+    // refer to them takes, so an insert of lines never deadlocks with a posting.
+    virtual QString forNoKeyUpdate() const = 0;
     virtual QStringList tableNames(Connection& conn) const = 0;
     virtual QStringList columnNames(Connection& conn, const QString& table) const = 0;
 

@@ -20,8 +20,10 @@ RecordSet RecordSet::fromQuery(QSqlQuery& query)
     RecordSet rs(names);
     while (query.next()) {
         QVariantList row;
+        // A null comes as one plain null on both engines: the drivers type it
+        // after the column (the PostgreSQL one as a number that grids show as 0).
         for (int i = 0; i < rec.count(); ++i)
-            row << query.value(i);
+            row << (query.isNull(i) ? QVariant() : query.value(i));
         rs.m_rows << row;
     }
     return rs;

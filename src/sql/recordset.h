@@ -16,7 +16,8 @@ class RecordSet
 public:
     RecordSet() = default;
     explicit RecordSet(const QStringList& fields);
-    // Every row of an executed query.
+    // Every row of an executed query; a null value is an invalid QVariant on
+    // either engine.
     static RecordSet fromQuery(QSqlQuery& query);
 
     const QStringList& fields() const { return m_fields; }

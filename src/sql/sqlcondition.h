@@ -15,22 +15,18 @@ struct SqlCondition {
     bool isEmpty() const { return sql.trimmed().isEmpty(); }
 };
 
+// The longest text a search looks for. A longer one is refused: no column worth
+// searching holds more, and SQLite refuses LIKE patterns of 50,000 bytes.
+inline constexpr int MaxSearchTextLength = 1000;
+
 // The operand of LIKE that matches texts containing `text` literally: the
 // wildcards and the escape character in it are escaped. Use it with
-// `LIKE ? ESCAPE '\'` (see LikeEscape).
-inline QString likeContaining(QString text)
-{
-    text.replace(u'\\', QStringLiteral("\\\\"));
-    text.replace(u'%', QStringLiteral("\\%"));
-    text.replace(u'_', QStringLiteral("\\_"));
-    return u'%' + text + u'%';
-}
+// `LIKE ? ESCAPE '\'` (see LikeEscape). Throws std::invalid_argument with a
+// message for the user when `text` is longer than MaxSearchTextLength.
+QString likeContaining(const QString& text);
 
 // Same escaping for texts starting with `prefix`.
-inline QString likeStartingWith(const QString& prefix)
-{
-    return likeContaining(prefix).mid(1);
-}
+QString likeStartingWith(const QString& prefix);
 
 // The ESCAPE clause that goes with likeContaining / likeStartingWith.
 inline constexpr const char* LikeEscape = " ESCAPE '\\'";

@@ -1,6 +1,5 @@
 #include "sql/sqlscript.h"
 
-#include "ui/framework/messages.h"
 #include "sql/connection.h"
 #include "sql/dberror.h"
 #include "sql/transaction.h"
@@ -122,12 +121,12 @@ QStringList splitSqlStatements(const QString& batch)
     return statements;
 }
 
-bool RunSqlScriptFile(Connection& conn, const QString& file)
+bool RunSqlScriptFile(Connection& conn, const QString& file, QString* error)
 {
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        Messages::show({Messages::Kind::Hint, QStringLiteral("Hint"),
-                        QStringLiteral("The File%1 not exist!").arg(file)});
+        if (error)
+            *error = QStringLiteral("The File%1 not exist!").arg(file);
         return false;
     }
     QTextStream stream(&in);
@@ -139,7 +138,8 @@ bool RunSqlScriptFile(Connection& conn, const QString& file)
                 conn.exec(statement);
         t.commit();
     } catch (const DbError& e) {
-        ShowErrorBox(QStringLiteral("The SQL sentence has solecism! Reason: ") + e.message());
+        if (error)
+            *error = QStringLiteral("The SQL sentence has solecism! Reason: ") + e.message();
         return false;
     }
     return true;

@@ -3,7 +3,6 @@
 #include "sql/connection.h"
 #include "sql/dberror.h"
 #include "sql/dialect.h"
-#include "ui/framework/tdmfm.h"
 #include "sql/transaction.h"
 
 #include <QRegularExpression>
@@ -78,17 +77,18 @@ const QString& checkedIdentifier(const QString& name)
     return name;
 }
 
-bool RecordExists(const QString& table, const QString& field, const QVariant& value)
+bool RecordExists(Connection& conn, const QString& table, const QString& field,
+                  const QVariant& value)
 {
-    return mainConnection().hasRows(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?")
-                                        .arg(checkedIdentifier(table), checkedIdentifier(field)),
-                                    {value});
+    return conn.hasRows(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?")
+                            .arg(checkedIdentifier(table), checkedIdentifier(field)),
+                        {value});
 }
 
-QString LookupFieldValue(const QString& field, const QString& table, const QString& keyField,
-                         const QVariant& keyValue)
+QString LookupFieldValue(Connection& conn, const QString& field, const QString& table,
+                         const QString& keyField, const QVariant& keyValue)
 {
-    return mainConnection()
+    return conn
         .scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
                     .arg(checkedIdentifier(field), checkedIdentifier(table),
                          checkedIdentifier(keyField)),

@@ -13,12 +13,13 @@ class Connection;
 // Returns `name` when it is a plain identifier, throws std::invalid_argument otherwise.
 const QString& checkedIdentifier(const QString& name);
 
-// On the shared connection: whether a row of `table` has `value` in `field`.
-bool RecordExists(const QString& table, const QString& field, const QVariant& value);
-// On the shared connection: `field` of the first row whose `keyField` equals
+// Whether a row of `table` has `value` in `field`.
+bool RecordExists(Connection& conn, const QString& table, const QString& field,
+                  const QVariant& value);
+// `field` of the first row whose `keyField` equals
 // `keyValue`; empty when there is none.
-QString LookupFieldValue(const QString& field, const QString& table, const QString& keyField,
-                         const QVariant& keyValue);
+QString LookupFieldValue(Connection& conn, const QString& field, const QString& table,
+                         const QString& keyField, const QVariant& keyValue);
 
 // Deletes the rows meeting `condition` (every row when it is empty).
 void DeleteTableRows(Connection& conn, const QString& table, const SqlCondition& condition = {});

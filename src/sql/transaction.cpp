@@ -5,6 +5,14 @@
 #include "sql/dialect.h"
 
 #include <QThread>
+#include <atomic>
+
+namespace
+{
+
+std::atomic<int> conflictRetries{0};
+
+} // namespace
 
 Transaction::Transaction(Connection& conn) : m_conn(conn), m_level(conn.m_transactionDepth)
 {
@@ -74,7 +82,13 @@ void inTransaction(Connection& conn, const std::function<void()>& work, int atte
             if (e.kind() != DbError::Kind::Conflict || attempt >= attempts ||
                 conn.transactionDepth() > 0)
                 throw;
+            ++conflictRetries;
             QThread::msleep(20 * attempt);
         }
     }
+}
+
+int retriedConflicts()
+{
+    return conflictRetries;
 }

@@ -30,3 +30,7 @@ private:
 // (serialization failure, deadlock, busy file) rolls back and runs it again, up
 // to `attempts` times. Any other error propagates after the rollback.
 void inTransaction(Connection& conn, const std::function<void()>& work, int attempts = 4);
+
+// How many times inTransaction has rerun work after a conflict, over the whole
+// process: conflicts are rare by design, so a rising count shows a lock order gone wrong.
+int retriedConflicts();

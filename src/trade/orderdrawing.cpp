@@ -1,11 +1,10 @@
 #include "trade/orderdrawing.h"
 
 #include "base/decimal.h"
-#include "sql/tableutils.h"
-#include "sql/connection.h"
 #include "documents/linemath.h"
+#include "sql/connection.h"
+#include "sql/tableutils.h"
 
-#include <QCoreApplication>
 #include <QSqlQuery>
 
 void DrawFromOrder(Connection& conn, Document& doc, const QString& orderNo,
@@ -26,9 +25,7 @@ void DrawFromOrder(Connection& conn, Document& doc, const QString& orderNo,
             .arg(orders, finished),
         {orderNo});
     if (!head.next())
-        throw DocumentRefusal(QCoreApplication::translate(
-            "OrderDrawing", "The order is not audited, or it is finished, stopped or invalided: "
-                            "nothing can be drawn from it."));
+        throw Refusal(Refused::DrawSourceClosed);
     // The open quantity is an expression of our own over the line, never outside text.
     QSqlQuery open = conn.exec(
         QStringLiteral("SELECT d.*, %2 AS OpenQuantity, g.GoodsCode, g.GoodsName, g.Model, "
@@ -40,7 +37,7 @@ void DrawFromOrder(Connection& conn, Document& doc, const QString& orderNo,
         {orderNo});
     const RecordSet orderLines = RecordSet::fromQuery(open);
     if (orderLines.rowCount() == 0)
-        throw DocumentRefusal(drawing.nothingOpen);
+        throw Refusal(drawing.nothingOpen);
 
     RecordSet& master = doc.master;
     const QStringList headFields{QStringLiteral("SupplierNo"),   QStringLiteral("SupplierName"),

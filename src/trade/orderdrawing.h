@@ -18,7 +18,7 @@ struct OrderDrawing {
     QString link;             // header column naming the order
     QString lineLink;         // line column naming the order line's order
     QString memo;
-    QString nothingOpen; // the refusal when no line is open
+    Refused::Code nothingOpen = Refused::DrawNothingOpen; // when no line is open
 };
 // Refuses an order that is not audited, is reversed or stopped (or finished,
 // where it must take goods), or has nothing open.

@@ -1,7 +1,8 @@
 #include "trade/purchaseorder.h"
 
-#include "sql/connection.h"
+#include "book/session.h"
 #include "documents/posting.h"
+#include "sql/connection.h"
 #include "trade/orderdrawing.h"
 #include "trade/purchasereceipt.h"
 
@@ -79,8 +80,9 @@ bool changedOnItsOwn(Connection& conn, const QString& table, const QString& orde
 {
     if (orderNo.isEmpty())
         return false;
-    const Document doc =
-        ReadDocument(conn, DocumentKind{{}, {}, table, table + QStringLiteral("Detail")}, orderNo);
+    const Document doc = ReadDocument(
+        conn, DocumentKind{.masterTable = table, .detailTable = table + QStringLiteral("Detail")},
+        orderNo);
     if (doc.isEmpty())
         return false;
     if (doc.value(QStringLiteral("HasRed")).toInt() == 1)
@@ -96,38 +98,45 @@ struct Side {
     QString table;
     OrderKind kind;
     const char* name; // in the memos of generated documents
-    const char* emptyLines;
-    const char* noAccount;
+    Refused::Code emptyLines;
+    Refused::Code noAccount;
+    Refused::Code alreadyRedFlushed;
 };
 
 const Side& sideOf(bool isReturn)
 {
-    static const Side order{QStringLiteral("JHOrder"), OrderKind::Order, "Purchase Order",
-                            "Bill list can not be empty!",
-                            "Please choose the payment account when you advance the payment or "
-                            "pay for the money! "};
-    static const Side returnOrder{QStringLiteral("JHReOrder"), OrderKind::ReturnOrder,
-                                  "Purchase Return Order", "Bill list can not be empty! ",
-                                  "Please choose the payment account when you advance the payment "
-                                  "or pay for the money!"};
+    static const Side order{.table = QStringLiteral("JHOrder"),
+                            .kind = OrderKind::Order,
+                            .name = "Purchase Order",
+                            .emptyLines = Refused::OrderLinesEmpty,
+                            .noAccount = Refused::OrderAccountMissing,
+                            .alreadyRedFlushed = Refused::AlreadyRedFlushed};
+    static const Side returnOrder{.table = QStringLiteral("JHReOrder"),
+                                  .kind = OrderKind::ReturnOrder,
+                                  .name = "Purchase Return Order",
+                                  .emptyLines = Refused::ReceiptLinesEmpty,
+                                  .noAccount = Refused::ReturnOrderAccountMissing,
+                                  .alreadyRedFlushed = Refused::AlreadyRedFlushedNoMark};
     return isReturn ? returnOrder : order;
 }
 
 DocumentKind orderKind(bool isReturn)
 {
     const QString table = sideOf(isReturn).table;
-    return {isReturn ? QStringLiteral("frmBuyReturnOrder") : QStringLiteral("frmBuyOrder"),
-            QLatin1String(sideOf(isReturn).name),
-            table,
-            table + QStringLiteral("Detail"),
-            QStringLiteral("SQL") + table,
-            isReturn ? QStringLiteral("SQLJHReORderDetail") : QStringLiteral("SQLJHOrderDetail"),
-            table,
-            QStringLiteral("GoodsNo"),
-            {QStringLiteral("Amount"), QStringLiteral("BuyAmount"), QStringLiteral("TaxAmount")},
-            {QStringLiteral("FinishFlag"), QStringLiteral("CKJHCheckOrderNO"),
-             QStringLiteral("JHPayOrderNO"), QStringLiteral("InStoreQty"),
-             QStringLiteral("ReturnQty")}};
+    return {.moduleNo =
+                isReturn ? QStringLiteral("frmBuyReturnOrder") : QStringLiteral("frmBuyOrder"),
+            .caption = QLatin1String(sideOf(isReturn).name),
+            .masterTable = table,
+            .detailTable = table + QStringLiteral("Detail"),
+            .masterSql = QStringLiteral("SQL") + table,
+            .detailSql = isReturn ? QStringLiteral("SQLJHReORderDetail")
+                                  : QStringLiteral("SQLJHOrderDetail"),
+            .billName = table,
+            .masterSums = {QStringLiteral("Amount"), QStringLiteral("BuyAmount"),
+                           QStringLiteral("TaxAmount")},
+            .postedColumns = {QStringLiteral("FinishFlag"), QStringLiteral("CKJHCheckOrderNO"),
+                              QStringLiteral("JHPayOrderNO"), QStringLiteral("InStoreQty"),
+                              QStringLiteral("ReturnQty")}};
 }
 
 QString generatedMemo(const char* pattern, const Side& side, const QString& orderNo)
@@ -154,25 +163,25 @@ PurchaseOrderRules::PurchaseOrderRules(bool isReturn)
 {
 }
 
-QString PurchaseOrderRules::checkBill(const Document& doc) const
+Refused::Code PurchaseOrderRules::checkBill(const Document& doc) const
 {
     const int settle = settlementOf(doc);
     if (doc.value(QStringLiteral("OrderDate")).isNull())
-        return tr("Billing date can not be empty!");
+        return Refused::BillDateEmpty;
     if (textOf(doc, "SupplierNo").isEmpty())
-        return tr("The supplier can not be empty!");
+        return Refused::SupplierEmpty;
     if (settlesByStock(settle) && textOf(doc, "StoreNo").isEmpty())
-        return tr("Please choose the Warehouse when you pay for the money or Stock-in!");
+        return Refused::OrderStoreMissing;
     bool hasLine = false;
     for (int row = 0; row < doc.lines.rowCount() && !hasLine; ++row)
         hasLine = !Document::isBlankLine(doc.lines, row, kind().lineKey);
     if (!hasLine)
-        return tr(sideOf(m_return).emptyLines);
+        return sideOf(m_return).emptyLines;
     if (settle == SettleByAdvance && doc.value(QStringLiteral("PreAmount")).isNull())
-        return tr("Please input the advance payment When you advance the payment!");
+        return Refused::AdvanceMissing;
     if (settlesByPayment(settle) && textOf(doc, "RePayType").isEmpty())
-        return tr(sideOf(m_return).noAccount);
-    return {};
+        return sideOf(m_return).noAccount;
+    return Refused::None;
 }
 
 void PurchaseOrderRules::returnQuantities(Connection& conn, const Document& doc, bool add) const
@@ -181,12 +190,12 @@ void PurchaseOrderRules::returnQuantities(Connection& conn, const Document& doc,
         AddReturnQty(conn, TradeSide::Purchase, doc.lines, add);
 }
 
-void PurchaseOrderRules::audit(Connection& conn, const Document& doc) const
+void PurchaseOrderRules::audit(Session& s, const Document& doc) const
 {
+    Connection& conn = s.conn;
     const Side& side = sideOf(m_return);
     const QString orderNo = doc.orderNo();
-    MarkAudited(conn, side.table, orderNo, conn.serverTime(),
-                tr("The bill  has  audited,it can not be audited again!"));
+    MarkAudited(s, side.table, orderNo, conn.serverTime(), Refused::AlreadyAudited);
     const int settle = settlementOf(doc);
     const QString supplier = textOf(doc, "SupplierNo");
     // An order pays the supplier and owes more; a return order is paid back and owes less.
@@ -198,11 +207,11 @@ void PurchaseOrderRules::audit(Connection& conn, const Document& doc) const
                                ? "The bill is generated from the Stock-in  of %1 '%2'"
                                : "The bill is generated from the Stock-in  and Paid of %1 '%2'";
         receiptNo =
-            InsertPurchaseReceipt(conn, doc.master, side.kind, generatedMemo(memo, side, orderNo));
+            InsertPurchaseReceipt(s, doc.master, side.kind, generatedMemo(memo, side, orderNo));
         InsertPurchaseReceiptLines(conn, doc.lines, receiptNo, side.kind);
         SetDocField(conn, side.table, orderNo, receiptNo, QStringLiteral("CKJHCheckOrderNO"));
         const Document receipt = ReadDocument(conn, PurchaseReceiptKind(), receiptNo);
-        PostReceiptGoods(conn, receipt, false);
+        PostReceiptGoods(s, receipt, false);
         received = amountOf(receipt, "Amount");
         if (settle == SettleByStock)
             AddSupplierBalance(conn, supplier, PartnerBalance::Payable, received, owes);
@@ -211,10 +220,10 @@ void PurchaseOrderRules::audit(Connection& conn, const Document& doc) const
     if (settle == SettleByAdvance) {
         const Decimal advance = amountOf(doc, "PreAmount");
         const QString paymentNo = InsertPayment(
-            conn, paymentOf(doc, 2, owes ? advance : -advance,
-                            generatedMemo("The bill is generated from the Advance Payment  of %1 "
-                                          "'%2'",
-                                          side, orderNo)));
+            s, paymentOf(doc, 2, owes ? advance : -advance,
+                         generatedMemo("The bill is generated from the Advance Payment  of %1 "
+                                       "'%2'",
+                                       side, orderNo)));
         SetDocField(conn, side.table, orderNo, paymentNo, QStringLiteral("JHPayOrderNO"));
         AddAccountBalance(conn, textOf(doc, "RePayType"), !owes, advance);
         AddSupplierBalance(conn, supplier, PartnerBalance::Advance, advance, owes);
@@ -225,7 +234,7 @@ void PurchaseOrderRules::audit(Connection& conn, const Document& doc) const
                       generatedMemo("The bill is generated from the Stock-in  and Paid of %1 '%2'",
                                     side, orderNo));
         payment.settledNo = receiptNo;
-        const QString paymentNo = InsertPayment(conn, payment);
+        const QString paymentNo = InsertPayment(s, payment);
         SetDocField(conn, side.table, orderNo, paymentNo, QStringLiteral("JHPayOrderNO"));
         SetDocField(conn, Receipt, receiptNo, paymentNo, QStringLiteral("JHPayOrderNO"));
         AddAccountBalance(conn, textOf(doc, "RePayType"), !owes, received);
@@ -233,29 +242,29 @@ void PurchaseOrderRules::audit(Connection& conn, const Document& doc) const
     }
 }
 
-void PurchaseOrderRules::unAudit(Connection& conn, const Document& doc) const
+void PurchaseOrderRules::unAudit(Session& s, const Document& doc) const
 {
+    Connection& conn = s.conn;
     const Side& side = sideOf(m_return);
     const QString orderNo = doc.orderNo();
     const int settle = settlementOf(doc);
     const QString receiptNo = textOf(doc, "CKJHCheckOrderNO");
     const QString paymentNo = textOf(doc, "JHPayOrderNO");
     if (doc.value(QStringLiteral("CheckFlag")).toInt() != 1)
-        throw DocumentRefusal(tr("The order has not audit,unable to anti-audit!"));
+        throw Refusal(Refused::OrderNotAudited);
     if (movedElsewhere(conn, doc, receiptNo))
-        throw DocumentRefusal(tr("The order has occurred the stock taking, unable to anti-audit!"));
+        throw Refusal(Refused::OrderHasMovements);
     const Decimal ownPaid = settle == SettleByStockAndPayment ? amountOf(doc, "Amount") : Decimal();
     if (changedOnItsOwn(conn, Receipt, receiptNo, ownPaid) ||
         changedOnItsOwn(conn, Payment, paymentNo, Decimal()))
-        throw DocumentRefusal(tr("A bill generated by this order has been paid or invalided on "
-                                 "its own, unable to anti-audit!"));
-    MarkUnAudited(conn, side.table, orderNo, tr("The order has not audit,unable to anti-audit!"));
+        throw Refusal(Refused::OrderFollowerChanged);
+    MarkUnAudited(conn, side.table, orderNo, Refused::OrderNotAudited);
 
     const bool owes = !m_return;
     const QString supplier = textOf(doc, "SupplierNo");
     if (!receiptNo.isEmpty()) {
         const Document receipt = ReadDocument(conn, PurchaseReceiptKind(), receiptNo);
-        PostReceiptGoods(conn, receipt, true);
+        PostReceiptGoods(s, receipt, true);
         const Decimal received = amountOf(receipt, "Amount");
         if (settle == SettleByStock)
             AddSupplierBalance(conn, supplier, PartnerBalance::Payable, received, !owes);
@@ -276,19 +285,19 @@ void PurchaseOrderRules::unAudit(Connection& conn, const Document& doc) const
     }
 }
 
-QString PurchaseOrderRules::redFlush(Connection& conn, const Document& doc) const
+QString PurchaseOrderRules::redFlush(Session& s, const Document& doc) const
 {
+    Connection& conn = s.conn;
     const Side& side = sideOf(m_return);
     const QString orderNo = doc.orderNo();
     if (doc.value(QStringLiteral("HasRed")).toInt() == 1)
-        throw DocumentRefusal(m_return ? tr("The bill has invalied,it can not be invalied again")
-                                       : tr("The bill has invalied,it can not be invalied again!"));
-    MarkHasRed(conn, side.table, orderNo, tr("Only an audited bill can be invalided!"));
+        throw Refusal(side.alreadyRedFlushed);
+    MarkHasRed(conn, side.table, orderNo, Refused::OnlyAuditedRedFlush);
     const int settle = settlementOf(doc);
     const QString receiptNo = textOf(doc, "CKJHCheckOrderNO");
     const QString paymentNo = textOf(doc, "JHPayOrderNO");
     Document copy = MakeRedCopy(
-        conn, doc,
+        s, doc,
         {side.table,
          tr("Invalided Bill [%1]").arg(orderNo),
          {QStringLiteral("Amount"), QStringLiteral("PreAmount"), QStringLiteral("TaxAmount"),
@@ -317,10 +326,10 @@ QString PurchaseOrderRules::redFlush(Connection& conn, const Document& doc) cons
                                : "The bill is generated from the Stock-in  and Paid  of invalided "
                                  "%1'%2'";
         redReceipt =
-            InsertPurchaseReceipt(conn, copy.master, side.kind, generatedMemo(memo, side, orderNo));
+            InsertPurchaseReceipt(s, copy.master, side.kind, generatedMemo(memo, side, orderNo));
         InsertPurchaseReceiptLines(conn, negated, redReceipt, side.kind);
         const Document red = ReadDocument(conn, PurchaseReceiptKind(), redReceipt);
-        PostReceiptGoods(conn, red, false);
+        PostReceiptGoods(s, red, false);
         SetDocField(conn, Receipt, receiptNo, 1, QStringLiteral("HasRed"));
         copy.master.setValue(0, QStringLiteral("CKJHCheckOrderNO"), redReceipt);
         if (settle == SettleByStock || paymentReversed)
@@ -343,7 +352,7 @@ QString PurchaseOrderRules::redFlush(Connection& conn, const Document& doc) cons
         payment.red = true;
         if (!redReceipt.isEmpty())
             payment.settledNo = redReceipt;
-        const QString redPayment = InsertPayment(conn, payment);
+        const QString redPayment = InsertPayment(s, payment);
         AddAccountBalance(conn, textOf(doc, "RePayType"), !owes, amount);
         if (settle == SettleByAdvance)
             AddSupplierBalance(conn, supplier, PartnerBalance::Advance, amount, owes);
@@ -365,7 +374,22 @@ void DrawReturnOrderFromOrder(Connection& conn, Document& returnOrder, const QSt
     drawing.link = QStringLiteral("ReturnOrderNo");
     drawing.lineLink = QStringLiteral("RelateOrderNo");
     drawing.memo = tr("The bill is generated from the Purchase Order'%1'").arg(orderNo);
-    drawing.nothingOpen =
-        tr("The goods under  this purchase order has not receipted in warehouse!");
+    drawing.nothingOpen = Refused::DrawNothingReturnable;
     DrawFromOrder(conn, returnOrder, orderNo, drawing);
+}
+
+const DrawSource& ReturnOrderDrawSource()
+{
+    static const DrawSource source{
+        .notEditing = Refused::DrawNotEditingReturn,
+        .choose =
+            [](const Document& returnOrder) {
+                return DrawChoice{QStringLiteral("TfrmSelectBOrder"),
+                                  OpenOrderCondition(returnOrder, false)};
+            },
+        .draw =
+            [](Session& s, Document& returnOrder, const QString& orderNo) {
+                DrawReturnOrderFromOrder(s.conn, returnOrder, orderNo);
+            }};
+    return source;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/drawing.h"
 #include "documents/lifecycle.h"
 
 // The purchase order (JHOrder). Its audit may settle it at once by its
@@ -17,16 +18,16 @@ class PurchaseOrderRules : public DocumentRules
 public:
     explicit PurchaseOrderRules(bool isReturn = false);
 
-    QString checkBill(const Document& doc) const override;
-    void audit(Connection& conn, const Document& doc) const override;
+    Refused::Code checkBill(const Document& doc) const override;
+    void audit(Session& s, const Document& doc) const override;
     // Takes back the audit with what it generated. Refused while goods of the
     // order were received or returned through other documents, or while a
     // generated receipt or payment was paid, settled or red-flushed on its own.
-    void unAudit(Connection& conn, const Document& doc) const override;
+    void unAudit(Session& s, const Document& doc) const override;
     // The red copy takes back what the audit settled: a red receipt moves the
     // goods out again and a red payment returns the money, each unless the
     // generated document was red-flushed on its own already.
-    QString redFlush(Connection& conn, const Document& doc) const override;
+    QString redFlush(Session& s, const Document& doc) const override;
 
 private:
     // A return order drawn from an order counts its lines as returned there.
@@ -40,6 +41,9 @@ private:
 // received and not yet returned, of that quantity. Refuses an order that is not
 // audited, is reversed or stopped, or has received nothing.
 void DrawReturnOrderFromOrder(Connection& conn, Document& returnOrder, const QString& orderNo);
+// A return order is drawn from a purchase order of its supplier and warehouse
+// that was audited and not reversed or stopped.
+const DrawSource& ReturnOrderDrawSource();
 
 // Settlement options (SettleTypeFlag).
 inline constexpr int SettleNone = 0;

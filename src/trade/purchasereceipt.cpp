@@ -1,9 +1,9 @@
 #include "trade/purchasereceipt.h"
 
-#include "ui/framework/context.h"
+#include "book/session.h"
 #include "common/numbering.h"
-#include "sql/connection.h"
 #include "documents/posting.h"
+#include "sql/connection.h"
 #include "trade/orderdrawing.h"
 
 #include <QCoreApplication>
@@ -59,14 +59,11 @@ void checkSourceOrder(Connection& conn, const Document& doc)
         {source});
     // Only an audited order that was not reversed takes goods.
     if (!q.next() || q.value(2).toInt() != 1 || q.value(3).toInt() != 0)
-        throw DocumentRefusal(tr("The purchase order quoted in this bill is not audited or has "
-                                 "been invalided, and can't enter stocks"));
+        throw Refusal(Refused::ReceiptOrderNotAudited);
     if (q.value(0).toInt() == 1)
-        throw DocumentRefusal(tr("The purchase order quoted in this bill is completed, and can't "
-                                 "re-enter stocks"));
+        throw Refusal(Refused::ReceiptOrderFinished);
     if (q.value(1).toInt() == 1)
-        throw DocumentRefusal(tr("The purchase order quoted in this bill is stopped, and can't "
-                                 "re-enter stocks"));
+        throw Refusal(Refused::ReceiptOrderStopped);
 }
 
 // A receipt takes no more of an order line than is still open on it.
@@ -80,8 +77,7 @@ void checkNotOverReceived(Connection& conn, const Document& doc)
                                     "ABS(o.Quantity)")
                          .arg(orders),
                      {doc.orderNo()}))
-        throw DocumentRefusal(tr("The quantity of the bill is more than the quantity the order "
-                                 "still has open!"));
+        throw Refusal(Refused::ReceiptBeyondOrder);
 }
 
 // A receipt an order's audit generated is taken back by that order only.
@@ -95,9 +91,10 @@ bool generatedByOrder(Connection& conn, const QString& orderNo)
 // Stock, cost and money of a receipt, forwards (`reverse` false) or back. The
 // document's own values are posted with their signs, so a red copy posted
 // forwards undoes the original.
-void post(Connection& conn, const Document& doc, bool reverse)
+void post(Session& s, const Document& doc, bool reverse)
 {
-    PostReceiptGoods(conn, doc, reverse);
+    Connection& conn = s.conn;
+    PostReceiptGoods(s, doc, reverse);
     const bool inward = (purchaseType(doc) == PurchaseReceiving) != reverse;
     const QString supplier = textOf(doc, "SupplierNo");
     const Decimal amount = amountOf(doc, "Amount");
@@ -112,64 +109,64 @@ void post(Connection& conn, const Document& doc, bool reverse)
 
 } // namespace
 
-void PostReceiptGoods(Connection& conn, const Document& receipt, bool reverse)
+void PostReceiptGoods(Session& s, const Document& receipt, bool reverse)
 {
     const bool receiving = purchaseType(receipt) == PurchaseReceiving;
     // Receiving moves goods in; a return takes them out.
     const bool inward = receiving != reverse;
-    RunUpdateCKStock(conn, receipt.orderNo(), Receipt, inward ? 0 : 1, true);
+    RunUpdateCKStock(s, receipt.orderNo(), Receipt, inward ? 0 : 1, true);
     // Lines drawn from an order (or return order) fulfil it; a red copy's negative
     // quantities take that back.
-    RunOrderFinish(conn, receipt.lines, !reverse, OrderKey::SourceLine,
+    RunOrderFinish(s.conn, receipt.lines, !reverse, OrderKey::SourceLine,
                    receiving ? PurchaseOrderProgress : PurchaseReturnOrderProgress);
 }
 
 const DocumentKind& PurchaseReceiptKind()
 {
-    static const DocumentKind kind{QStringLiteral("frmCKJHOrder"),
-                                   QStringLiteral("Purchase Bill"),
-                                   Receipt,
-                                   QStringLiteral("CKJHCheckDetail"),
-                                   QStringLiteral("SQLCKJHCheck"),
-                                   QStringLiteral("SQLCKJHCheckeDetail"),
-                                   QStringLiteral("CKJHCheck"),
-                                   QStringLiteral("GoodsNo"),
-                                   {QStringLiteral("Amount"), QStringLiteral("CKAmount")},
-                                   {QStringLiteral("PayAmount"), QStringLiteral("AdjustAmount"),
-                                    QStringLiteral("JHPayOrderNo")}};
+    static const DocumentKind kind{
+        .moduleNo = QStringLiteral("frmCKJHOrder"),
+        .caption = QStringLiteral("Purchase Bill"),
+        .masterTable = Receipt,
+        .detailTable = QStringLiteral("CKJHCheckDetail"),
+        .masterSql = QStringLiteral("SQLCKJHCheck"),
+        .detailSql = QStringLiteral("SQLCKJHCheckeDetail"),
+        .billName = QStringLiteral("CKJHCheck"),
+        .masterSums = {QStringLiteral("Amount"), QStringLiteral("CKAmount")},
+        .postedColumns = {QStringLiteral("PayAmount"), QStringLiteral("AdjustAmount"),
+                          QStringLiteral("JHPayOrderNo")}};
     return kind;
 }
 
 PurchaseReceiptRules::PurchaseReceiptRules() : DocumentRules(PurchaseReceiptKind()) {}
 
-QString PurchaseReceiptRules::checkBill(const Document& doc) const
+Refused::Code PurchaseReceiptRules::checkBill(const Document& doc) const
 {
     if (doc.value(QStringLiteral("OrderDate")).isNull())
-        return tr("Billing date can not be empty!");
+        return Refused::BillDateEmpty;
     if (textOf(doc, "SupplierNo").isEmpty())
-        return tr("The supplier can not be empty! ");
+        return Refused::ReceiptSupplierEmpty;
     if (textOf(doc, "StoreNo").isEmpty())
-        return tr("The warehouse can not be empty!");
+        return Refused::StoreEmpty;
     const int type = purchaseType(doc);
     if (type != PurchaseReceiving && type != PurchaseReturn)
-        return tr("Please choose the Purchase Type!");
+        return Refused::PurchaseTypeMissing;
     bool hasLine = false;
     for (int row = 0; row < doc.lines.rowCount() && !hasLine; ++row)
         hasLine = !Document::isBlankLine(doc.lines, row, kind().lineKey);
     if (!hasLine)
-        return tr("Bill list can not be empty! ");
+        return Refused::ReceiptLinesEmpty;
     if (paidAtOnce(doc) && textOf(doc, "RePayType").isEmpty())
-        return tr("Please choose the payment account when you pay for the money! ");
-    return {};
+        return Refused::ReceiptAccountMissing;
+    return Refused::None;
 }
 
-void PurchaseReceiptRules::audit(Connection& conn, const Document& doc) const
+void PurchaseReceiptRules::audit(Session& s, const Document& doc) const
 {
+    Connection& conn = s.conn;
     const QString orderNo = doc.orderNo();
-    MarkAudited(conn, Receipt, orderNo, conn.serverTime(),
-                tr("The bill  has  audited,it can not be audited again!"));
+    MarkAudited(s, Receipt, orderNo, conn.serverTime(), Refused::AlreadyAudited);
     checkSourceOrder(conn, doc);
-    post(conn, doc, false);
+    post(s, doc, false);
     checkNotOverReceived(conn, doc);
     if (purchaseType(doc) == PurchaseReceiving)
         SetLastBuyPrice(conn, orderNo, doc.value(QStringLiteral("OrderDate")).toDate());
@@ -186,36 +183,36 @@ void PurchaseReceiptRules::audit(Connection& conn, const Document& doc) const
     payment.memo = tr("The bill is generated from the Paid of Purchase Bill '%1'").arg(orderNo);
     payment.sourceNo = orderNo;
     payment.settledNo = orderNo;
-    const QString paymentNo = InsertPayment(conn, payment);
+    const QString paymentNo = InsertPayment(s, payment);
     AddReceiptPaid(conn, orderNo, Decimal(), signedPaid);
     conn.exec(QStringLiteral("UPDATE CKJHCheck SET JHPayOrderNo = ? WHERE OrderNo = ?"),
               {paymentNo, orderNo});
 }
 
-void PurchaseReceiptRules::unAudit(Connection& conn, const Document& doc) const
+void PurchaseReceiptRules::unAudit(Session& s, const Document& doc) const
 {
+    Connection& conn = s.conn;
     const QString orderNo = doc.orderNo();
     if (!amountOf(doc, "PayAmount").isZero() || !amountOf(doc, "AdjustAmount").isZero())
-        throw DocumentRefusal(tr("The Bill has paid, unable to anti-audit!"));
+        throw Refusal(Refused::ReceiptPaid);
     if (generatedByOrder(conn, orderNo))
-        throw DocumentRefusal(
-            tr("The bill is generated from the Purchase Order,unable to anti-audit!"));
-    MarkUnAudited(conn, Receipt, orderNo, tr("The bill  has not  audited,, unable to anti-audit!"));
-    post(conn, doc, true);
+        throw Refusal(Refused::ReceiptFromOrderUnAudit);
+    MarkUnAudited(conn, Receipt, orderNo, Refused::NotAudited);
+    post(s, doc, true);
 }
 
-QString PurchaseReceiptRules::redFlush(Connection& conn, const Document& doc) const
+QString PurchaseReceiptRules::redFlush(Session& s, const Document& doc) const
 {
+    Connection& conn = s.conn;
     const QString orderNo = doc.orderNo();
     if (doc.value(QStringLiteral("HasRed")).toInt() == 1)
-        throw DocumentRefusal(tr("The bill has invalied,it can not be invalied again!"));
+        throw Refusal(Refused::AlreadyRedFlushed);
     if (generatedByOrder(conn, orderNo))
-        throw DocumentRefusal(
-            tr("The bill is generated from the Purchase Order, it can only be invalided with it!"));
-    MarkHasRed(conn, Receipt, orderNo, tr("Only an audited bill can be invalided!"));
+        throw Refusal(Refused::ReceiptFromOrderRedFlush);
+    MarkHasRed(conn, Receipt, orderNo, Refused::OnlyAuditedRedFlush);
 
     Document copy = MakeRedCopy(
-        conn, doc,
+        s, doc,
         {Receipt,
          tr("Invalided bill [%1]").arg(orderNo),
          {QStringLiteral("Amount"), QStringLiteral("CKAmount"), QStringLiteral("PayAmount"),
@@ -236,7 +233,7 @@ QString PurchaseReceiptRules::redFlush(Connection& conn, const Document& doc) co
         DocFlagIsSet(conn, QStringLiteral("JHPay"), QStringLiteral("HasRed"), paymentNo);
     if (paidAtOnce(doc) && paymentReversed)
         copy.master.setValue(0, QStringLiteral("CollateType"), 0);
-    post(conn, copy, false);
+    post(s, copy, false);
     if (paidAtOnce(doc) && !paymentReversed && !paymentNo.isEmpty()) {
         const Decimal paid = amountOf(copy, "PatchAmount");
         GeneratedPayment payment;
@@ -247,7 +244,7 @@ QString PurchaseReceiptRules::redFlush(Connection& conn, const Document& doc) co
             tr("The bill is generated from the Paid  of invalided Purchase Bill '%1'").arg(orderNo);
         payment.sourceNo = copyNo;
         payment.settledNo = copyNo;
-        InsertPayment(conn, payment);
+        InsertPayment(s, payment);
         conn.exec(QStringLiteral("UPDATE JHPay SET HasRed = 1 WHERE OrderNo = ?"), {paymentNo});
     }
     return copyNo;
@@ -266,6 +263,24 @@ void DrawReceiptFromOrder(Connection& conn, Document& receipt, const QString& or
     drawing.memo = fromReturn
                        ? tr("The bill is generated from Purchase Return Order '%1'").arg(orderNo)
                        : tr("The bill is generated from the  Purchase Order [%1]").arg(orderNo);
-    drawing.nothingOpen = tr("Every line of the order has been received.");
+    drawing.nothingOpen = Refused::DrawNothingOpen;
     DrawFromOrder(conn, receipt, orderNo, drawing);
+}
+
+const DrawSource& ReceiptDrawSource()
+{
+    static const DrawSource source{
+        .notEditing = Refused::DrawNotEditing,
+        .choose =
+            [](const Document& receipt) {
+                const int type = purchaseType(receipt);
+                if (type != PurchaseReceiving && type != PurchaseReturn)
+                    throw Refusal(Refused::PurchaseTypeMissing);
+                return DrawChoice{type == PurchaseReceiving ? QStringLiteral("TfrmSelectBOrder")
+                                                            : QStringLiteral("TfrmSelectReBOrder"),
+                                  OpenOrderCondition(receipt, true)};
+            },
+        .draw = [](Session& s, Document& receipt,
+                   const QString& orderNo) { DrawReceiptFromOrder(s.conn, receipt, orderNo); }};
+    return source;
 }

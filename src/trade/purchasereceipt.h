@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/drawing.h"
 #include "documents/lifecycle.h"
 
 // The purchase receipt (CKJHCheck): goods received from a supplier into a
@@ -12,17 +13,17 @@ class PurchaseReceiptRules : public DocumentRules
 public:
     PurchaseReceiptRules();
 
-    QString checkBill(const Document& doc) const override;
+    Refused::Code checkBill(const Document& doc) const override;
     // Stock in (type 1) or out (type 2) valued at the lines' cost price, the
     // supplier's payable, and for a receipt paid at once the generated payment.
-    void audit(Connection& conn, const Document& doc) const override;
-    void unAudit(Connection& conn, const Document& doc) const override;
-    QString redFlush(Connection& conn, const Document& doc) const override;
+    void audit(Session& s, const Document& doc) const override;
+    void unAudit(Session& s, const Document& doc) const override;
+    QString redFlush(Session& s, const Document& doc) const override;
 };
 
 // The goods side of a receipt's posting: stock and moving cost in or out, and the
 // progress of the order its lines were drawn from; `reverse` takes it back.
-void PostReceiptGoods(Connection& conn, const Document& receipt, bool reverse);
+void PostReceiptGoods(Session& s, const Document& receipt, bool reverse);
 
 // Draws a new receipt from a purchase order (type 1) or purchase return order
 // (type 2) as the receipt window holds it: the order's supplier, warehouse and
@@ -32,6 +33,10 @@ void PostReceiptGoods(Connection& conn, const Document& receipt, bool reverse);
 // before are replaced. Refuses an order that is not audited, is reversed,
 // finished or stopped, or has nothing open.
 void DrawReceiptFromOrder(Connection& conn, Document& receipt, const QString& orderNo);
+// A receipt is drawn from the open purchase orders (receiving) or purchase return
+// orders (returning) of its supplier and warehouse; without a purchase type it
+// is refused (Refused::PurchaseTypeMissing).
+const DrawSource& ReceiptDrawSource();
 
 // Purchase types (InOutTypeNo).
 inline constexpr int PurchaseReceiving = 1;

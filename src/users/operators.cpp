@@ -1,53 +1,41 @@
 #include "users/operators.h"
 
-#include "ui/framework/context.h"
-#include "common/numbering.h"
 #include "base/password.h"
+#include "base/refusal.h"
+#include "book/session.h"
+#include "common/numbering.h"
+#include "common/recordedit.h"
 #include "common/rights.h"
+#include "common/userlog.h"
 #include "sql/connection.h"
 #include "sql/dberror.h"
-#include "ui/framework/tdmfm.h"
 #include "sql/transaction.h"
-#include "common/baselist.h"
-#include "common/recordedit.h"
-#include "common/userlog.h"
-
-#include <QCoreApplication>
 
 namespace
 {
 
-QString tr(const char* text)
+void requireSystemOperator(Session& s)
 {
-    return QCoreApplication::translate("Operators", text);
-}
-
-[[noreturn]] void refuse(const char* text, bool error)
-{
-    throw BaseDataRefusal(tr(text), error);
-}
-
-void requireSystemOperator(Connection& conn, const QString& callerNo)
-{
-    if (!IsSystemOperator(conn, callerNo))
-        refuse("Only system administrator can use this function!", true);
+    if (!IsSystemOperator(s.conn, s.user.strUserNo))
+        throw Refusal(Refused::OnlySystemAdministrator);
 }
 
 void checkInput(const OperatorInput& input)
 {
     if (input.code.trimmed().isEmpty())
-        refuse("The code can not be empty!", false);
+        throw Refusal(Refused::CodeEmpty);
     if (input.name.trimmed().isEmpty())
-        refuse("The name can not be empty", false);
+        throw Refusal(Refused::OperatorNameEmpty);
     if (input.password != input.confirmPassword)
-        refuse("The password is not consistent with the affirmed password!", false);
+        throw Refusal(Refused::PasswordMismatch);
 }
 
 } // namespace
 
-QString SaveOperator(Connection& conn, const QString& callerNo, const OperatorInput& input)
+QString SaveOperator(Session& s, const OperatorInput& input)
 {
-    requireSystemOperator(conn, callerNo);
+    requireSystemOperator(s);
+    Connection& conn = s.conn;
     checkInput(input);
     const bool adding = input.userNo.isEmpty();
     ColumnValues values{{QStringLiteral("UserCode"), input.code.trimmed()},
@@ -64,20 +52,20 @@ QString SaveOperator(Connection& conn, const QString& callerNo, const OperatorIn
             return input.userNo;
         }
         values.append({QStringLiteral("SystemFlag"), 0});
-        return InsertRecord(conn, target, values, [](Connection& c) {
-            return NewTableSerialNo(c, QStringLiteral("JBUser"), QStringLiteral("UserNo"), 6);
+        return InsertRecord(conn, target, values, [&s](Connection&) {
+            return NewTableSerialNo(s, QStringLiteral("JBUser"), QStringLiteral("UserNo"), 6);
         });
     } catch (const DbError& e) {
         if (e.kind() != DbError::Kind::UniqueViolation)
             throw;
-        refuse("saving data has failed. The same code exists!", true);
+        throw Refusal(Refused::SameCodeSaving);
     }
 }
 
-void DeleteOperator(Connection& conn, const QString& callerNo, const QString& userNo,
-                    const QString& moduleCaption)
+void DeleteOperator(Session& s, const QString& userNo, const QString& moduleCaption)
 {
-    requireSystemOperator(conn, callerNo);
+    requireSystemOperator(s);
+    Connection& conn = s.conn;
     {
         Transaction t(conn);
         const QVariant systemFlag = conn.scalar(
@@ -86,7 +74,7 @@ void DeleteOperator(Connection& conn, const QString& callerNo, const QString& us
         if (!systemFlag.isValid())
             return; // someone else deleted it already
         if (systemFlag.toInt() == 1)
-            refuse("System administrator's data can not be deleted!", true);
+            throw Refusal(Refused::SystemDataNoDelete);
         try {
             conn.exec(QStringLiteral("DELETE FROM XTOPRight WHERE UserNo = ?"), {userNo});
             conn.exec(QStringLiteral("DELETE FROM JBUser WHERE UserNo = ?"), {userNo});
@@ -94,19 +82,20 @@ void DeleteOperator(Connection& conn, const QString& callerNo, const QString& us
         } catch (const DbError& e) {
             if (e.kind() != DbError::Kind::ForeignKeyViolation)
                 throw;
-            refuse("The data has set up the business relation, it can not be deleted.", false);
+            throw Refusal(Refused::InUseNoDelete);
         }
     }
-    WriteUserLog(ctx().strUserName, QStringLiteral("Delete ") + moduleCaption + userNo);
+    WriteUserLog(s, QStringLiteral("Delete ") + moduleCaption + userNo);
 }
 
-void ChangeOwnPassword(const QString& userCode, const QString& oldPassword,
-                       const QString& newPassword, const QString& confirmPassword)
+void ChangeOwnPassword(Session& s, const QString& oldPassword, const QString& newPassword,
+                       const QString& confirmPassword)
 {
-    if (!CheckUserPassword(userCode, oldPassword))
-        refuse("The old password you input is wrong!", true);
+    const QString& userCode = s.user.strUserCode;
+    if (!CheckUserPassword(s.conn, userCode, oldPassword))
+        throw Refusal(Refused::OldPasswordWrong);
     if (newPassword != confirmPassword)
-        refuse("The new password and the confirm password are different!", true);
-    mainConnection().exec(QStringLiteral("UPDATE JBUser SET Password = ? WHERE UserCode = ?"),
-                          {Password::hash(newPassword), userCode});
+        throw Refusal(Refused::NewPasswordMismatch);
+    s.conn.exec(QStringLiteral("UPDATE JBUser SET Password = ? WHERE UserCode = ?"),
+                {Password::hash(newPassword), userCode});
 }

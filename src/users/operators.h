@@ -2,10 +2,10 @@
 
 #include <QString>
 
-class Connection;
+struct Session;
 
-// Operators (JBUser) and their own passwords. Refusals are thrown as
-// BaseDataRefusal (framework/baselist.h) carrying the text to show; database
+// Operators (JBUser) and their own passwords. Refusals are thrown as Refusal
+// (base/refusal.h); database
 // failures other than the ones named propagate as DbError. Passwords are only
 // ever stored as Password::hash.
 
@@ -19,17 +19,15 @@ struct OperatorInput {
 };
 
 // Adds or updates an operator in one transaction and returns its number. Only a
-// system operator (`callerNo`) may do this.
-QString SaveOperator(Connection& conn, const QString& callerNo, const OperatorInput& input);
+// system operator may do this.
+QString SaveOperator(Session& s, const OperatorInput& input);
 
 // Deletes an operator with its granted rights in one transaction, then writes
 // "Delete " + `moduleCaption` + number to the user log. Only a system operator
 // may do this, and system operators themselves cannot be deleted. An operator
 // that no longer exists is not an error.
-void DeleteOperator(Connection& conn, const QString& callerNo, const QString& userNo,
-                    const QString& moduleCaption);
+void DeleteOperator(Session& s, const QString& userNo, const QString& moduleCaption);
 
-// Replaces the password of the operator `userCode` after checking the old one,
-// on the shared connection.
-void ChangeOwnPassword(const QString& userCode, const QString& oldPassword,
-                       const QString& newPassword, const QString& confirmPassword);
+// Replaces the password of the session's operator after checking the old one.
+void ChangeOwnPassword(Session& s, const QString& oldPassword, const QString& newPassword,
+                       const QString& confirmPassword);

@@ -1,21 +1,10 @@
 #include "users/rightsedit.h"
 
+#include "base/refusal.h"
+#include "book/session.h"
 #include "common/rights.h"
 #include "sql/connection.h"
 #include "sql/transaction.h"
-#include "common/baselist.h"
-
-#include <QCoreApplication>
-
-namespace
-{
-
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("RightsEdit", text);
-}
-
-} // namespace
 
 QList<ModuleGroupNode> LoadModuleGroups(Connection& conn, const QString& parentNo)
 {
@@ -63,15 +52,13 @@ void SetRightChosen(QList<RightChoice>& rights, int index, bool chosen)
     }
 }
 
-void SaveOperatorRights(Connection& conn, const QString& callerNo, const QString& userNo,
-                        const QList<ModuleGrant>& grants)
+void SaveOperatorRights(Session& s, const QString& userNo, const QList<ModuleGrant>& grants)
 {
-    if (!IsSystemOperator(conn, callerNo))
-        throw BaseDataRefusal(tr("Only system administrator can use this function!"), true);
+    Connection& conn = s.conn;
+    if (!IsSystemOperator(conn, s.user.strUserNo))
+        throw Refusal(Refused::OnlySystemAdministrator);
     if (IsSystemOperator(conn, userNo))
-        throw BaseDataRefusal(tr("The system's  administrator has all the authority. he need not "
-                                 "to be authorized!"),
-                              false);
+        throw Refusal(Refused::AdministratorHasAllRights);
     Transaction t(conn);
     for (const ModuleGrant& grant : grants) {
         conn.exec(QStringLiteral("DELETE FROM XTOPRight WHERE UserNo = ? AND ModuleID = ?"),

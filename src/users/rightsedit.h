@@ -7,10 +7,11 @@
 #include <QString>
 
 class Connection;
+struct Session;
 
 // What the rights editor reads and writes: the module group tree, the rights an
 // operator holds on a module, the choice rules and the save of granted rights
-// (XTOPRight). Refusals are thrown as BaseDataRefusal (framework/baselist.h).
+// (XTOPRight). Refusals are thrown as Refusal.
 
 struct ModuleGroupNode {
     QString groupNo;
@@ -43,7 +44,6 @@ struct ModuleGrant {
 };
 
 // Replaces the operator's rights on each of the given modules, in one
-// transaction; other modules keep theirs. Only a system operator (`callerNo`)
-// grants rights, and a system operator needs none.
-void SaveOperatorRights(Connection& conn, const QString& callerNo, const QString& userNo,
-                        const QList<ModuleGrant>& grants);
+// transaction; other modules keep theirs. Only a system operator grants rights,
+// and a system operator needs none.
+void SaveOperatorRights(Session& s, const QString& userNo, const QList<ModuleGrant>& grants);

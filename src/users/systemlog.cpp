@@ -1,26 +1,21 @@
 #include "users/systemlog.h"
 
-#include "common/rights.h"
-#include "sql/sqlcondition.h"
-#include "sql/connection.h"
-#include "sql/transaction.h"
+#include "base/refusal.h"
+#include "book/session.h"
 #include "common/baselist.h"
+#include "common/rights.h"
 #include "common/userlog.h"
-
-#include <QCoreApplication>
+#include "sql/connection.h"
+#include "sql/sqlcondition.h"
+#include "sql/transaction.h"
 
 namespace
 {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("SystemLog", text);
-}
-
 SqlCondition logCondition(const UserLogFilter& filter)
 {
     if (!filter.beginDate.isValid() || !filter.endDate.isValid())
-        throw BaseDataRefusal(tr("Plear choose the beginning date!"), false);
+        throw Refusal(Refused::LogBeginDateMissing);
     // Half-open range of whole days, bound, so both engines compare dates alike.
     SqlCondition dates{QStringLiteral("(ActionDate >= ? AND ActionDate < ?)"),
                        {filter.beginDate, filter.endDate.addDays(1)}};
@@ -54,11 +49,11 @@ RecordSet ReadUserLog(Connection& conn, const UserLogFilter& filter, const QList
     return RecordSet::fromQuery(q);
 }
 
-int ClearUserLog(Connection& conn, const QString& callerNo, const QString& userName,
-                 const UserLogFilter& filter)
+int ClearUserLog(Session& s, const UserLogFilter& filter)
 {
-    if (!IsSystemOperator(conn, callerNo))
-        throw BaseDataRefusal(tr("Only system administrator can use this function!"), true);
+    Connection& conn = s.conn;
+    if (!IsSystemOperator(conn, s.user.strUserNo))
+        throw Refusal(Refused::OnlySystemAdministrator);
     const SqlCondition condition = logCondition(filter);
     int removed = 0;
     {
@@ -67,6 +62,6 @@ int ClearUserLog(Connection& conn, const QString& callerNo, const QString& userN
             QStringLiteral("DELETE FROM XTUserLog WHERE %1").arg(condition.sql), condition.binds);
         t.commit();
     }
-    WriteUserLog(userName, QStringLiteral("Clear log: %1 rows").arg(removed));
+    WriteUserLog(s, QStringLiteral("Clear log: %1 rows").arg(removed));
     return removed;
 }

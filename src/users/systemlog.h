@@ -1,15 +1,15 @@
 #pragma once
 
-#include "sql/recordset.h"
 #include "base/sortorder.h"
+#include "sql/recordset.h"
 
 #include <QDate>
 #include <QString>
 
 class Connection;
+struct Session;
 
-// Reading and clearing the user log (XTUserLog). Refusals are thrown as
-// BaseDataRefusal (framework/baselist.h) with the text to show.
+// Reading and clearing the user log (XTUserLog). Refusals are thrown as Refusal.
 
 // The rows of [beginDate, endDate] (whole days) whose computer, text and user
 // contain the typed texts literally; empty texts do not filter.
@@ -30,6 +30,5 @@ RecordSet ReadUserLog(Connection& conn, const UserLogFilter& filter,
                       const QList<SortKey>& order = {});
 
 // Deletes the matching rows in one transaction (system operators only) and then
-// logs the clearing under `userName`. Returns how many rows went.
-int ClearUserLog(Connection& conn, const QString& callerNo, const QString& userName,
-                 const UserLogFilter& filter);
+// logs the clearing under the session's operator. Returns how many rows went.
+int ClearUserLog(Session& s, const UserLogFilter& filter);

@@ -1,9 +1,9 @@
-#include "shell/accountcreation.h"
-#include "shell/login.h"
-#include "ui/framework/context.h"
 #include "base/inifile.h"
 #include "base/paths.h"
 #include "book/catalog.h"
+#include "shell/accountcreation.h"
+#include "shell/login.h"
+#include "shell/menutree.h"
 #include "sql/connection.h"
 #include "sql/dberror.h"
 #include "support/testenv.h"
@@ -24,8 +24,8 @@ private Q_SLOTS:
     void failedCreationLeavesNothing_data();
     void failedCreationLeavesNothing();
     void demoBookHoldsTheDemonstrationCompany();
-    void parametersAreStoredAndReachTheOpenBooksContext();
-    void parametersOfAnotherBookLeaveTheContext();
+    void parametersAreStoredAndReachTheOpenBooksSession();
+    void parametersOfAnotherBookLeaveTheSession();
     void invalidParametersAreRefused_data();
     void invalidParametersAreRefused();
 
@@ -52,7 +52,7 @@ void TestAccountCreation::initTestCase()
     takenDb = env.createBook(QStringLiteral("taken"));
     // A database on the server that the catalogue does not list.
     orphanDb = newDbName(QStringLiteral("orphan"));
-    AccountBook::create(env.address(), orphanDb, QString());
+    AccountBook::create(env.address(), orphanDb, ProgramModules(), QString());
     QVERIFY(env.open(catalog, QStringLiteral("MSDB")));
 }
 
@@ -235,11 +235,11 @@ Parameters changedParameters()
 
 } // namespace
 
-void TestAccountCreation::parametersAreStoredAndReachTheOpenBooksContext()
+void TestAccountCreation::parametersAreStoredAndReachTheOpenBooksSession()
 {
     const auto account = Catalog::findByDbName(catalog, takenDb);
     QVERIFY(account);
-    Context context;
+    BookSettings context;
     Login::GetAccountSet(*account, context);
     context.strDataPath = QStringLiteral("/kept/data");
     context.strDefStoreNo = QStringLiteral("kept-store");
@@ -273,13 +273,13 @@ void TestAccountCreation::parametersAreStoredAndReachTheOpenBooksContext()
     QCOMPARE(context.strDefStoreNo, QStringLiteral("kept-store"));
 }
 
-void TestAccountCreation::parametersOfAnotherBookLeaveTheContext()
+void TestAccountCreation::parametersOfAnotherBookLeaveTheSession()
 {
     const QString other = env.createBook(QStringLiteral("other"));
     const auto open = Catalog::findByDbName(catalog, takenDb);
     const auto edited = Catalog::findByDbName(catalog, other);
     QVERIFY(open && edited);
-    Context context;
+    BookSettings context;
     Login::GetAccountSet(*open, context);
     const int lengthBefore = context.intOrderNoLength;
     Parameters p = changedParameters();

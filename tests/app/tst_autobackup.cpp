@@ -1,7 +1,6 @@
 #include "shell/autobackup.h"
 #include "shell/backup.h"
 #include "sql/connection.h"
-#include "ui/framework/tdmfm.h"
 #include "sql/transaction.h"
 #include "support/testenv.h"
 
@@ -66,7 +65,7 @@ void TestAutoBackup::initTestCase()
 
 void TestAutoBackup::init()
 {
-    mainConnection().exec(QStringLiteral("DELETE FROM XTBackUp"));
+    env.book().exec(QStringLiteral("DELETE FROM XTBackUp"));
     for (const QString& file : backupFiles(files.path()))
         QFile::remove(files.filePath(file));
 }
@@ -76,13 +75,13 @@ void TestAutoBackup::scheduleDueNow(const QString& pathFile)
     Schedule schedule;
     schedule.pathFile = pathFile;
     schedule.backTime = QTime(0, 0);
-    AutoBackup::store(mainConnection(), book, schedule);
-    mainConnection().exec(QStringLiteral("UPDATE XTBackUp SET LastRun = NULL"));
+    AutoBackup::store(env.book(), book, schedule);
+    env.book().exec(QStringLiteral("UPDATE XTBackUp SET LastRun = NULL"));
 }
 
 QVariant TestAutoBackup::lastRun()
 {
-    return mainConnection().scalar(QStringLiteral("SELECT LastRun FROM XTBackUp"));
+    return env.book().scalar(QStringLiteral("SELECT LastRun FROM XTBackUp"));
 }
 
 QStringList TestAutoBackup::backupFiles(const QString& folder) const
@@ -176,20 +175,20 @@ void TestAutoBackup::datedFileKeepsTheNameAndFolder()
 
 void TestAutoBackup::storedScheduleIsTheFirstRowAndStartsNow()
 {
-    QVERIFY(!AutoBackup::read(mainConnection()));
+    QVERIFY(!AutoBackup::read(env.book()));
     Schedule schedule;
     schedule.pathFile = QStringLiteral("first.dat");
     schedule.backTime = QTime(0, 0);
-    AutoBackup::store(mainConnection(), book, schedule);
+    AutoBackup::store(env.book(), book, schedule);
     schedule.pathFile = files.filePath(QStringLiteral("weekly.dat"));
     schedule.backTime = QTime(23, 30, 15);
     schedule.backType = AutoBackup::EveryWeek;
     schedule.backNum = 0;
     schedule.used = false;
-    AutoBackup::store(mainConnection(), book, schedule);
+    AutoBackup::store(env.book(), book, schedule);
 
-    QCOMPARE(mainConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM XTBackUp")).toInt(), 1);
-    const std::optional<Schedule> stored = AutoBackup::read(mainConnection());
+    QCOMPARE(env.book().scalar(QStringLiteral("SELECT COUNT(*) FROM XTBackUp")).toInt(), 1);
+    const std::optional<Schedule> stored = AutoBackup::read(env.book());
     QVERIFY(stored);
     QCOMPARE(stored->pathFile, schedule.pathFile);
     QCOMPARE(stored->backTime, QTime(23, 30, 15));
@@ -202,19 +201,18 @@ void TestAutoBackup::storedScheduleIsTheFirstRowAndStartsNow()
     schedule.used = true;
     schedule.backType = AutoBackup::EveryDay;
     schedule.backTime = QTime(0, 0);
-    AutoBackup::store(mainConnection(), book, schedule);
-    QCOMPARE(AutoBackup::runDue(mainConnection()).outcome, Outcome::NothingDue);
+    AutoBackup::store(env.book(), book, schedule);
+    QCOMPARE(AutoBackup::runDue(env.book()).outcome, Outcome::NothingDue);
     QVERIFY(backupFiles(files.path()).isEmpty());
 
-    QVERIFY_THROWS_EXCEPTION(
-        std::invalid_argument,
-        AutoBackup::store(mainConnection(), QStringLiteral("other"), schedule));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                             AutoBackup::store(env.book(), QStringLiteral("other"), schedule));
 }
 
 void TestAutoBackup::dueBackupWritesADatedValidBackupOnce()
 {
     scheduleDueNow(files.filePath(QStringLiteral("daily.dat")));
-    const RunResult result = AutoBackup::runDue(mainConnection());
+    const RunResult result = AutoBackup::runDue(env.book());
     QCOMPARE(result.outcome, Outcome::Done);
     QVERIFY2(QFileInfo(result.file)
                  .fileName()
@@ -225,14 +223,14 @@ void TestAutoBackup::dueBackupWritesADatedValidBackupOnce()
              env.isPostgres() ? Backup::FileFormat::PgDump : Backup::FileFormat::Sqlite);
     QVERIFY(toDateTime(lastRun()) >= result.moment);
 
-    QCOMPARE(AutoBackup::runDue(mainConnection()).outcome, Outcome::NothingDue);
+    QCOMPARE(AutoBackup::runDue(env.book()).outcome, Outcome::NothingDue);
     QCOMPARE(backupFiles(files.path()).size(), 1);
 
     // Inside a transaction the claim would not guard anything: nothing is done.
-    mainConnection().exec(QStringLiteral("UPDATE XTBackUp SET LastRun = NULL"));
+    env.book().exec(QStringLiteral("UPDATE XTBackUp SET LastRun = NULL"));
     {
-        Transaction open(mainConnection());
-        QCOMPARE(AutoBackup::runDue(mainConnection()).outcome, Outcome::NothingDue);
+        Transaction open(env.book());
+        QCOMPARE(AutoBackup::runDue(env.book()).outcome, Outcome::NothingDue);
     }
     QCOMPARE(backupFiles(files.path()).size(), 1);
 }
@@ -244,14 +242,14 @@ void TestAutoBackup::failedBackupIsTriedAgain()
     scheduleDueNow(folder + QStringLiteral("/f.dat"));
     QVERIFY(QDir(folder).removeRecursively());
 
-    const RunResult failed = AutoBackup::runDue(mainConnection());
+    const RunResult failed = AutoBackup::runDue(env.book());
     QCOMPARE(failed.outcome, Outcome::Failed);
     QVERIFY(!failed.error.isEmpty());
     QVERIFY(failed.moment.isValid());
     QVERIFY(lastRun().isNull());
 
     QVERIFY(QDir().mkpath(folder));
-    QCOMPARE(AutoBackup::runDue(mainConnection()).outcome, Outcome::Done);
+    QCOMPARE(AutoBackup::runDue(env.book()).outcome, Outcome::Done);
     QCOMPARE(backupFiles(folder).size(), 1);
 }
 
@@ -290,7 +288,7 @@ void TestAutoBackup::programAndAdminToolMakeOneBackup()
     QProcess admin;
     admin.start(QStringLiteral(ORVEK_ADMIN_BINARY),
                 {QStringLiteral("run-scheduled-backups"), book});
-    const RunResult here = AutoBackup::runDue(mainConnection());
+    const RunResult here = AutoBackup::runDue(env.book());
     // The backup here runs an event loop, which may see the tool finish first.
     QTRY_COMPARE_WITH_TIMEOUT(admin.state(), QProcess::NotRunning, 120000);
     QCOMPARE(admin.exitCode(), 0);

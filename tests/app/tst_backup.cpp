@@ -1,7 +1,6 @@
 #include "shell/backup.h"
 #include "book/accountbook.h"
 #include "sql/connection.h"
-#include "ui/framework/tdmfm.h"
 #include "support/testenv.h"
 
 #include <QFile>
@@ -75,7 +74,7 @@ void TestBackup::addLogRows(Connection& conn, const QString& prefix, int count)
 
 void TestBackup::backupThenRestoreGivesTheSameData()
 {
-    addLogRows(mainConnection(), QStringLiteral("before"), 5);
+    addLogRows(env.book(), QStringLiteral("before"), 5);
     const QStringList before = dumpOfBook();
     const QString file = files.filePath(QStringLiteral("same.dat"));
     QList<int> steps;
@@ -83,8 +82,8 @@ void TestBackup::backupThenRestoreGivesTheSameData()
     QVERIFY(QFile::exists(file));
     QCOMPARE(steps.last(), 100);
 
-    addLogRows(mainConnection(), QStringLiteral("after"), 3);
-    mainConnection().exec(QStringLiteral("DELETE FROM XTUserLog WHERE ActionContent = ?"),
+    addLogRows(env.book(), QStringLiteral("after"), 3);
+    env.book().exec(QStringLiteral("DELETE FROM XTUserLog WHERE ActionContent = ?"),
                           {QStringLiteral("before#0")});
     QVERIFY(dumpOfBook() != before);
 
@@ -93,8 +92,8 @@ void TestBackup::backupThenRestoreGivesTheSameData()
     QVERIFY(!asked); // nobody else was connected
     QCOMPARE(dumpOfBook(), before);
     // The program's own connection is back on the restored book.
-    QVERIFY(mainConnection().isOpen());
-    QCOMPARE(mainConnection()
+    QVERIFY(env.book().isOpen());
+    QCOMPARE(env.book()
                  .scalar(QStringLiteral("SELECT COUNT(*) FROM XTUserLog WHERE UserNo = ?"),
                          {QStringLiteral("after")})
                  .toInt(),
@@ -158,14 +157,14 @@ void TestBackup::refusedFilesChangeNothing()
         QVERIFY(e.kind() != Backup::Error::Kind::InUse);
     }
     QCOMPARE(dumpOfBook(), before);
-    QVERIFY(mainConnection().isOpen());
+    QVERIFY(env.book().isOpen());
 }
 
 void TestBackup::restoreRefusedWhileOthersUseTheBook()
 {
     const QString file = files.filePath(QStringLiteral("inuse.dat"));
     Backup::BackupDatabase(env.address(), book, file);
-    addLogRows(mainConnection(), QStringLiteral("kept"), 2);
+    addLogRows(env.book(), QStringLiteral("kept"), 2);
     const QStringList before = dumpOfBook();
 
     Connection other(QStringLiteral("other-client"));
@@ -190,7 +189,7 @@ void TestBackup::restoreRefusedWhileOthersUseTheBook()
              2);
     other.close();
     QCOMPARE(dumpOfBook(), before);
-    QVERIFY(mainConnection().isOpen());
+    QVERIFY(env.book().isOpen());
 }
 
 void TestBackup::serverRestoreDisconnectsOthersWhenAllowed()
@@ -200,7 +199,7 @@ void TestBackup::serverRestoreDisconnectsOthersWhenAllowed()
     const QString file = files.filePath(QStringLiteral("kick.dat"));
     Backup::BackupDatabase(env.address(), book, file);
     const QStringList before = dumpOfBook();
-    addLogRows(mainConnection(), QStringLiteral("dropped"), 2);
+    addLogRows(env.book(), QStringLiteral("dropped"), 2);
 
     Connection other(QStringLiteral("other-client"));
     QVERIFY(env.open(other, book));

@@ -1,9 +1,7 @@
+#include "base/password.h"
 #include "shell/clearing.h"
 #include "shell/login.h"
-#include "ui/framework/context.h"
-#include "base/password.h"
 #include "sql/connection.h"
-#include "ui/framework/tdmfm.h"
 #include "support/testenv.h"
 
 #include <QtTest>
@@ -37,7 +35,7 @@ void TestClearing::initTestCase()
 void TestClearing::init()
 {
     env.loginAsAdmin(book);
-    Connection& c = mainConnection();
+    Connection& c = env.book();
     c.exec(QStringLiteral("DELETE FROM CKJHCheckDetail"));
     c.exec(QStringLiteral("DELETE FROM CKJHCheck"));
     c.exec(QStringLiteral("DELETE FROM CKCurrStore"));
@@ -65,17 +63,17 @@ void TestClearing::init()
 
 int TestClearing::count(const QString& table)
 {
-    return mainConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
+    return env.book().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
 }
 
 Clearing::Result TestClearing::clear(bool keepBase, bool keepOperators)
 {
-    return Clearing::ClearAccountBook(mainConnection(), catalog, {keepBase, keepOperators});
+    return Clearing::ClearAccountBook(env.session(), catalog, {keepBase, keepOperators});
 }
 
 void TestClearing::onlyAdministratorsClear()
 {
-    ctx().strUserNo = QStringLiteral("1111000002");
+    env.session().user.strUserNo = QStringLiteral("1111000002");
     const Clearing::Result r = clear(false, false);
     QVERIFY(!r.ok);
     QCOMPARE(r.message, QStringLiteral("Only the system administrator can use the function!"));
@@ -92,14 +90,13 @@ void TestClearing::keepingBaseDataAndOperators()
         QCOMPARE(count(QLatin1String(table)), 0);
     QCOMPARE(count(QStringLiteral("JBGoods")), 1);
     QCOMPARE(count(QStringLiteral("JBStore")), 1);
-    QCOMPARE(mainConnection().scalar(QStringLiteral("SELECT CostPrice FROM JBGoods")).toDouble(),
-             0.0);
+    QCOMPARE(env.book().scalar(QStringLiteral("SELECT CostPrice FROM JBGoods")).toDouble(), 0.0);
     QCOMPARE(count(QStringLiteral("JBUser")), 2);
     QCOMPARE(count(QStringLiteral("XTOPRight")), 1);
-    QVERIFY(mainConnection()
+    QVERIFY(env.book()
                 .scalar(QStringLiteral("SELECT OrderNo FROM JBBill WHERE BillName = 'CKJHCheck'"))
                 .isNull());
-    QVERIFY(mainConnection().hasRows(
+    QVERIFY(env.book().hasRows(
         QStringLiteral("SELECT 1 FROM XTUserLog WHERE ActionContent = 'Account book cleared'")));
 }
 
@@ -112,18 +109,16 @@ void TestClearing::clearingEverythingLeavesAnAdministratorWhoCanLogIn()
     QCOMPARE(count(QStringLiteral("JBUser")), 1);
     // No password setting: the administrator logs in with the empty password.
     const Login::Result login =
-        Login::CheckOPerator(mainConnection(), QStringLiteral("Administrator"), {});
+        Login::CheckOPerator(env.book(), QStringLiteral("Administrator"), {});
     QVERIFY2(login.ok, qPrintable(login.error));
-    QCOMPARE(login.op.userCode, QStringLiteral("system"));
+    QCOMPARE(login.op.strUserCode, QStringLiteral("system"));
     // The default organisation is back, in the book and in the catalogue.
-    QCOMPARE(mainConnection().scalar(QStringLiteral("SELECT OrganCode FROM JBOrgan")).toString(),
+    QCOMPARE(env.book().scalar(QStringLiteral("SELECT OrganCode FROM JBOrgan")).toString(),
              QStringLiteral("1111"));
-    QCOMPARE(ctx().strOrgDptNo, QStringLiteral("1111"));
+    QCOMPARE(env.session().book.strOrgDptNo, QStringLiteral("1111"));
     // The accounts every book starts with are back.
-    QCOMPARE(
-        mainConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM JBAccountDetail")).toInt(), 2);
-    QCOMPARE(mainConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM JBExpenseType")).toInt(),
-             2);
+    QCOMPARE(env.book().scalar(QStringLiteral("SELECT COUNT(*) FROM JBAccountDetail")).toInt(), 2);
+    QCOMPARE(env.book().scalar(QStringLiteral("SELECT COUNT(*) FROM JBExpenseType")).toInt(), 2);
     // System data stays.
     QVERIFY(count(QStringLiteral("XTModule")) > 0);
     QVERIFY(count(QStringLiteral("XTSqlData")) > 0);

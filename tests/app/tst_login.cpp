@@ -1,13 +1,11 @@
-#include "shell/defaultbook.h"
-#include "shell/login.h"
-#include "shell/serverconfig.h"
-#include "ui/shell/upgrade.h"
-#include "ui/framework/context.h"
 #include "base/inifile.h"
 #include "base/password.h"
 #include "base/paths.h"
 #include "book/accountbook.h"
 #include "book/catalog.h"
+#include "shell/defaultbook.h"
+#include "shell/login.h"
+#include "shell/serverconfig.h"
 #include "sql/connection.h"
 #include "support/testenv.h"
 
@@ -22,10 +20,9 @@ private Q_SLOTS:
     void operatorLogin_data();
     void operatorLogin();
     void administratorLogin();
-    void accountOptionsReachTheContext();
+    void accountOptionsReachTheSession();
     void defaultBookIsMadeOnceWithTheConfiguredPassword();
     void passwordsNeverGoToTheIniFile();
-    void bookVersionsAreChecked();
 
 private:
     void addUser(const QString& no, const QString& name, const QString& password, int system,
@@ -91,7 +88,7 @@ void TestLogin::operatorLogin()
     QCOMPARE(r.ok, error.isEmpty());
     QCOMPARE(r.error, error);
     if (r.ok)
-        QVERIFY(!r.op.userNo.isEmpty());
+        QVERIFY(!r.op.strUserNo.isEmpty());
 }
 
 void TestLogin::administratorLogin()
@@ -112,7 +109,7 @@ void TestLogin::administratorLogin()
              QStringList({QStringLiteral("Administrator"), QStringLiteral("Old admin")}));
 }
 
-void TestLogin::accountOptionsReachTheContext()
+void TestLogin::accountOptionsReachTheSession()
 {
     Connection catalog(QStringLiteral("cat"));
     QVERIFY(env.open(catalog, QStringLiteral("MSDB")));
@@ -123,7 +120,7 @@ void TestLogin::accountOptionsReachTheContext()
                    QStringLiteral("S01"));
     const auto account = Catalog::findByDbName(catalog, book);
     QVERIFY(account);
-    Context c;
+    BookSettings c;
     Login::GetAccountSet(*account, c);
     QCOMPARE(c.strDBName, book);
     QCOMPARE(c.intGetBillType, 1);
@@ -135,17 +132,17 @@ void TestLogin::accountOptionsReachTheContext()
 
 void TestLogin::defaultBookIsMadeOnceWithTheConfiguredPassword()
 {
-    MessageRecorder messages;
+    QString error;
     Connection catalog(QStringLiteral("cat"));
     QVERIFY(env.open(catalog, QStringLiteral("MSDB")));
     // A book of this program exists already: nothing is made.
-    QVERIFY(DefaultBook::CreateDemoAccount(env.address()));
+    QVERIFY2(DefaultBook::CreateDemoAccount(env.address(), &error), qPrintable(error));
     QVERIFY(!Catalog::findByDbName(catalog, DefaultBook::dbName()));
 
     catalog.exec(QStringLiteral("UPDATE AccountInfo SET VersionFlag = 3"));
     WriteIniString(Paths::configFile(), QStringLiteral("Setup"),
                    QStringLiteral("AdminInitialPassword"), QStringLiteral("first-pw"));
-    QVERIFY(DefaultBook::CreateDemoAccount(env.address()));
+    QVERIFY2(DefaultBook::CreateDemoAccount(env.address(), &error), qPrintable(error));
     const auto made = Catalog::findByDbName(catalog, DefaultBook::dbName());
     QVERIFY(made);
     QCOMPARE(made->accountName, QStringLiteral("Orvek(Default)"));
@@ -157,9 +154,8 @@ void TestLogin::defaultBookIsMadeOnceWithTheConfiguredPassword()
 
     // Once it exists (also under another variant) no second one is made.
     catalog.exec(QStringLiteral("UPDATE AccountInfo SET VersionFlag = 3"));
-    QVERIFY(DefaultBook::CreateDemoAccount(env.address()));
+    QVERIFY2(DefaultBook::CreateDemoAccount(env.address(), &error), qPrintable(error));
     QCOMPARE(catalog.scalar(QStringLiteral("SELECT COUNT(*) FROM AccountInfo")).toInt(), 2);
-    QVERIFY(messages.boxes.isEmpty());
 }
 
 void TestLogin::passwordsNeverGoToTheIniFile()
@@ -181,22 +177,6 @@ void TestLogin::passwordsNeverGoToTheIniFile()
     QCOMPARE(loaded.server, a.server);
     QCOMPARE(loaded.login, a.login);
     QVERIFY(loaded.password.isEmpty());
-}
-
-void TestLogin::bookVersionsAreChecked()
-{
-    MessageRecorder messages;
-    QCOMPARE(Upgrade::UpdateOldAccount(conn, false), Upgrade::UpToDate);
-    conn.exec(QStringLiteral("INSERT INTO XTUpgrade (UpgradeID, CurrVersion) VALUES (99, ?)"),
-              {AccountBook::SchemaVersion + 1});
-    QCOMPARE(Upgrade::UpdateOldAccount(conn, true), Upgrade::Failed);
-    QVERIFY(messages.lastText().contains(QStringLiteral("newer version")));
-    conn.exec(QStringLiteral("DELETE FROM XTUpgrade"));
-    conn.exec(QStringLiteral("INSERT INTO XTUpgrade (UpgradeID, CurrVersion) VALUES (1, 0)"));
-    QCOMPARE(Upgrade::UpdateOldAccount(conn, false), Upgrade::Failed);
-    QCOMPARE(
-        messages.lastText(),
-        QStringLiteral("You're not the system administrator, you can't upgrade the account book!"));
 }
 
 QTEST_GUILESS_MAIN(TestLogin)

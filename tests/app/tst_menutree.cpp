@@ -1,3 +1,4 @@
+#include "common/costprice.h"
 #include "shell/menutree.h"
 
 #include <QSet>
@@ -117,12 +118,16 @@ void TestMenuTree::everyWindowIsOneModule()
     windowsOf(mainMenuTree(), windows);
     QSet<QString> modules;
     QString savingCaption;
-    for (const MenuModule& m : mainMenuModules()) {
-        QVERIFY2(!modules.contains(m.moduleNo), qPrintable(m.moduleNo));
-        modules << m.moduleNo;
-        if (m.moduleNo == u"frmCWBank")
-            savingCaption = m.caption;
+    for (const ModuleGroup& group : ProgramModules()) {
+        for (const ModuleEntry& m : group.modules) {
+            QVERIFY2(!modules.contains(m.moduleNo), qPrintable(m.moduleNo));
+            modules << m.moduleNo;
+            if (m.moduleNo == u"frmCWBank")
+                savingCaption = m.caption;
+        }
     }
+    // Every window, and the one right that is not a window.
+    QVERIFY(modules.remove(QLatin1String(CostPriceViewModule)));
     QCOMPARE(modules.size(), windows.size());
     for (const QString& cls : windows)
         QVERIFY2(modules.contains(componentNameOf(cls)), qPrintable(cls));

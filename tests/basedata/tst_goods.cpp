@@ -1,10 +1,9 @@
 #include "basedata/goods.h"
 #include "basedata/goodsqueries.h"
-#include "ui/framework/context.h"
 #include "book/accountbook.h"
 #include "sql/connection.h"
 #include "sql/dberror.h"
-#include "ui/framework/tdmfm.h"
+#include "support/failfast.h"
 #include "support/operatorfixture.h"
 #include "support/testenv.h"
 
@@ -49,7 +48,7 @@ void TestGoods::initTestCase()
 
 void TestGoods::init()
 {
-    Connection& c = mainConnection();
+    Connection& c = env.book();
     for (const char* table : {"JBGoodsCombine", "JBGoodsBarCode", "CKCurrStore", "JBGoods"})
         c.exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
 }
@@ -57,36 +56,33 @@ void TestGoods::init()
 // An operator allowed to view and add goods, but not to modify or delete them.
 void TestGoods::servicesCheckTheOperatorsRights()
 {
-    Connection& c = mainConnection();
+    Connection& c = env.book();
     addTestOperator(c, QStringLiteral("1111000050"));
     grantRights(c, QStringLiteral("1111000050"), moduleIdOf(c, QStringLiteral("frmGoodsInfo")),
                 {QStringLiteral("01"), QStringLiteral("02")});
-    ctx().strUserNo = QStringLiteral("1111000050");
+    env.session().user.strUserNo = QStringLiteral("1111000050");
     const QString added = saveNew(QStringLiteral("Allowed"));
     QVERIFY(!added.isEmpty());
     GoodsSave edit;
     edit.goodsNo = added;
     edit.values = {{QStringLiteral("GoodsName"), QStringLiteral("Renamed")}};
-    const QString refused = QStringLiteral("You are not authorized to use this function!");
-    QCOMPARE(SaveGoods(c, edit).message, refused);
-    QCOMPARE(DeleteGoods(c, added).message, refused);
-    QCOMPARE(AddGoodsBarCode(c, added, QStringLiteral("6900000055")).message, refused);
+    const Refused::Code refused = Refused::NotAuthorized;
+    QCOMPARE(SaveGoods(env.session(), edit).refusal, refused);
+    QCOMPARE(DeleteGoods(env.session(), added).refusal, refused);
+    QCOMPARE(AddGoodsBarCode(env.session(), added, QStringLiteral("6900000055")).refusal, refused);
     QCOMPARE(c.scalar(QStringLiteral("SELECT GoodsName FROM JBGoods WHERE GoodsNo = ?"), {added})
                  .toString(),
              QStringLiteral("Allowed"));
-    ctx().strUserNo = QLatin1String(AccountBook::AdminUserNo);
-    QVERIFY(SaveGoods(c, edit).ok);
-    QVERIFY(DeleteGoods(c, added).ok);
+    env.session().user.strUserNo = QLatin1String(AccountBook::AdminUserNo);
+    QVERIFY(SaveGoods(env.session(), edit).ok);
+    QVERIFY(DeleteGoods(env.session(), added).ok);
 }
 
 QString TestGoods::saveNew(const QString& name, const ColumnValues& more)
 {
     GoodsSave save;
     save.values = ColumnValues{{QStringLiteral("GoodsName"), name}} + more;
-    const GoodsOutcome out = SaveGoods(mainConnection(), save);
-    if (!out.ok)
-        qWarning("save of %s failed: %s", qPrintable(name), qPrintable(out.message));
-    return out.goodsNo;
+    return Required(SaveGoods(env.session(), save)).goodsNo;
 }
 
 void TestGoods::newGoodsGetsKeyAndCode()
@@ -95,22 +91,22 @@ void TestGoods::newGoodsGetsKeyAndCode()
     save.values = {{QStringLiteral("GoodsName"), QStringLiteral("  Paper  ")},
                    {QStringLiteral("GoodsCode"), QStringLiteral(" ")},
                    {QStringLiteral("StopFlag"), QVariant()}};
-    const GoodsOutcome first = SaveGoods(mainConnection(), save);
+    const GoodsOutcome first = SaveGoods(env.session(), save);
     QVERIFY2(first.ok, qPrintable(first.message));
     QCOMPARE(first.goodsNo, QStringLiteral("1111000001"));
     QCOMPARE(first.goodsCode, QStringLiteral("00001"));
-    const GoodsOutcome second = SaveGoods(mainConnection(), save);
+    const GoodsOutcome second = SaveGoods(env.session(), save);
     QCOMPARE(second.goodsNo, QStringLiteral("1111000002"));
     QCOMPARE(second.goodsCode, QStringLiteral("00002"));
-    QSqlQuery q = mainConnection().exec(
-        QStringLiteral("SELECT GoodsName, StopFlag FROM JBGoods WHERE GoodsNo = ?"),
-        {first.goodsNo});
+    QSqlQuery q =
+        env.book().exec(QStringLiteral("SELECT GoodsName, StopFlag FROM JBGoods WHERE GoodsNo = ?"),
+                        {first.goodsNo});
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toString(), QStringLiteral("Paper"));
     QCOMPARE(q.value(1).toInt(), 0);
 
     save.values = {{QStringLiteral("GoodsName"), QStringLiteral(" ")}};
-    const GoodsOutcome unnamed = SaveGoods(mainConnection(), save);
+    const GoodsOutcome unnamed = SaveGoods(env.session(), save);
     QVERIFY(!unnamed.ok);
     QCOMPARE(unnamed.message, QStringLiteral("The name of the goods can not be empty!"));
     QCOMPARE(unnamed.field, QStringLiteral("GoodsName"));
@@ -118,23 +114,23 @@ void TestGoods::newGoodsGetsKeyAndCode()
     // A taken code is named as such, and nothing is written.
     save.values = {{QStringLiteral("GoodsName"), QStringLiteral("Other")},
                    {QStringLiteral("GoodsCode"), QStringLiteral("00001")}};
-    const GoodsOutcome taken = SaveGoods(mainConnection(), save);
+    const GoodsOutcome taken = SaveGoods(env.session(), save);
     QVERIFY(!taken.ok);
     QCOMPARE(taken.message, QStringLiteral("saving data has failed. The same code exists!"));
-    QCOMPARE(mainConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM JBGoods")).toInt(), 2);
+    QCOMPARE(env.book().scalar(QStringLiteral("SELECT COUNT(*) FROM JBGoods")).toInt(), 2);
 }
 
 void TestGoods::editWritesOnlyGivenColumns()
 {
     const QString key = saveNew(QStringLiteral("Pen"), {{QStringLiteral("BarCode"), "111"}});
-    Connection& c = mainConnection();
+    Connection& c = env.book();
     c.exec(QStringLiteral("UPDATE JBGoods SET CostPrice = 7.5, LastBuyPrice = 6, Model = 'M1' "
                           "WHERE GoodsNo = ?"),
            {key});
     GoodsSave edit;
     edit.goodsNo = key;
     edit.values = {{QStringLiteral("GoodsName"), QStringLiteral("Blue pen")}};
-    const GoodsOutcome out = SaveGoods(c, edit);
+    const GoodsOutcome out = SaveGoods(env.session(), edit);
     QVERIFY2(out.ok, qPrintable(out.message));
     QSqlQuery q =
         c.exec(QStringLiteral("SELECT GoodsName, CostPrice, LastBuyPrice, Model, BarCode, "
@@ -151,7 +147,7 @@ void TestGoods::editWritesOnlyGivenColumns()
 
     // Columns kept by stock and purchase processing are not the edit's to write.
     edit.values = {{QStringLiteral("CostPrice"), 1}};
-    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, SaveGoods(c, edit));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, SaveGoods(env.session(), edit));
 }
 
 void TestGoods::keysFromTwoClientsDoNotCollide()
@@ -161,11 +157,12 @@ void TestGoods::keysFromTwoClientsDoNotCollide()
         Connection conn(QStringLiteral("client%1").arg(client));
         if (!env.open(conn, book))
             return;
+        Session session(conn, env.session().book, env.session().user);
         for (int i = 0; i < 5; ++i) {
             GoodsSave save;
             save.values = {
                 {QStringLiteral("GoodsName"), QStringLiteral("G%1-%2").arg(client).arg(i)}};
-            const GoodsOutcome r = SaveGoods(conn, save);
+            const GoodsOutcome r = SaveGoods(session, save);
             if (r.ok)
                 *out << r.goodsNo + u'/' + r.goodsCode;
         }
@@ -192,17 +189,17 @@ void TestGoods::duplicateBarCodeRefused_data()
 void TestGoods::duplicateBarCodeRefused()
 {
     QFETCH(QString, typed);
-    Connection& c = mainConnection();
+    Connection& c = env.book();
     const QString holder =
         saveNew(QStringLiteral("Held"), {{QStringLiteral("BarCode"), "6901234567892"}});
-    QVERIFY(AddGoodsBarCode(c, holder, QStringLiteral("AB-778x"), 0).ok);
-    QVERIFY(AddGoodsBarCode(c, holder, QStringLiteral("16901234567892"), 2).ok);
+    QVERIFY(AddGoodsBarCode(env.session(), holder, QStringLiteral("AB-778x"), 0).ok);
+    QVERIFY(AddGoodsBarCode(env.session(), holder, QStringLiteral("16901234567892"), 2).ok);
 
     // Another goods, new or edited, may not take it.
     GoodsSave other;
     other.values = {{QStringLiteral("GoodsName"), QStringLiteral("Newcomer")},
                     {QStringLiteral("BarCode"), typed}};
-    const GoodsOutcome refused = SaveGoods(c, other);
+    const GoodsOutcome refused = SaveGoods(env.session(), other);
     QVERIFY(!refused.ok);
     QVERIFY(refused.message.startsWith(
         QStringLiteral("The same bar code  exists,Please check the bar code!")));
@@ -211,23 +208,23 @@ void TestGoods::duplicateBarCodeRefused()
     QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM JBGoods")).toInt(), 1);
 
     other.values = {{QStringLiteral("GoodsName"), QStringLiteral("Newcomer")}};
-    const GoodsOutcome saved = SaveGoods(c, other);
+    const GoodsOutcome saved = SaveGoods(env.session(), other);
     QVERIFY(saved.ok);
     other.goodsNo = saved.goodsNo;
     other.values = {{QStringLiteral("BarCode"), typed}};
-    QVERIFY(!SaveGoods(c, other).ok);
-    QVERIFY(!AddGoodsBarCode(c, saved.goodsNo, typed).ok);
+    QVERIFY(!SaveGoods(env.session(), other).ok);
+    QVERIFY(!AddGoodsBarCode(env.session(), saved.goodsNo, typed).ok);
 
     // The holder re-saves its own barcode unchanged.
     GoodsSave same;
     same.goodsNo = holder;
     same.values = {{QStringLiteral("BarCode"), QStringLiteral("6901234567892")}};
-    QVERIFY(SaveGoods(c, same).ok);
+    QVERIFY(SaveGoods(env.session(), same).ok);
 }
 
 void TestGoods::databaseRefusesDuplicateBarCode()
 {
-    Connection& c = mainConnection();
+    Connection& c = env.book();
     const QString a = saveNew(QStringLiteral("A"), {{QStringLiteral("BarCode"), "XY-1"}});
     const QString b = saveNew(QStringLiteral("B"));
     try {
@@ -268,14 +265,14 @@ void TestGoods::unitRules()
     save.values = {{QStringLiteral("GoodsName"), QStringLiteral("Unit test")}};
     for (int i = 0; i < columns.size(); ++i)
         save.values.append({columns[i], units[i]});
-    const GoodsOutcome out = SaveGoods(mainConnection(), save);
+    const GoodsOutcome out = SaveGoods(env.session(), save);
     QCOMPARE(out.ok, refusedField.isEmpty());
     QCOMPARE(out.field, refusedField);
 }
 
 void TestGoods::componentRules()
 {
-    Connection& c = mainConnection();
+    Connection& c = env.book();
     const ColumnValues kit{{QStringLiteral("CombineFlag"), 1}};
     const QString a = saveNew(QStringLiteral("Kit A"), kit);
     const QString b = saveNew(QStringLiteral("Kit B"), kit);
@@ -287,7 +284,7 @@ void TestGoods::componentRules()
         save.components = QList<GoodsComponent>{};
         for (const QString& p : parts)
             save.components->append({p, Decimal(2), Decimal(0)});
-        return SaveGoods(c, save);
+        return SaveGoods(env.session(), save);
     };
     QVERIFY(setComponents(a, {b, part}).ok);
     QCOMPARE(GoodsComponents(c, a).size(), 2);
@@ -320,13 +317,13 @@ void TestGoods::componentRules()
 
 void TestGoods::turningAssemblyOffRemovesComponents()
 {
-    Connection& c = mainConnection();
+    Connection& c = env.book();
     const QString part = saveNew(QStringLiteral("Part"));
     GoodsSave save;
     save.values = {{QStringLiteral("GoodsName"), QStringLiteral("Kit")},
                    {QStringLiteral("CombineFlag"), 1}};
     save.components = QList<GoodsComponent>{{part, Decimal(3), Decimal(5)}};
-    const GoodsOutcome kit = SaveGoods(c, save);
+    const GoodsOutcome kit = SaveGoods(env.session(), save);
     QVERIFY(kit.ok);
     const QList<ComponentLine> lines = GoodsComponents(c, kit.goodsNo);
     QCOMPARE(lines.size(), 1);
@@ -336,20 +333,20 @@ void TestGoods::turningAssemblyOffRemovesComponents()
     GoodsSave off;
     off.goodsNo = kit.goodsNo;
     off.values = {{QStringLiteral("CombineFlag"), 0}};
-    QVERIFY(SaveGoods(c, off).ok);
+    QVERIFY(SaveGoods(env.session(), off).ok);
     QVERIFY(GoodsComponents(c, kit.goodsNo).isEmpty());
 }
 
 void TestGoods::deleteRefusedWhileUsed()
 {
-    Connection& c = mainConnection();
+    Connection& c = env.book();
     const QString part = saveNew(QStringLiteral("Part"));
     GoodsSave save;
     save.values = {{QStringLiteral("GoodsName"), QStringLiteral("Gift box")},
                    {QStringLiteral("CombineFlag"), 1}};
     save.components = QList<GoodsComponent>{{part, Decimal(1), Decimal(0)}};
-    QVERIFY(SaveGoods(c, save).ok);
-    const GoodsOutcome asPart = DeleteGoods(c, part);
+    QVERIFY(SaveGoods(env.session(), save).ok);
+    const GoodsOutcome asPart = DeleteGoods(env.session(), part);
     QVERIFY(!asPart.ok);
     QVERIFY(asPart.message.startsWith(
         QStringLiteral("The data has set up the business relation, it can not be deleted.")));
@@ -361,7 +358,7 @@ void TestGoods::deleteRefusedWhileUsed()
     c.exec(
         QStringLiteral("INSERT INTO CKCurrStore (StoreNo, GoodsNo, Quantity) VALUES ('S1', ?, 4)"),
         {stocked});
-    const GoodsOutcome withStock = DeleteGoods(c, stocked);
+    const GoodsOutcome withStock = DeleteGoods(env.session(), stocked);
     QVERIFY(!withStock.ok);
     QVERIFY2(withStock.message.contains(QStringLiteral("stock")), qPrintable(withStock.message));
     // Rolled back whole: the barcode is still there.
@@ -373,7 +370,7 @@ void TestGoods::deleteRefusedWhileUsed()
     GoodsSave typed;
     typed.goodsNo = stocked;
     typed.values = {{QStringLiteral("GoodsTypeNo"), QStringLiteral("11110001")}};
-    QVERIFY(SaveGoods(c, typed).ok);
+    QVERIFY(SaveGoods(env.session(), typed).ok);
     try {
         c.exec(QStringLiteral("DELETE FROM JBGoodsType WHERE GoodsTypeNo = '11110001'"));
         QFAIL("a category in use was deleted");
@@ -384,30 +381,30 @@ void TestGoods::deleteRefusedWhileUsed()
 
 void TestGoods::deleteRemovesOwnRows()
 {
-    Connection& c = mainConnection();
+    Connection& c = env.book();
     const QString part = saveNew(QStringLiteral("Part"));
     GoodsSave save;
     save.values = {{QStringLiteral("GoodsName"), QStringLiteral("Kit")},
                    {QStringLiteral("CombineFlag"), 1},
                    {QStringLiteral("BarCode"), QStringLiteral("77")}};
     save.components = QList<GoodsComponent>{{part, Decimal(1), Decimal(0)}};
-    const GoodsOutcome kit = SaveGoods(c, save);
+    const GoodsOutcome kit = SaveGoods(env.session(), save);
     QVERIFY(kit.ok);
-    QVERIFY(AddGoodsBarCode(c, kit.goodsNo, QStringLiteral("78"), 2).ok);
+    QVERIFY(AddGoodsBarCode(env.session(), kit.goodsNo, QStringLiteral("78"), 2).ok);
     c.exec(QStringLiteral("INSERT INTO JBStore (StoreNo, StoreCode, StoreName) "
                           "VALUES ('S1', '01', 'Main') ON CONFLICT (StoreNo) DO NOTHING"));
     c.exec(
         QStringLiteral("INSERT INTO CKCurrStore (StoreNo, GoodsNo, Quantity) VALUES ('S1', ?, 0)"),
         {kit.goodsNo});
-    const GoodsOutcome out = DeleteGoods(c, kit.goodsNo);
+    const GoodsOutcome out = DeleteGoods(env.session(), kit.goodsNo);
     QVERIFY2(out.ok, qPrintable(out.message));
     QVERIFY(!FindGoods(c, kit.goodsNo));
     QVERIFY(!FindGoodsByBarCode(c, QStringLiteral("78")));
     // The barcode is free again.
-    QVERIFY(AddGoodsBarCode(c, part, QStringLiteral("77")).ok);
+    QVERIFY(AddGoodsBarCode(env.session(), part, QStringLiteral("77")).ok);
 
     c.exec(QStringLiteral("UPDATE JBGoods SET SysFlag = 1 WHERE GoodsNo = ?"), {part});
-    QCOMPARE(DeleteGoods(c, part).message,
+    QCOMPARE(DeleteGoods(env.session(), part).message,
              QStringLiteral("System administrator's data can not be deleted!"));
 }
 
@@ -419,7 +416,7 @@ void TestGoods::unitsOfGoods()
                                                          {QStringLiteral("BigUnit"), "carton"},
                                                          {QStringLiteral("BigUnitQty"), 20},
                                                          {QStringLiteral("SRefPrice"), "35"}});
-    const QList<GoodsUnit> units = GoodsUnits(mainConnection(), key);
+    const QList<GoodsUnit> units = GoodsUnits(env.book(), key);
     QCOMPARE(units.size(), 3);
     QCOMPARE(units[0].name, QStringLiteral("box"));
     QCOMPARE(units[0].price, Decimal(35));

@@ -1,9 +1,7 @@
 #include "basedata/organ.h"
 #include "basedata/partners.h"
-#include "ui/framework/context.h"
 #include "book/catalog.h"
 #include "sql/connection.h"
-#include "ui/framework/tdmfm.h"
 #include "support/testenv.h"
 
 #include <QtTest>
@@ -18,6 +16,7 @@ private Q_SLOTS:
     void codeRules_data();
     void codeRules();
     void savingChangesCatalogueAndContext();
+    void anOverlongFieldIsRefused();
     void codeFixedOnceDataExist();
 
 private:
@@ -38,8 +37,8 @@ void TestOrgan::initTestCase()
 void TestOrgan::init()
 {
     env.loginAsAdmin(book);
-    ctx().intAccountNo = Catalog::findByDbName(catalog, book)->accountNo;
-    mainConnection().exec(QStringLiteral("DELETE FROM JBClient"));
+    env.session().book.intAccountNo = Catalog::findByDbName(catalog, book)->accountNo;
+    env.book().exec(QStringLiteral("DELETE FROM JBClient"));
 }
 
 OrganInfo TestOrgan::organ(const QString& code) const
@@ -56,7 +55,7 @@ QString TestOrgan::catalogued()
 {
     return catalog
         .scalar(QStringLiteral("SELECT OrgDptNo FROM AccountInfo WHERE AccountNo = ?"),
-                {ctx().intAccountNo})
+                {env.session().book.intAccountNo})
         .toString();
 }
 
@@ -88,7 +87,7 @@ void TestOrgan::codeRules()
     QFETCH(QString, message);
     QCOMPARE(CheckOrgan(organ(code)).message, message);
     if (!message.isEmpty())
-        QCOMPARE(SaveOrgan(mainConnection(), catalog, organ(code)).message, message);
+        QCOMPARE(SaveOrgan(env.session(), catalog, organ(code)).message, message);
 }
 
 void TestOrgan::savingChangesCatalogueAndContext()
@@ -100,44 +99,56 @@ void TestOrgan::savingChangesCatalogueAndContext()
     missing.organNo.clear();
     QCOMPARE(CheckOrgan(missing).field, QStringLiteral("OrganNo"));
 
-    const OrganSaveResult saved =
-        SaveOrgan(mainConnection(), catalog, organ(QStringLiteral("1234")));
+    const OrganSaveResult saved = SaveOrgan(env.session(), catalog, organ(QStringLiteral("1234")));
     QVERIFY2(saved.ok, qPrintable(saved.message));
-    QCOMPARE(ctx().strOrgDptNo, QStringLiteral("1234"));
+    QCOMPARE(env.session().book.strOrgDptNo, QStringLiteral("1234"));
     QCOMPARE(catalogued(), QStringLiteral("1234"));
-    const std::optional<OrganInfo> stored = LoadOrgan(mainConnection());
+    const std::optional<OrganInfo> stored = LoadOrgan(env.book());
     QVERIFY(stored);
     QCOMPARE(stored->organCode, QStringLiteral("1234"));
     QCOMPARE(stored->telephone, QStringLiteral("020 7946 0000"));
-    QCOMPARE(mainConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM JBOrgan")).toInt(), 1);
+    QCOMPARE(env.book().scalar(QStringLiteral("SELECT COUNT(*) FROM JBOrgan")).toInt(), 1);
 
     // New keys carry the new code.
     const SaveResult client = SaveMasterRecord(
-        mainConnection(), ClientTable(), {}, {{QStringLiteral("ClientName"), QStringLiteral("A")}});
+        env.session(), ClientTable(), {}, {{QStringLiteral("ClientName"), QStringLiteral("A")}});
     QCOMPARE(client.key, QStringLiteral("1234000001"));
+}
+
+void TestOrgan::anOverlongFieldIsRefused()
+{
+    QVERIFY(SaveOrgan(env.session(), catalog, organ(QStringLiteral("1234"))).ok);
+    OrganInfo info = organ(QStringLiteral("1300"));
+    info.memo = QString(201, u'm');
+    const OrganSaveResult refused = SaveOrgan(env.session(), catalog, info);
+    QVERIFY(!refused.ok);
+    QCOMPARE(refused.message, QStringLiteral("Saving has failed: The text for Memo is too long "
+                                             "(at most 200 characters)."));
+    QCOMPARE(LoadOrgan(env.book())->organCode, QStringLiteral("1234"));
+    QCOMPARE(catalogued(), QStringLiteral("1234"));
 }
 
 void TestOrgan::codeFixedOnceDataExist()
 {
-    QVERIFY(SaveOrgan(mainConnection(), catalog, organ(QStringLiteral("1500"))).ok);
-    QVERIFY(!BaseDataInUse(mainConnection()));
-    QVERIFY(SaveMasterRecord(mainConnection(), ClientTable(), {},
+    QVERIFY(SaveOrgan(env.session(), catalog, organ(QStringLiteral("1500"))).ok);
+    QVERIFY(!BaseDataInUse(env.book()));
+    QVERIFY(SaveMasterRecord(env.session(), ClientTable(), {},
                              {{QStringLiteral("ClientName"), QStringLiteral("A")}})
                 .ok);
-    QVERIFY(BaseDataInUse(mainConnection()));
+    QVERIFY(BaseDataInUse(env.book()));
 
     const OrganSaveResult refused =
-        SaveOrgan(mainConnection(), catalog, organ(QStringLiteral("1600")));
+        SaveOrgan(env.session(), catalog, organ(QStringLiteral("1600")));
     QVERIFY(!refused.ok);
     QCOMPARE(refused.field, QStringLiteral("OrganCode"));
-    QCOMPARE(ctx().strOrgDptNo, QStringLiteral("1500"));
+    QCOMPARE(env.session().book.strOrgDptNo, QStringLiteral("1500"));
     QCOMPARE(catalogued(), QStringLiteral("1500"));
 
     // The other details may still change.
     OrganInfo renamed = organ(QStringLiteral("1500"));
     renamed.organName = QStringLiteral("Harbour Office Supplies Ltd");
-    QVERIFY(SaveOrgan(mainConnection(), catalog, renamed).ok);
-    QCOMPARE(LoadOrgan(mainConnection())->organName, renamed.organName);
+    QVERIFY(SaveOrgan(env.session(), catalog, renamed).ok);
+    QCOMPARE(LoadOrgan(env.book())->organName, renamed.organName);
 }
 
 QTEST_GUILESS_MAIN(TestOrgan)

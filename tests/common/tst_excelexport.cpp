@@ -1,7 +1,6 @@
 #include "base/decimal.h"
 #include "exchange/excelexport.h"
 #include "sql/connection.h"
-#include "ui/framework/tdmfm.h"
 #include "support/testenv.h"
 #include "support/xlsxreader.h"
 
@@ -59,13 +58,12 @@ void TestExcelExport::valuesKeepTheirKind()
 
 void TestExcelExport::noRowsHintsAndWritesNothing()
 {
-    MessageRecorder messages;
     const QString file = dir.filePath(QStringLiteral("empty.xlsx"));
-    QVERIFY(!ExportDataSetToXls(file, true, ExportTable{{QStringLiteral("A")}, {}}));
-    QCOMPARE(messages.texts(), QStringList{"No data can be export"});
-    QCOMPARE(messages.boxes[0].kind, Messages::Kind::Hint);
-    QVERIFY(!QFile::exists(file));
     QString error;
+    QVERIFY(!ExportDataSetToXls(file, true, ExportTable{{QStringLiteral("A")}, {}}, &error));
+    QCOMPARE(error, QLatin1String(NoDataToExport));
+    QVERIFY(!QFile::exists(file));
+    error.clear();
     QVERIFY(!ExportDataSetToXls(dir.path(), true, ExportTable{{}, {{1}}}, &error)); // a folder
     QVERIFY(!error.isEmpty());
 }
@@ -74,7 +72,7 @@ void TestExcelExport::queryNumbersAreNumbers()
 {
     TestEnv env;
     env.loginAsAdmin(env.createBook());
-    Connection& c = mainConnection();
+    Connection& c = env.book();
     c.exec(
         QStringLiteral(
             "INSERT INTO JBGoods (GoodsNo, GoodsCode, GoodsName, CostPrice) VALUES (?, ?, ?, ?)"),

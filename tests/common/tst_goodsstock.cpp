@@ -1,6 +1,5 @@
 #include "common/goodsstock.h"
 #include "sql/connection.h"
-#include "ui/framework/tdmfm.h"
 #include "support/testenv.h"
 
 #include <QtTest>
@@ -27,7 +26,7 @@ void TestGoodsStock::addBill(const char* table, const char* partnerColumn, const
                              const QString& date, const char* partner,
                              const QList<const char*>& prices)
 {
-    Connection& c = mainConnection();
+    Connection& c = env.book();
     c.exec(QStringLiteral("INSERT INTO %1 (OrderNo, OrderDate, %2) VALUES (?, ?, ?)")
                .arg(QLatin1String(table), QLatin1String(partnerColumn)),
            {QLatin1String(orderNo),
@@ -46,7 +45,7 @@ void TestGoodsStock::initTestCase()
 {
     const QString book = env.createBook();
     env.loginAsAdmin(book);
-    Connection& c = mainConnection();
+    Connection& c = env.book();
     c.exec(QStringLiteral(
         "INSERT INTO JBGoods (GoodsNo, GoodsCode, CostPrice, MaxBPrice, MinSPrice, DiscountFlag, "
         "NewFlag)"
@@ -93,32 +92,35 @@ void TestGoodsStock::costPrice()
     QFETCH(QString, partner);
     QFETCH(int, mode);
     QFETCH(QString, expected);
-    QCOMPARE(GetGoodsCostPrice(partner, QStringLiteral("G1"), mode).toString(), expected);
-    QCOMPARE(GetGoodsCostPrice(partner, QStringLiteral("no such"), mode), Decimal(0));
+    QCOMPARE(GetGoodsCostPrice(env.book(), partner, QStringLiteral("G1"), mode).toString(),
+             expected);
+    QCOMPARE(GetGoodsCostPrice(env.book(), partner, QStringLiteral("no such"), mode), Decimal(0));
 }
 
 void TestGoodsStock::storeQty()
 {
-    QCOMPARE(GetStoreQty({}, {}).toString(), QStringLiteral("6.75"));
-    QCOMPARE(GetStoreQty(QStringLiteral("W1"), {}).toString(), QStringLiteral("4.5"));
-    QCOMPARE(GetStoreQty({}, QStringLiteral("G1")).toString(), QStringLiteral("7.75"));
-    QCOMPARE(GetStoreQty(QStringLiteral("W2"), QStringLiteral("G1")).toString(),
+    QCOMPARE(GetStoreQty(env.book(), {}, {}).toString(), QStringLiteral("6.75"));
+    QCOMPARE(GetStoreQty(env.book(), QStringLiteral("W1"), {}).toString(), QStringLiteral("4.5"));
+    QCOMPARE(GetStoreQty(env.book(), {}, QStringLiteral("G1")).toString(), QStringLiteral("7.75"));
+    QCOMPARE(GetStoreQty(env.book(), QStringLiteral("W2"), QStringLiteral("G1")).toString(),
              QStringLiteral("2.25"));
-    QCOMPARE(GetStoreQty(QStringLiteral("W2"), QStringLiteral("G2")), Decimal(0));
-    QCOMPARE(GetStoreQty(QStringLiteral("W1' OR '1'='1"), {}), Decimal(0));
-    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, GetGoodsCostPrice({}, QStringLiteral("G1"), 0));
+    QCOMPARE(GetStoreQty(env.book(), QStringLiteral("W2"), QStringLiteral("G2")), Decimal(0));
+    QCOMPARE(GetStoreQty(env.book(), QStringLiteral("W1' OR '1'='1"), {}), Decimal(0));
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
-                             GetGoodsCostPrice({}, QStringLiteral("G1"), 10));
+                             GetGoodsCostPrice(env.book(), {}, QStringLiteral("G1"), 0));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                             GetGoodsCostPrice(env.book(), {}, QStringLiteral("G1"), 10));
 }
 
 void TestGoodsStock::flags()
 {
     const QList<bool> g1{false, true, false, false, true};
     for (int kind = 1; kind <= 5; ++kind) {
-        QCOMPARE(GetGoodsFlag(QStringLiteral("G1"), kind), g1[kind - 1]);
-        QVERIFY(!GetGoodsFlag(QStringLiteral("G2"), kind));
+        QCOMPARE(GetGoodsFlag(env.book(), QStringLiteral("G1"), kind), g1[kind - 1]);
+        QVERIFY(!GetGoodsFlag(env.book(), QStringLiteral("G2"), kind));
     }
-    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, GetGoodsFlag(QStringLiteral("G1"), 6));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                             GetGoodsFlag(env.book(), QStringLiteral("G1"), 6));
 }
 
 QTEST_GUILESS_MAIN(TestGoodsStock)

@@ -1,6 +1,5 @@
 #include "common/lookup.h"
 #include "sql/connection.h"
-#include "ui/framework/tdmfm.h"
 #include "support/testenv.h"
 
 #include <QtTest>
@@ -24,10 +23,10 @@ void TestLookup::initTestCase()
     env.loginAsAdmin(env.createBook());
     const QString insert = QStringLiteral(
         "INSERT INTO JBClient (ClientNo, ClientCode, ClientName, StopFlag) VALUES (?, ?, ?, ?)");
-    mainConnection().exec(
-        insert, {QStringLiteral("C1"), QStringLiteral("K'01"), QStringLiteral("Active"), 0});
-    mainConnection().exec(
-        insert, {QStringLiteral("C2"), QStringLiteral("K02"), QStringLiteral("Stopped"), 1});
+    env.book().exec(insert,
+                    {QStringLiteral("C1"), QStringLiteral("K'01"), QStringLiteral("Active"), 0});
+    env.book().exec(insert,
+                    {QStringLiteral("C2"), QStringLiteral("K02"), QStringLiteral("Stopped"), 1});
     setSelectionDialog(
         [this](const LookupMember& member, const QString& typed, const SqlCondition&) {
             dialogCalls << member.dialogClass + u':' + typed;
@@ -38,16 +37,16 @@ void TestLookup::initTestCase()
 void TestLookup::findsByCodeUnderTheFixedCondition()
 {
     dialogCalls.clear();
-    const auto found =
-        FindBaseByCode(LookupKind::Client, QStringLiteral("ClientCode"), QStringLiteral("k'01"));
+    const auto found = FindBaseByCode(env.book(), LookupKind::Client, QStringLiteral("ClientCode"),
+                                      QStringLiteral("k'01"));
     QVERIFY(found);
     QCOMPARE(found->value(QStringLiteral("clientno")).toString(), QStringLiteral("C1"));
     QVERIFY(dialogCalls.isEmpty());
     // A stopped client is not found by its code.
-    QVERIFY(
-        !FindBaseByCode(LookupKind::Client, QStringLiteral("ClientCode"), QStringLiteral("K02")));
+    QVERIFY(!FindBaseByCode(env.book(), LookupKind::Client, QStringLiteral("ClientCode"),
+                            QStringLiteral("K02")));
     // The caller's extra condition narrows further.
-    QVERIFY(!FindBaseByCode(LookupKind::Client, QStringLiteral("ClientCode"),
+    QVERIFY(!FindBaseByCode(env.book(), LookupKind::Client, QStringLiteral("ClientCode"),
                             QStringLiteral("K'01"),
                             {QStringLiteral("(ClientName = ?)"), {QStringLiteral("Other")}}));
 }
@@ -55,11 +54,11 @@ void TestLookup::findsByCodeUnderTheFixedCondition()
 void TestLookup::unknownCodeFallsBackToTheSelectionDialog()
 {
     dialogCalls.clear();
-    const auto chosen =
-        FindBaseByCode(LookupKind::Client, QStringLiteral("ClientCode"), QStringLiteral("pick"));
+    const auto chosen = FindBaseByCode(env.book(), LookupKind::Client, QStringLiteral("ClientCode"),
+                                       QStringLiteral("pick"));
     QVERIFY(chosen);
     QCOMPARE(chosen->value(QStringLiteral("clientname")).toString(), QStringLiteral("Stopped"));
-    QVERIFY(!FindBaseByCode(LookupKind::Client, QStringLiteral("ClientCode"),
+    QVERIFY(!FindBaseByCode(env.book(), LookupKind::Client, QStringLiteral("ClientCode"),
                             QStringLiteral("nothing")));
     QCOMPARE(dialogCalls, QList<QString>({QStringLiteral("TfrmSelectClient:pick"),
                                           QStringLiteral("TfrmSelectClient:nothing")}));
@@ -68,7 +67,8 @@ void TestLookup::unknownCodeFallsBackToTheSelectionDialog()
 void TestLookup::fieldNamesAreChecked()
 {
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
-                             FindBaseByCode(LookupKind::Client, QStringLiteral("1=1 OR ClientCode"),
+                             FindBaseByCode(env.book(), LookupKind::Client,
+                                            QStringLiteral("1=1 OR ClientCode"),
                                             QStringLiteral("x")));
 }
 

@@ -1,7 +1,8 @@
 #include "common/modulesql.h"
 #include "sql/connection.h"
-#include "ui/framework/tdmfm.h"
+#include "sql/dberror.h"
 #include "sql/transaction.h"
+#include "support/refusals.h"
 #include "support/testenv.h"
 
 #include <QtTest>
@@ -12,10 +13,10 @@ class TestModuleSql : public QObject
 private Q_SLOTS:
     void initTestCase();
     void statementWithBoundCondition();
-    void missingStatementIsReported();
+    void missingStatementIsRefused();
     void statementNeedsExactlyOneSlot();
     void fieldsInSerialOrderAndKey();
-    void databaseFailureIsReported();
+    void databaseFailurePropagates();
     void namesAndTemplates();
 
 private:
@@ -28,14 +29,14 @@ private:
 
 void TestModuleSql::addStatement(const QString& no, const QString& sql)
 {
-    mainConnection().exec(
+    env.book().exec(
         QStringLiteral("INSERT INTO XTSqlData (DataNo, Name, DataSql) VALUES (?, ?, ?)"),
         {no, no, sql});
 }
 
 void TestModuleSql::addField(const QString& no, int serial, const QString& name, bool key)
 {
-    mainConnection().exec(
+    env.book().exec(
         QStringLiteral(
             "INSERT INTO XTSqlField (DataNo, SerialNo, SqFieldName, SqCFieldName, FieldWidth,"
             " VisibleFlag, KeyFlag, CClientName, ClientWidth) VALUES (?, ?, ?, ?, ?, 1, ?, ?, ?)"),
@@ -58,7 +59,7 @@ void TestModuleSql::initTestCase()
     addStatement(QStringLiteral("SQLTwoSlots"),
                  QStringLiteral("SELECT 1 FROM JBClient WHERE %s AND %s"));
     for (const char* name : {"O'Brien", "Plain"})
-        mainConnection().exec(
+        env.book().exec(
             QStringLiteral(
                 "INSERT INTO JBClient (ClientNo, ClientCode, ClientName) VALUES (?, ?, ?)"),
             {QLatin1String(name), QLatin1String(name), QLatin1String(name)});
@@ -66,45 +67,41 @@ void TestModuleSql::initTestCase()
 
 void TestModuleSql::statementWithBoundCondition()
 {
-    MessageRecorder messages;
-    const ModuleStatement st = GetModuleSql(QStringLiteral("SQLClientTest"),
+    const ModuleStatement st = GetModuleSql(env.book(), QStringLiteral("SQLClientTest"),
                                             {QStringLiteral("ClientName = ? OR ClientNo = ?"),
                                              {QStringLiteral("O'Brien"), QStringLiteral("Plain")}});
     QVERIFY(!st.sql.contains(QStringLiteral("%s")));
     QVERIFY(st.sql.contains(QStringLiteral("(ClientName = ? OR ClientNo = ?)")));
-    QSqlQuery q = mainConnection().exec(st.sql, st.binds);
+    QSqlQuery q = env.book().exec(st.sql, st.binds);
     QStringList found;
     while (q.next())
         found << q.value(0).toString();
     QCOMPARE(found, (QStringList{"O'Brien", "Plain"}));
     // An empty condition selects every row.
     const ModuleStatement everything =
-        GetModuleSql(QStringLiteral("SQLClientTest"), SqlCondition());
-    QCOMPARE(mainConnection().exec(everything.sql, everything.binds).next(), true);
-    QVERIFY(messages.boxes.isEmpty());
+        GetModuleSql(env.book(), QStringLiteral("SQLClientTest"), SqlCondition());
+    QCOMPARE(env.book().exec(everything.sql, everything.binds).next(), true);
 }
 
-void TestModuleSql::missingStatementIsReported()
+void TestModuleSql::missingStatementIsRefused()
 {
-    MessageRecorder messages;
-    QVERIFY(GetModuleSql(QStringLiteral("SQLNothing")).isEmpty());
-    QVERIFY(GetModuleSql(QStringLiteral("SQLNothing"), SqlCondition::all()).isEmpty());
-    QVERIFY(OpenModuleFields(QStringLiteral("SQLNothing")).isEmpty());
-    const QString text = QStringLiteral("Cannot find the SQl sentense of this module!");
-    QCOMPARE(messages.texts(), (QStringList{text, text, text}));
-    QCOMPARE(messages.boxes.first().kind, Messages::Kind::Error);
+    const QString missing = QStringLiteral("SQLNothing");
+    QCOMPARE(refusalOf([&] { GetModuleSql(env.book(), missing); }), Refused::NoModuleStatement);
+    QCOMPARE(refusalOf([&] { GetModuleSql(env.book(), missing, SqlCondition::all()); }),
+             Refused::NoModuleStatement);
+    QCOMPARE(refusalOf([&] { OpenModuleFields(env.book(), missing); }), Refused::NoModuleStatement);
 }
 
 void TestModuleSql::statementNeedsExactlyOneSlot()
 {
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error,
-                             GetModuleSql(QStringLiteral("SQLTwoSlots"), SqlCondition::all()));
+    QVERIFY_THROWS_EXCEPTION(
+        std::runtime_error,
+        GetModuleSql(env.book(), QStringLiteral("SQLTwoSlots"), SqlCondition::all()));
 }
 
 void TestModuleSql::fieldsInSerialOrderAndKey()
 {
-    MessageRecorder messages;
-    const QList<FieldDef> fields = OpenModuleFields(QStringLiteral("SQLClientTest"));
+    const QList<FieldDef> fields = OpenModuleFields(env.book(), QStringLiteral("SQLClientTest"));
     QCOMPARE(fields.size(), 2);
     QCOMPARE(fields[0].fieldName, QStringLiteral("ClientNo"));
     QVERIFY(fields[0].key);
@@ -114,30 +111,31 @@ void TestModuleSql::fieldsInSerialOrderAndKey()
     QVERIFY(fields[1].visible && !fields[1].key && !fields[1].readOnly);
     QCOMPARE(fields[1].clientCaption, QStringLiteral("客户"));
     QCOMPARE(fields[1].clientWidth, 80);
-    QCOMPARE(GetModuleKeyField(QStringLiteral("SQLClientTest")), QStringLiteral("ClientNo"));
-    QVERIFY(messages.boxes.isEmpty());
-    QVERIFY(GetModuleKeyField(QStringLiteral("SQLNoKey")).isEmpty());
-    QCOMPARE(messages.texts(), QStringList{"The SQl sentense of this module did not set key!"});
+    QCOMPARE(GetModuleKeyField(env.book(), QStringLiteral("SQLClientTest")),
+             QStringLiteral("ClientNo"));
+    QCOMPARE(refusalOf([&] { GetModuleKeyField(env.book(), QStringLiteral("SQLNoKey")); }),
+             Refused::NoModuleKey);
 }
 
-void TestModuleSql::databaseFailureIsReported()
+void TestModuleSql::databaseFailurePropagates()
 {
-    MessageRecorder messages;
-    Transaction t(mainConnection());
-    mainConnection().exec(QStringLiteral("DROP TABLE XTSqlField"));
-    QVERIFY(GetModuleKeyField(QStringLiteral("SQLClientTest")).isEmpty());
-    QCOMPARE(messages.texts(), QStringList{"Failed while saving-getting the database!"});
+    Transaction t(env.book());
+    env.book().exec(QStringLiteral("DROP TABLE XTSqlField"));
+    QVERIFY_THROWS_EXCEPTION(DbError,
+                             GetModuleKeyField(env.book(), QStringLiteral("SQLClientTest")));
     t.rollback();
-    QCOMPARE(GetModuleKeyField(QStringLiteral("SQLClientTest")), QStringLiteral("ClientNo"));
+    QCOMPARE(GetModuleKeyField(env.book(), QStringLiteral("SQLClientTest")),
+             QStringLiteral("ClientNo"));
 }
 
 void TestModuleSql::namesAndTemplates()
 {
-    Connection& c = mainConnection();
+    Connection& c = env.book();
     c.exec(QStringLiteral("INSERT INTO XTModule (ModuleNo, ModuleName, IsMain) VALUES (?, ?, 1)"),
            {QStringLiteral("frmQuote'Test"), QStringLiteral("引号 test")});
-    QCOMPARE(GetModuleName(QStringLiteral("frmQuote'Test")), QStringLiteral("引号 test"));
-    QVERIFY(GetModuleName(QStringLiteral("frmUnknown")).isEmpty());
+    QCOMPARE(GetModuleName(env.book(), QStringLiteral("frmQuote'Test")),
+             QStringLiteral("引号 test"));
+    QVERIFY(GetModuleName(env.book(), QStringLiteral("frmUnknown")).isEmpty());
     for (const char* no : {"10", "9", "11"})
         c.exec(QStringLiteral(
                    "INSERT INTO XTReport (ReportNo, ModuleNo, ReportName) VALUES (?, ?, ?)"),
@@ -146,7 +144,7 @@ void TestModuleSql::namesAndTemplates()
     c.exec(QStringLiteral(
         "INSERT INTO XTReport (ReportNo, ModuleNo, ReportName) VALUES ('1', 'frmOther', 'x')"));
     QStringList menu;
-    for (const ReportTemplateRef& r : ReportTemplates(QStringLiteral("frmQuote'Test")))
+    for (const ReportTemplateRef& r : ReportTemplates(env.book(), QStringLiteral("frmQuote'Test")))
         menu << r.reportNo + u'=' + r.reportName;
     QCOMPARE(menu, (QStringList{"9=R9", "10=R10", "11=R11"}));
 }

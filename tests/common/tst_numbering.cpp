@@ -1,40 +1,19 @@
-#include "ui/framework/context.h"
 #include "common/numbering.h"
 #include "sql/connection.h"
-#include "ui/framework/tdmfm.h"
 #include "sql/transaction.h"
+#include "support/refusals.h"
 #include "support/testenv.h"
 
 #include <QMutex>
 #include <QThread>
 #include <QtTest>
 #include <functional>
-#include <memory>
 #include <stdexcept>
 
 namespace
 {
 
 const QString Bill = QStringLiteral("XSOrder"); // seeded with the prefix "XD"
-
-void insertKeys(const QString& table, const QString& field, const QStringList& keys)
-{
-    for (const QString& key : keys)
-        mainConnection().exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(table, field),
-                              {key});
-}
-
-void setCounter(const QVariant& orderNo, const QVariant& billLine, const QVariant& billDate)
-{
-    mainConnection().exec(QStringLiteral("UPDATE JBBill SET OrderNo = ?, BillLine = ?, "
-                                         "BillDate = ? WHERE BillName = ?"),
-                          {orderNo, billLine, billDate, Bill});
-}
-
-QDate today()
-{
-    return mainConnection().serverTime().date();
-}
 
 } // namespace
 
@@ -60,26 +39,39 @@ private Q_SLOTS:
     void maxIntInTable();
 
 private:
-    std::unique_ptr<TestEnv> m_env;
+    void insertKeys(const QString& table, const QString& field, const QStringList& keys)
+    {
+        for (const QString& key : keys)
+            env.book().exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(table, field),
+                            {key});
+    }
+    void setCounter(const QVariant& orderNo, const QVariant& billLine, const QVariant& billDate)
+    {
+        env.book().exec(QStringLiteral("UPDATE JBBill SET OrderNo = ?, BillLine = ?, "
+                                       "BillDate = ? WHERE BillName = ?"),
+                        {orderNo, billLine, billDate, Bill});
+    }
+    QDate today() { return env.book().serverTime().date(); }
+
+    TestEnv env;
     QString m_book;
 };
 
 void TestNumbering::initTestCase()
 {
-    m_env = std::make_unique<TestEnv>();
-    m_book = m_env->createBook();
-    m_env->loginAsAdmin(m_book);
+    m_book = env.createBook();
+    env.loginAsAdmin(m_book);
 }
 
 void TestNumbering::init()
 {
-    ctx().strOrgDptNo = QStringLiteral("1111");
-    ctx().intOrderNoLength = 4;
-    ctx().intGetBillType = 1;
-    mainConnection().exec(QStringLiteral("UPDATE JBBill SET OrderNo = NULL, BillLine = NULL, "
-                                         "BillDate = NULL"));
-    mainConnection().exec(QStringLiteral("DELETE FROM JBGoods"));
-    mainConnection().exec(QStringLiteral("DELETE FROM JBStore"));
+    env.session().book.strOrgDptNo = QStringLiteral("1111");
+    env.session().book.intOrderNoLength = 4;
+    env.session().book.intGetBillType = 1;
+    env.book().exec(QStringLiteral("UPDATE JBBill SET OrderNo = NULL, BillLine = NULL, "
+                                   "BillDate = NULL"));
+    env.book().exec(QStringLiteral("DELETE FROM JBGoods"));
+    env.book().exec(QStringLiteral("DELETE FROM JBStore"));
 }
 
 void TestNumbering::sequentialNumbers_data()
@@ -101,19 +93,19 @@ void TestNumbering::sequentialNumbers()
     QFETCH(int, length);
     QFETCH(QVariant, orderNo);
     QFETCH(QString, expected);
-    ctx().strOrgDptNo = org;
-    ctx().intOrderNoLength = length;
+    env.session().book.strOrgDptNo = org;
+    env.session().book.intOrderNoLength = length;
     setCounter(orderNo, QVariant(), QVariant());
 
-    QCOMPARE(NewOrderNo(Bill, false), expected);
-    QCOMPARE(NewOrderNo(Bill, false), expected); // a preview takes nothing
-    QCOMPARE(NewOrderNo(Bill, true), expected);
+    QCOMPARE(NewOrderNo(env.session(), Bill, false), expected);
+    QCOMPARE(NewOrderNo(env.session(), Bill, false), expected); // a preview takes nothing
+    QCOMPARE(NewOrderNo(env.session(), Bill, true), expected);
     const qint64 serial = expected.mid(org.size() + 2).toLongLong();
-    QCOMPARE(mainConnection()
+    QCOMPARE(env.book()
                  .scalar(QStringLiteral("SELECT OrderNo FROM JBBill WHERE BillName = ?"), {Bill})
                  .toLongLong(),
              serial);
-    QCOMPARE(NewOrderNo(Bill, true),
+    QCOMPARE(NewOrderNo(env.session(), Bill, true),
              org + u"XD" + QString::number(serial + 1).rightJustified(length, u'0'));
 }
 
@@ -136,7 +128,7 @@ void TestNumbering::datedNumbers()
     QFETCH(QVariant, billLine);
     QFETCH(int, numberDateOffset);
     QFETCH(QString, serial);
-    ctx().intGetBillType = 0;
+    env.session().book.intGetBillType = 0;
     const QDate day = today();
     setCounter(QVariant(), billLine,
                billDateOffset.isNull() ? QVariant()
@@ -145,9 +137,9 @@ void TestNumbering::datedNumbers()
     const QString expected =
         u"XD" + numberDate.toString(QStringLiteral("yyyyMMdd")) + u'-' + serial;
 
-    QCOMPARE(NewOrderNo(Bill, false), expected);
-    QCOMPARE(NewOrderNo(Bill, true), expected);
-    QSqlQuery q = mainConnection().exec(
+    QCOMPARE(NewOrderNo(env.session(), Bill, false), expected);
+    QCOMPARE(NewOrderNo(env.session(), Bill, true), expected);
+    QSqlQuery q = env.book().exec(
         QStringLiteral("SELECT BillLine, BillDate FROM JBBill WHERE BillName = ?"), {Bill});
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toLongLong(), serial.toLongLong());
@@ -156,25 +148,25 @@ void TestNumbering::datedNumbers()
 
 void TestNumbering::missingBillTypeIsReported()
 {
-    MessageRecorder messages;
-    QCOMPARE(NewOrderNo(QStringLiteral("NoSuchBill"), false), QString());
-    QCOMPARE(NewOrderNo(QStringLiteral("NoSuchBill"), true), QString());
-    QCOMPARE(messages.texts(), QStringList(2, QStringLiteral("Can not find the bill type!")));
-    QCOMPARE(mainConnection().transactionDepth(), 0);
+    for (bool commit : {false, true})
+        QCOMPARE(
+            refusalOf([&] { NewOrderNo(env.session(), QStringLiteral("NoSuchBill"), commit); }),
+            Refused::BillTypeMissing);
+    QCOMPARE(env.book().transactionDepth(), 0);
 }
 
 void TestNumbering::numberIsGivenBackWithTheCallersRollback()
 {
     {
-        Transaction save(mainConnection());
-        QCOMPARE(NewOrderNo(Bill, true), QStringLiteral("1111XD0001"));
-        QCOMPARE(NewOrderNo(Bill, true), QStringLiteral("1111XD0002"));
+        Transaction save(env.book());
+        QCOMPARE(NewOrderNo(env.session(), Bill, true), QStringLiteral("1111XD0001"));
+        QCOMPARE(NewOrderNo(env.session(), Bill, true), QStringLiteral("1111XD0002"));
         // the save fails: its numbers were never used
     }
-    QCOMPARE(NewOrderNo(Bill, true), QStringLiteral("1111XD0001"));
+    QCOMPARE(NewOrderNo(env.session(), Bill, true), QStringLiteral("1111XD0001"));
 }
 
-using TakeNumber = std::function<QString(Connection&)>;
+using TakeNumber = std::function<QString(Session&)>;
 
 void TestNumbering::concurrentClientsNeverShareANumber_data()
 {
@@ -182,13 +174,13 @@ void TestNumbering::concurrentClientsNeverShareANumber_data()
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("last");
     QTest::newRow("document numbers")
-        << TakeNumber([](Connection& c) { return NewOrderNo(c, Bill, true); }) << "1111XD0001"
+        << TakeNumber([](Session& s) { return NewOrderNo(s, Bill, true); }) << "1111XD0001"
         << "1111XD0100";
-    QTest::newRow("table keys") << TakeNumber([](Connection& c) {
+    QTest::newRow("table keys") << TakeNumber([](Session& s) {
         const QString key =
-            NewTableSerialNo(c, QStringLiteral("JBGoods"), QStringLiteral("GoodsNo"), 6);
-        c.exec(QStringLiteral("INSERT INTO JBGoods (GoodsNo, GoodsCode) VALUES (?, ?)"),
-               {key, key});
+            NewTableSerialNo(s, QStringLiteral("JBGoods"), QStringLiteral("GoodsNo"), 6);
+        s.conn.exec(QStringLiteral("INSERT INTO JBGoods (GoodsNo, GoodsCode) VALUES (?, ?)"),
+                    {key, key});
         return key;
     }) << "1111000001"
                                 << "1111000100";
@@ -206,15 +198,16 @@ void TestNumbering::concurrentClientsNeverShareANumber()
     QStringList errors;
     auto client = [&](int id) {
         Connection conn(QStringLiteral("client-%1").arg(id));
-        if (!m_env->open(conn, m_book)) {
+        if (!env.open(conn, m_book)) {
             const QMutexLocker lock(&mutex);
             errors << QStringLiteral("client %1 did not connect").arg(id);
             return;
         }
+        Session session(conn, env.session().book, env.session().user);
         for (int i = 0; i < 50; ++i) {
             try {
                 Transaction save(conn);
-                const QString number = take(conn);
+                const QString number = take(session);
                 save.commit();
                 const QMutexLocker lock(&mutex);
                 numbers << number;
@@ -260,28 +253,34 @@ void TestNumbering::tableSerialNo()
     QFETCH(int, width);
     QFETCH(QString, expected);
     insertKeys(QStringLiteral("JBGoods"), QStringLiteral("GoodsNo"), existing);
-    ctx().strOrgDptNo = org;
-    QCOMPARE(NewTableSerialNo(QStringLiteral("JBGoods"), QStringLiteral("GoodsNo"), width),
+    env.session().book.strOrgDptNo = org;
+    QCOMPARE(NewTableSerialNo(env.session(), QStringLiteral("JBGoods"), QStringLiteral("GoodsNo"),
+                              width),
              expected);
 }
 
 void TestNumbering::tableSerialNoRefusals()
 {
-    MessageRecorder messages;
-    QCOMPARE(NewTableSerialNo(QStringLiteral("JBGoods"), QStringLiteral("GoodsNo"), 7), QString());
-    QCOMPARE(messages.texts(), QStringList{QStringLiteral("表序号超过6位")});
+    QCOMPARE(refusalOf([&] {
+                 NewTableSerialNo(env.session(), QStringLiteral("JBGoods"),
+                                  QStringLiteral("GoodsNo"), 7);
+             }),
+             Refused::KeyWidthTooLarge);
 
     // A full series must not run into the next organisation's keys.
-    ctx().strOrgDptNo = QStringLiteral("0011");
+    env.session().book.strOrgDptNo = QStringLiteral("0011");
     insertKeys(QStringLiteral("JBGoods"), QStringLiteral("GoodsNo"), {QStringLiteral("0011999")});
-    QVERIFY_THROWS_EXCEPTION(std::overflow_error, NewTableSerialNo(QStringLiteral("JBGoods"),
-                                                                   QStringLiteral("GoodsNo"), 3));
+    QVERIFY_THROWS_EXCEPTION(
+        std::overflow_error,
+        NewTableSerialNo(env.session(), QStringLiteral("JBGoods"), QStringLiteral("GoodsNo"), 3));
 
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
-                             NewTableSerialNo(QStringLiteral("JBGoods; DELETE FROM JBUser"),
+                             NewTableSerialNo(env.session(),
+                                              QStringLiteral("JBGoods; DELETE FROM JBUser"),
                                               QStringLiteral("GoodsNo"), 6));
-    QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
-                             MaxIntInTable(QStringLiteral("JBBill"), QStringLiteral("1 OR 1=1")));
+    QVERIFY_THROWS_EXCEPTION(
+        std::invalid_argument,
+        MaxIntInTable(env.book(), QStringLiteral("JBBill"), QStringLiteral("1 OR 1=1")));
 }
 
 void TestNumbering::nextNumericCode_data()
@@ -298,21 +297,21 @@ void TestNumbering::nextNumericCode()
     QFETCH(QStringList, existing);
     QFETCH(QString, expected);
     insertKeys(QStringLiteral("JBStore"), QStringLiteral("StoreNo"), existing);
-    QCOMPARE(NextNumericCode(QStringLiteral("StoreNo"), QStringLiteral("JBStore"), 3), expected);
+    QCOMPARE(NextNumericCode(env.book(), QStringLiteral("StoreNo"), QStringLiteral("JBStore"), 3),
+             expected);
     // Taken codes are never given again, not even after the last one.
     insertKeys(QStringLiteral("JBStore"), QStringLiteral("StoreNo"), {QStringLiteral("999")});
-    QVERIFY_THROWS_EXCEPTION(std::overflow_error, NextNumericCode(QStringLiteral("StoreNo"),
-                                                                  QStringLiteral("JBStore"), 3));
+    QVERIFY_THROWS_EXCEPTION(
+        std::overflow_error,
+        NextNumericCode(env.book(), QStringLiteral("StoreNo"), QStringLiteral("JBStore"), 3));
 }
 
 void TestNumbering::maxIntInTable()
 {
-    QCOMPARE(MaxIntInTable(QStringLiteral("JBBill"), QStringLiteral("OrderNo")), 0);
-    mainConnection().exec(
-        QStringLiteral("UPDATE JBBill SET OrderNo = 17 WHERE BillName = 'JHPay'"));
-    mainConnection().exec(QStringLiteral("UPDATE JBBill SET OrderNo = 5 WHERE BillName = ?"),
-                          {Bill});
-    QCOMPARE(MaxIntInTable(QStringLiteral("JBBill"), QStringLiteral("OrderNo")), 17);
+    QCOMPARE(MaxIntInTable(env.book(), QStringLiteral("JBBill"), QStringLiteral("OrderNo")), 0);
+    env.book().exec(QStringLiteral("UPDATE JBBill SET OrderNo = 17 WHERE BillName = 'JHPay'"));
+    env.book().exec(QStringLiteral("UPDATE JBBill SET OrderNo = 5 WHERE BillName = ?"), {Bill});
+    QCOMPARE(MaxIntInTable(env.book(), QStringLiteral("JBBill"), QStringLiteral("OrderNo")), 17);
 }
 
 QTEST_GUILESS_MAIN(TestNumbering)

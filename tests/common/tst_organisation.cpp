@@ -1,8 +1,6 @@
-#include "ui/framework/context.h"
-#include "common/organisation.h"
 #include "book/catalog.h"
+#include "common/organisation.h"
 #include "sql/connection.h"
-#include "ui/framework/tdmfm.h"
 #include "support/testenv.h"
 
 #include <QtTest>
@@ -40,8 +38,8 @@ void TestOrganisation::initTestCase()
 
 void TestOrganisation::init()
 {
-    ctx().intAccountNo = m_accountNo;
-    ctx().strOrgDptNo.clear();
+    m_env->session().book.intAccountNo = m_accountNo;
+    m_env->session().book.strOrgDptNo.clear();
     Catalog::setOrgDptNo(*m_catalog, m_accountNo, QStringLiteral("none"));
 }
 
@@ -69,14 +67,14 @@ void TestOrganisation::takesOrCreatesTheCode()
 {
     QFETCH(QString, prepare);
     QFETCH(QString, expected);
-    mainConnection().exec(prepare);
+    m_env->book().exec(prepare);
 
-    EnsureOrganCode(mainConnection(), *m_catalog);
+    EnsureOrganCode(m_env->session(), *m_catalog);
 
-    QCOMPARE(ctx().strOrgDptNo, expected);
+    QCOMPARE(m_env->session().book.strOrgDptNo, expected);
     QCOMPARE(catalogCode(), expected);
     QSqlQuery q =
-        mainConnection().exec(QStringLiteral("SELECT OrganNo, OrganCode, OrganName FROM JBOrgan"));
+        m_env->book().exec(QStringLiteral("SELECT OrganNo, OrganCode, OrganName FROM JBOrgan"));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toString(), QStringLiteral("001"));
     QCOMPARE(q.value(1).toString(), expected);
@@ -86,10 +84,10 @@ void TestOrganisation::takesOrCreatesTheCode()
 
 void TestOrganisation::keepsACodeAlreadyKnown()
 {
-    mainConnection().exec(QStringLiteral("UPDATE JBOrgan SET OrganCode = '0011'"));
-    ctx().strOrgDptNo = QStringLiteral("0042");
-    EnsureOrganCode(mainConnection(), *m_catalog);
-    QCOMPARE(ctx().strOrgDptNo, QStringLiteral("0042"));
+    m_env->book().exec(QStringLiteral("UPDATE JBOrgan SET OrganCode = '0011'"));
+    m_env->session().book.strOrgDptNo = QStringLiteral("0042");
+    EnsureOrganCode(m_env->session(), *m_catalog);
+    QCOMPARE(m_env->session().book.strOrgDptNo, QStringLiteral("0042"));
     QCOMPARE(catalogCode(), QStringLiteral("none"));
 }
 

@@ -1,7 +1,6 @@
 #include "common/procedures.h"
 #include "common/rights.h"
 #include "sql/connection.h"
-#include "ui/framework/tdmfm.h"
 #include "support/testenv.h"
 
 #include <QtTest>
@@ -23,7 +22,7 @@ private:
 void TestProcedures::initTestCase()
 {
     env.loginAsAdmin(env.createBook());
-    Connection& c = mainConnection();
+    Connection& c = env.book();
     c.exec(QStringLiteral(
         "INSERT INTO JBUser (UserNo, UserCode, UserName, Password) VALUES ('2', 'op', 'Op', '')"));
     const QList<QStringList> modules{{"frmP1", "0101"},
@@ -41,7 +40,7 @@ void TestProcedures::initTestCase()
 
 void TestProcedures::userLogRow()
 {
-    Connection& c = mainConnection();
+    Connection& c = env.book();
     P_InsertUserLog(c, QStringLiteral("Open 'Goods' 商品"), QStringLiteral("frmGoods"),
                     QStringLiteral("Op"), QStringLiteral("pc-1"));
     QSqlQuery q = c.exec(QStringLiteral(
@@ -59,21 +58,19 @@ void TestProcedures::modulesOfAGroupWithSelection()
 {
     QStringList listed;
     for (const ModuleSelection& m :
-         P_IniModuleName(mainConnection(), QStringLiteral("0101"), QStringLiteral("2")))
+         P_IniModuleName(env.book(), QStringLiteral("0101"), QStringLiteral("2")))
         listed << m.moduleNo + (m.selected ? QStringLiteral("*") : QString());
     // frmP5 is not a main row; "01x1" does not start with "0101"; frmP3 is another group.
     QCOMPARE(listed, (QStringList{"frmP1", "frmP2*"}));
     // The underscore of a code is no wildcard.
-    QVERIFY(
-        P_IniModuleName(mainConnection(), QStringLiteral("01_1"), QStringLiteral("2")).isEmpty());
-    QCOMPARE(P_IniModuleName(mainConnection(), QStringLiteral("01"), QStringLiteral("1111000001"))
-                 .size(),
+    QVERIFY(P_IniModuleName(env.book(), QStringLiteral("01_1"), QStringLiteral("2")).isEmpty());
+    QCOMPARE(P_IniModuleName(env.book(), QStringLiteral("01"), QStringLiteral("1111000001")).size(),
              4);
 }
 
 void TestProcedures::rightsOfAGroup()
 {
-    Connection& c = mainConnection();
+    Connection& c = env.book();
     for (const char* right : {"02", "01"})
         c.exec(
             QStringLiteral("INSERT INTO XTGroupRight (GroupCode, RightTypeNo) VALUES ('0101', ?)"),
@@ -89,11 +86,12 @@ void TestProcedures::rightsOfAGroup()
 
 void TestProcedures::shareClientsByCondition()
 {
-    Connection& c = mainConnection();
+    Connection& c = env.book();
     c.exec(QStringLiteral(
         "INSERT INTO JBClient (ClientNo, ClientCode, ClientName, OperatorRight) VALUES"
         " ('K1', 'b', 'O''Brien', NULL), ('K2', 'a', 'Two', 'P2P'), ('K3', 'c', 'Three', 'P9P')"));
-    const SqlCondition visibleToOp = ClientRightFilter(QStringLiteral("2"), QStringLiteral("op"));
+    const SqlCondition visibleToOp =
+        ClientRightFilter(env.book(), QStringLiteral("2"), QStringLiteral("op"));
     QStringList listed;
     for (const ShareClient& k : P_MoveShareClient(c, visibleToOp)) {
         QVERIFY(!k.selected);

@@ -1,10 +1,8 @@
-#include "ui/framework/context.h"
-#include "common/costprice.h"
 #include "base/decimal.h"
 #include "base/password.h"
+#include "common/costprice.h"
 #include "common/rights.h"
 #include "sql/connection.h"
-#include "ui/framework/tdmfm.h"
 #include "support/testenv.h"
 
 #include <QtTest>
@@ -37,7 +35,7 @@ private:
 
 void TestRights::addUser(const QString& no, const QString& code, const QString& password, int stop)
 {
-    mainConnection().exec(
+    env.book().exec(
         QStringLiteral("INSERT INTO JBUser (UserNo, UserCode, UserName, Password,"
                        " SystemFlag, StopFlag) VALUES (?, ?, ?, ?, 0, ?)"),
         {no, code, QString(code + QStringLiteral(" name")), Password::hash(password), stop});
@@ -45,15 +43,15 @@ void TestRights::addUser(const QString& no, const QString& code, const QString& 
 
 void TestRights::loginAs(const QString& no, const QString& code)
 {
-    ctx().strUserNo = no;
-    ctx().strUserCode = code;
+    env.session().user.strUserNo = no;
+    env.session().user.strUserCode = code;
 }
 
 void TestRights::initTestCase()
 {
     book = env.createBook();
     env.loginAsAdmin(book);
-    Connection& c = mainConnection();
+    Connection& c = env.book();
     addUser(QStringLiteral("2"), QStringLiteral("op1"), QStringLiteral("it's me"));
     addUser(QStringLiteral("3"), QStringLiteral("op2"), QStringLiteral("pw"));
     addUser(QStringLiteral("4"), QStringLiteral("gone"), QStringLiteral("pw"), 1);
@@ -71,12 +69,12 @@ void TestRights::initTestCase()
 
 void TestRights::systemUsers()
 {
-    QVERIFY(IsSystemUser(QStringLiteral("admin")));
-    QVERIFY(IsSystemUser(QStringLiteral("ADMIN"))); // codes compare case-insensitively
-    QVERIFY(!IsSystemUser(QStringLiteral("op1")));
-    QVERIFY(!IsSystemUser(QStringLiteral("x' OR '1'='1")));
-    QVERIFY(IsSystemUserName(QStringLiteral("Administrator")));
-    QVERIFY(!IsSystemUserName(QStringLiteral("op1 name")));
+    QVERIFY(IsSystemUser(env.book(), QStringLiteral("admin")));
+    QVERIFY(IsSystemUser(env.book(), QStringLiteral("ADMIN"))); // codes compare case-insensitively
+    QVERIFY(!IsSystemUser(env.book(), QStringLiteral("op1")));
+    QVERIFY(!IsSystemUser(env.book(), QStringLiteral("x' OR '1'='1")));
+    QVERIFY(IsSystemUserName(env.book(), QStringLiteral("Administrator")));
+    QVERIFY(!IsSystemUserName(env.book(), QStringLiteral("op1 name")));
 }
 
 void TestRights::passwords_data()
@@ -105,7 +103,7 @@ void TestRights::passwords()
     QFETCH(QString, code);
     QFETCH(QString, password);
     QFETCH(bool, accepted);
-    QCOMPARE(CheckUserPassword(code, password), accepted);
+    QCOMPARE(CheckUserPassword(env.book(), code, password), accepted);
 }
 
 void TestRights::operatorRights_data()
@@ -139,43 +137,43 @@ void TestRights::operatorRights()
     QFETCH(QString, right);
     QFETCH(bool, held);
     loginAs(loggedIn, QString());
-    QCOMPARE(HasOperatorRight(userNo, QStringLiteral("frmRightsTest"), right), held);
-    QVERIFY(
-        !HasOperatorRight(QStringLiteral("2"), QStringLiteral("frmOther"), QStringLiteral("bAdd")));
+    QCOMPARE(HasOperatorRight(env.book(), userNo, QStringLiteral("frmRightsTest"), right), held);
+    QVERIFY(!HasOperatorRight(env.book(), QStringLiteral("2"), QStringLiteral("frmOther"),
+                              QStringLiteral("bAdd")));
 }
 
 void TestRights::moduleRightOfTheLoggedInOperator()
 {
-    QVERIFY(HasModuleRight(QStringLiteral("frmAnything"))); // admin
+    QVERIFY(HasModuleRight(env.session(), QStringLiteral("frmAnything"))); // admin
     loginAs(QStringLiteral("2"), QStringLiteral("op1"));
-    QVERIFY(HasModuleRight(QStringLiteral("frmRightsTest")));
-    QVERIFY(!HasModuleRight(QStringLiteral("frmOther")));
+    QVERIFY(HasModuleRight(env.session(), QStringLiteral("frmRightsTest")));
+    QVERIFY(!HasModuleRight(env.session(), QStringLiteral("frmOther")));
     loginAs(QStringLiteral("3"), QStringLiteral("op2"));
-    QVERIFY(!HasModuleRight(QStringLiteral("frmRightsTest")));
+    QVERIFY(!HasModuleRight(env.session(), QStringLiteral("frmRightsTest")));
 }
 
 void TestRights::costPricesAreMaskedWithoutTheRight()
 {
     const QVariant price = Decimal::fromString(QStringLiteral("12.34567")).toVariant();
-    QVERIFY(CanViewCostPrice()); // admin
-    QCOMPARE(MaskCostPrice(price, CanViewCostPrice()), QStringLiteral("12.346"));
+    QVERIFY(CanViewCostPrice(env.session())); // admin
+    QCOMPARE(MaskCostPrice(price, CanViewCostPrice(env.session())), QStringLiteral("12.346"));
     QCOMPARE(MaskCostPrice(QVariant(2.5), true), QStringLiteral("2.5"));
     loginAs(QStringLiteral("3"), QStringLiteral("op2"));
-    QVERIFY(!CanViewCostPrice());
-    QCOMPARE(MaskCostPrice(price, CanViewCostPrice()), QStringLiteral("******"));
+    QVERIFY(!CanViewCostPrice(env.session()));
+    QCOMPARE(MaskCostPrice(price, CanViewCostPrice(env.session())), QStringLiteral("******"));
     // The seeded module can be granted like a window.
-    Connection& c = mainConnection();
+    Connection& c = env.book();
     c.exec(QStringLiteral("INSERT INTO XTOPRight (UserNo, RightTypeNo, ModuleID) "
                           "SELECT ?, '01', ModuleId FROM XTModule WHERE ModuleNo = ?"),
            {QStringLiteral("3"), QLatin1String(CostPriceViewModule)});
-    QVERIFY(CanViewCostPrice());
+    QVERIFY(CanViewCostPrice(env.session()));
     c.exec(QStringLiteral("DELETE FROM XTOPRight WHERE UserNo = '3'"));
 }
 
 QStringList TestRights::visibleClients(const QString& userNo, const QString& userCode)
 {
-    const SqlCondition filter = ClientRightFilter(userNo, userCode);
-    QSqlQuery q = mainConnection().exec(
+    const SqlCondition filter = ClientRightFilter(env.book(), userNo, userCode);
+    QSqlQuery q = env.book().exec(
         QStringLiteral("SELECT ClientNo FROM JBClient WHERE %1 ORDER BY ClientNo").arg(filter.sql),
         filter.binds);
     QStringList clients;
@@ -186,7 +184,7 @@ QStringList TestRights::visibleClients(const QString& userNo, const QString& use
 
 void TestRights::clientFilterAndSharing()
 {
-    Connection& c = mainConnection();
+    Connection& c = env.book();
     const QList<QPair<const char*, QVariant>> clients{
         {"C1", QVariant()},                // null: everybody
         {"C2", QStringLiteral("P3PP12P")}, // op2 and operator 12
@@ -198,7 +196,7 @@ void TestRights::clientFilterAndSharing()
                {QLatin1String(no), QLatin1String(no), right});
 
     const SqlCondition all =
-        ClientRightFilter(QStringLiteral("1111000001"), QStringLiteral("admin"));
+        ClientRightFilter(env.book(), QStringLiteral("1111000001"), QStringLiteral("admin"));
     QCOMPARE(all.sql, QStringLiteral("(1=1)"));
     QVERIFY(all.binds.isEmpty());
     QCOMPARE(visibleClients(QStringLiteral("1111000001"), QStringLiteral("admin")).size(), 4);
@@ -207,18 +205,18 @@ void TestRights::clientFilterAndSharing()
     QCOMPARE(visibleClients(QStringLiteral("5_"), QStringLiteral("wild")), QStringList{"C1"});
 
     // Sharing twice writes one marker; removing takes only that operator's marker.
-    SetClientShare(QStringLiteral("C2"), QStringLiteral("2"), false);
-    SetClientShare(QStringLiteral("C2"), QStringLiteral("2"), false);
+    SetClientShare(env.book(), QStringLiteral("C2"), QStringLiteral("2"), false);
+    SetClientShare(env.book(), QStringLiteral("C2"), QStringLiteral("2"), false);
     QCOMPARE(c.scalar(QStringLiteral("SELECT OperatorRight FROM JBClient WHERE ClientNo = 'C2'"))
                  .toString(),
              QStringLiteral("P3PP12PP2P"));
     QCOMPARE(visibleClients(QStringLiteral("2"), QStringLiteral("op1")), (QStringList{"C1", "C2"}));
-    SetClientShare(QStringLiteral("C2"), QStringLiteral("3"), true);
+    SetClientShare(env.book(), QStringLiteral("C2"), QStringLiteral("3"), true);
     QCOMPARE(c.scalar(QStringLiteral("SELECT OperatorRight FROM JBClient WHERE ClientNo = 'C2'"))
                  .toString(),
              QStringLiteral("P12PP2P"));
     // A new client shared with its creator is no longer visible to everybody.
-    SetClientShare(QStringLiteral("C1"), QStringLiteral("5_"), false);
+    SetClientShare(env.book(), QStringLiteral("C1"), QStringLiteral("5_"), false);
     QCOMPARE(visibleClients(QStringLiteral("3"), QStringLiteral("op2")), QStringList());
     QCOMPARE(visibleClients(QStringLiteral("5_"), QStringLiteral("wild")), QStringList{"C1"});
 }

@@ -1,7 +1,6 @@
+#include "sql/connection.h"
 #include "sql/sqlscript.h"
 #include "sql/tableutils.h"
-#include "sql/connection.h"
-#include "ui/framework/tdmfm.h"
 #include "support/testenv.h"
 
 #include <QtTest>
@@ -66,7 +65,6 @@ void TestSqlScript::splitsStatements()
 
 void TestSqlScript::runsBatchesIncludingTheLastWithoutGo()
 {
-    MessageRecorder messages;
     const QString script =
         writeScript(QStringLiteral("CREATE TABLE ScriptA (Id INTEGER, Name VARCHAR(40));\n"
                                    "INSERT INTO ScriptA VALUES (1, 'go; on');\n"
@@ -76,42 +74,37 @@ void TestSqlScript::runsBatchesIncludingTheLastWithoutGo()
                                    "\n"
                                    "GO\n"
                                    "INSERT INTO ScriptA VALUES (3, 'last')"));
-    QVERIFY(RunSqlScriptFile(mainConnection(), script));
-    QVERIFY(messages.boxes.isEmpty());
-    QCOMPARE(mainConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM ScriptA")).toInt(), 3);
-    QCOMPARE(
-        mainConnection().scalar(QStringLiteral("SELECT Name FROM ScriptA WHERE Id = 1")).toString(),
-        QStringLiteral("go; on"));
+    QString error;
+    QVERIFY(RunSqlScriptFile(env.book(), script, &error));
+    QVERIFY(error.isEmpty());
+    QCOMPARE(env.book().scalar(QStringLiteral("SELECT COUNT(*) FROM ScriptA")).toInt(), 3);
+    QCOMPARE(env.book().scalar(QStringLiteral("SELECT Name FROM ScriptA WHERE Id = 1")).toString(),
+             QStringLiteral("go; on"));
 }
 
 void TestSqlScript::failingBatchLeavesNothing()
 {
-    MessageRecorder messages;
     const QString script =
         writeScript(QStringLiteral("CREATE TABLE ScriptB (Id INTEGER);\n"
                                    "INSERT INTO JBStore (StoreNo, StoreCode) VALUES ('W9', 'w9');\n"
                                    "GO\n"
                                    "INSERT INTO NoSuchTable VALUES (1);\n"
                                    "GO\n"));
-    QVERIFY(!RunSqlScriptFile(mainConnection(), script));
-    QCOMPARE(messages.boxes.size(), 1);
-    QCOMPARE(messages.boxes[0].kind, Messages::Kind::Error);
-    QVERIFY2(
-        messages.lastText().startsWith(QStringLiteral("The SQL sentence has solecism! Reason: ")),
-        qPrintable(messages.lastText()));
-    QVERIFY(messages.lastText().size() > 40); // the reason follows
-    QVERIFY(!TableExists(mainConnection(), QStringLiteral("ScriptB")));
-    QVERIFY(
-        !mainConnection().hasRows(QStringLiteral("SELECT 1 FROM JBStore WHERE StoreNo = 'W9'")));
+    QString error;
+    QVERIFY(!RunSqlScriptFile(env.book(), script, &error));
+    QVERIFY2(error.startsWith(QStringLiteral("The SQL sentence has solecism! Reason: ")),
+             qPrintable(error));
+    QVERIFY(error.size() > 40); // the reason follows
+    QVERIFY(!TableExists(env.book(), QStringLiteral("ScriptB")));
+    QVERIFY(!env.book().hasRows(QStringLiteral("SELECT 1 FROM JBStore WHERE StoreNo = 'W9'")));
 }
 
 void TestSqlScript::missingFile()
 {
-    MessageRecorder messages;
     const QString path = dir.filePath(QStringLiteral("absent.sql"));
-    QVERIFY(!RunSqlScriptFile(mainConnection(), path));
-    QCOMPARE(messages.texts(), QStringList{QStringLiteral("The File%1 not exist!").arg(path)});
-    QCOMPARE(messages.boxes[0].caption, QStringLiteral("Hint"));
+    QString error;
+    QVERIFY(!RunSqlScriptFile(env.book(), path, &error));
+    QCOMPARE(error, QStringLiteral("The File%1 not exist!").arg(path));
 }
 
 QTEST_GUILESS_MAIN(TestSqlScript)

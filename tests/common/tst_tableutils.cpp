@@ -1,6 +1,5 @@
-#include "sql/tableutils.h"
 #include "sql/connection.h"
-#include "ui/framework/tdmfm.h"
+#include "sql/tableutils.h"
 #include "sql/transaction.h"
 #include "support/testenv.h"
 
@@ -48,34 +47,34 @@ void TestTableUtils::namesMustBeIdentifiers()
     QFETCH(QString, name);
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, checkedIdentifier(name));
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
-                             RecordExists(name, QStringLiteral("ClientNo"), 1));
-    QVERIFY_THROWS_EXCEPTION(
-        std::invalid_argument,
-        LookupFieldValue(QStringLiteral("ClientName"), QStringLiteral("JBClient"), name, 1));
-    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, DeleteTableRows(mainConnection(), name));
+                             RecordExists(env.book(), name, QStringLiteral("ClientNo"), 1));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                             LookupFieldValue(env.book(), QStringLiteral("ClientName"),
+                                              QStringLiteral("JBClient"), name, 1));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, DeleteTableRows(env.book(), name));
     QCOMPARE(checkedIdentifier(QStringLiteral("XTReport_2")), QStringLiteral("XTReport_2"));
 }
 
 void TestTableUtils::lookupsBindValues()
 {
-    mainConnection().exec(
+    env.book().exec(
         QStringLiteral("INSERT INTO JBClient (ClientNo, ClientCode, ClientName) VALUES (?, ?, ?)"),
         {QStringLiteral("O'1"), QStringLiteral("c1"), QStringLiteral("O'Brien 客户")});
-    QVERIFY(RecordExists(QStringLiteral("JBClient"), QStringLiteral("ClientNo"),
+    QVERIFY(RecordExists(env.book(), QStringLiteral("JBClient"), QStringLiteral("ClientNo"),
                          QStringLiteral("O'1")));
-    QVERIFY(!RecordExists(QStringLiteral("JBClient"), QStringLiteral("ClientNo"),
+    QVERIFY(!RecordExists(env.book(), QStringLiteral("JBClient"), QStringLiteral("ClientNo"),
                           QStringLiteral("x' OR '1'='1")));
-    QCOMPARE(LookupFieldValue(QStringLiteral("ClientName"), QStringLiteral("JBClient"),
+    QCOMPARE(LookupFieldValue(env.book(), QStringLiteral("ClientName"), QStringLiteral("JBClient"),
                               QStringLiteral("ClientCode"), QStringLiteral("C1")),
              QStringLiteral("O'Brien 客户"));
-    QVERIFY(LookupFieldValue(QStringLiteral("ClientName"), QStringLiteral("JBClient"),
+    QVERIFY(LookupFieldValue(env.book(), QStringLiteral("ClientName"), QStringLiteral("JBClient"),
                              QStringLiteral("ClientCode"), QStringLiteral("none"))
                 .isEmpty());
 }
 
 void TestTableUtils::deleteAndExistence()
 {
-    Connection& c = mainConnection();
+    Connection& c = env.book();
     c.exec(QStringLiteral(
         "INSERT INTO JBStore (StoreNo, StoreCode) VALUES ('W1', 'w1'), ('W''2', 'w2')"));
     DeleteTableRows(c, QStringLiteral("JBStore"),
@@ -118,7 +117,7 @@ void TestTableUtils::copyRowsWithBlobsInCallersTransaction()
     const QByteArray body("\x00\x01\xff'PK", 6);
     addReport(source, "1", "frmA", QStringLiteral("单据 'A'"), body);
     addReport(source, "2", "frmB", QStringLiteral("B"), "b");
-    Connection& target = mainConnection();
+    Connection& target = env.book();
     const SqlCondition onlyA{QStringLiteral("(ModuleNo = ?)"), {QStringLiteral("frmA")}};
     {
         Transaction t(target);
@@ -141,7 +140,7 @@ void TestTableUtils::copyRowsWithBlobsInCallersTransaction()
 
 void TestTableUtils::copyOnlySharedColumnsAndKeepNumbering()
 {
-    Connection& target = mainConnection();
+    Connection& target = env.book();
     // A target table with fewer and other columns takes what both have.
     target.exec(QStringLiteral(
         "CREATE TABLE ModuleCopy (ModuleNo VARCHAR(60), ModuleName VARCHAR(100), Extra INTEGER)"));
@@ -177,7 +176,7 @@ void TestTableUtils::copyOnlySharedColumnsAndKeepNumbering()
 
 void TestTableUtils::mergeReportTemplates()
 {
-    Connection& target = mainConnection();
+    Connection& target = env.book();
     addReport(target, "1", "frmA", QStringLiteral("Invoice"), "mine");
     addReport(target, "2", "frmA", QStringLiteral("Other"), "mine2");
     addReport(source, "1", "FRMA", QStringLiteral("Invoice"),

@@ -16,11 +16,14 @@ class TestDatabase : public QObject
 private Q_SLOTS:
     void initTestCase();
     void boundValuesSurviveQuotesAndUnicode();
+    void unstorableTextIsRefusedBeforeSql_data();
+    void unstorableTextIsRefusedBeforeSql();
     void codesCompareCaseInsensitively();
     void exactNumbersAndDatesRoundTrip();
     void transactionsRollBackUnlessCommitted();
     void savepointUndoesOnlyTheInnerWork();
     void errorsAreClassified();
+    void serverErrorsDoNotEchoTheRow();
     void serverTimeIsToday();
     void newBookHasSchemaSeedAndHashedAdmin();
     void invalidDatabaseNamesNeverReachSql();
@@ -48,6 +51,44 @@ void TestDatabase::boundValuesSurviveQuotesAndUnicode()
                          {QStringLiteral("C1")})
                  .toString(),
              name);
+}
+
+void TestDatabase::unstorableTextIsRefusedBeforeSql_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    const QString nul = QStringLiteral("The text contains a character that can't be stored (NUL).");
+    const QString lone = QStringLiteral(
+        "The text contains a character that can't be stored (a lone UTF-16 surrogate).");
+    QTest::newRow("NUL inside") << QStringLiteral("Ab") + QChar(0) + QStringLiteral("cd") << nul;
+    QTest::newRow("NUL alone") << QString(QChar(0)) << nul;
+    QTest::newRow("high surrogate before a letter")
+        << QStringLiteral("x") + QChar(0xD83D) + QStringLiteral("y") << lone;
+    QTest::newRow("high surrogate at the end") << QStringLiteral("x") + QChar(0xD83D) << lone;
+    QTest::newRow("low surrogate alone") << QString(QChar(0xDE00)) + QStringLiteral("y") << lone;
+}
+
+void TestDatabase::unstorableTextIsRefusedBeforeSql()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    const QString insert =
+        QStringLiteral("INSERT INTO JBClient (ClientNo, ClientCode, ClientName) VALUES (?, ?, ?)");
+    try {
+        conn.exec(insert, {QStringLiteral("U1"), QStringLiteral("u1"), name});
+        QFAIL("the text was accepted");
+    } catch (const DbError& e) {
+        QCOMPARE(e.kind(), DbError::Kind::InvalidValue);
+        QCOMPARE(e.message(), message);
+    }
+    QVERIFY(!conn.hasRows(QStringLiteral("SELECT 1 FROM JBClient WHERE ClientNo = 'U1'")));
+    // Characters outside the basic plane are whole surrogate pairs, and are stored.
+    const QString smile = QStringLiteral("smile \U0001F600 ok");
+    conn.exec(insert, {QStringLiteral("U2"), QStringLiteral("u2"), smile});
+    QCOMPARE(conn.scalar(QStringLiteral("SELECT ClientName FROM JBClient WHERE ClientNo = 'U2'"))
+                 .toString(),
+             smile);
+    conn.exec(QStringLiteral("DELETE FROM JBClient WHERE ClientNo = 'U2'"));
 }
 
 void TestDatabase::codesCompareCaseInsensitively()
@@ -152,6 +193,26 @@ void TestDatabase::errorsAreClassified()
     }
 }
 
+void TestDatabase::serverErrorsDoNotEchoTheRow()
+{
+    // A refused row: the message says why, without the statement or the row's
+    // other values.
+    const QString secret = QStringLiteral("Secret supplier price list");
+    try {
+        conn.exec(QStringLiteral("INSERT INTO JBGoods (GoodsNo, GoodsCode, GoodsName, "
+                                 "SmallUnitQty) VALUES (?, ?, ?, ?)"),
+                  {QStringLiteral("G-neg"), QStringLiteral("neg"), secret, -1});
+        QFAIL("a negative quantity was accepted");
+    } catch (const DbError& e) {
+        QVERIFY2(e.message().contains(QStringLiteral("constraint"), Qt::CaseInsensitive),
+                 qPrintable(e.message()));
+        for (const QString& echo :
+             {secret, QStringLiteral("G-neg"), QStringLiteral("INSERT"), QStringLiteral("EXECUTE")})
+            QVERIFY2(!e.message().contains(echo, Qt::CaseInsensitive), qPrintable(e.message()));
+        QVERIFY(!e.message().contains(u'\n'));
+    }
+}
+
 void TestDatabase::serverTimeIsToday()
 {
     const QDateTime t = conn.serverTime();
@@ -200,7 +261,7 @@ void TestDatabase::invalidDatabaseNamesNeverReachSql()
     for (const char* bad : {"x; DROP DATABASE y", "1abc", "a b", "", "a'b", "../etc"}) {
         QVERIFY(!isValidDatabaseName(QLatin1String(bad)));
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
-                                 AccountBook::create(env.address(), QLatin1String(bad), {}));
+                                 AccountBook::create(env.address(), QLatin1String(bad), ProgramModules(), {}));
         Connection c(QStringLiteral("bad"));
         QVERIFY(!c.open(env.address(),
                         QLatin1String(bad).isEmpty() ? QStringLiteral("-") : QLatin1String(bad)));

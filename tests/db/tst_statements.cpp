@@ -1,6 +1,5 @@
 #include "common/modulesql.h"
 #include "sql/connection.h"
-#include "ui/framework/tdmfm.h"
 #include "support/testenv.h"
 
 #include <QSqlQuery>
@@ -27,7 +26,7 @@ void TestStatements::initTestCase()
 
 void TestStatements::everyStoredStatementRuns()
 {
-    Connection& c = mainConnection();
+    Connection& c = env.book();
     QSqlQuery statements =
         c.exec(QStringLiteral("SELECT DataNo, DataSql FROM XTSqlData ORDER BY DataNo"));
     int checked = 0;
@@ -39,12 +38,12 @@ void TestStatements::everyStoredStatementRuns()
         QVERIFY2(sql.count(QStringLiteral("%s")) <= 1, qPrintable(dataNo));
         const ModuleStatement filled =
             sql.contains(QStringLiteral("%s"))
-                ? GetModuleSql(dataNo, SqlCondition::all())
+                ? GetModuleSql(env.book(), dataNo, SqlCondition::all())
                 : ModuleStatement{sql + QStringLiteral(" WHERE 1=2"), {}};
         QSqlQuery result = c.exec(filled.sql, filled.binds);
         const QSqlRecord record = result.record();
         int keys = 0;
-        for (const FieldDef& field : OpenModuleFields(dataNo)) {
+        for (const FieldDef& field : OpenModuleFields(env.book(), dataNo)) {
             QVERIFY2(record.indexOf(field.fieldName) >= 0,
                      qPrintable(dataNo + u'.' + field.fieldName));
             keys += field.key ? 1 : 0;

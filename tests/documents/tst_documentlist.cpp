@@ -1,7 +1,6 @@
-#include "sql/connection.h"
-#include "ui/framework/tdmfm.h"
 #include "documents/document.h"
 #include "documents/documentlist.h"
+#include "sql/connection.h"
 #include "support/testenv.h"
 
 #include <QtTest>
@@ -30,7 +29,7 @@ class TestDocumentList : public QObject
 
     QStringList numbers(const SqlCondition& condition)
     {
-        QSqlQuery q = mainConnection().exec(
+        QSqlQuery q = env.book().exec(
             QStringLiteral("SELECT a.OrderNo FROM JHOrder a WHERE %1 ORDER BY a.OrderNo")
                 .arg(condition.sql),
             condition.binds);
@@ -45,7 +44,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         env.loginAsAdmin(env.createBook());
-        Connection& c = mainConnection();
+        Connection& c = env.book();
         c.exec(QStringLiteral("INSERT INTO JBSupplier (SupplierNo, SupplierCode, SupplierName) "
                               "VALUES ('S1', 'S1', 'Paper Mill'), ('S2', 'S2', 'Ink Works')"));
         // number, supplier, when, audited, stopped
@@ -134,9 +133,22 @@ private Q_SLOTS:
             try {
                 documentListCondition({}, filter);
                 QFAIL("no refusal");
-            } catch (const DocumentRefusal& refusal) {
-                QCOMPARE(refusal.message(), QStringLiteral("Please choose the  date to query!"));
+            } catch (const Refusal& refusal) {
+                QCOMPARE(refusal.code(), Refused::QueryDateMissing);
             }
+        }
+    }
+
+    void anOverlongNumberFragmentIsRefused()
+    {
+        DocumentListFilter filter = filterOf(DocumentState::All, "2024-03-01", "2024-03-15");
+        filter.orderNo = QString(50000, u'J');
+        try {
+            documentListCondition({}, filter);
+            QFAIL("no refusal");
+        } catch (const Refusal& refusal) {
+            QCOMPARE(refusal.message(),
+                     QStringLiteral("The search text is too long (at most 1000 characters)."));
         }
     }
 
@@ -154,7 +166,7 @@ private Q_SLOTS:
 
     void linesOfOneDocument()
     {
-        Connection& c = mainConnection();
+        Connection& c = env.book();
         const auto lines = [&c](const QString& orderNo) {
             const SqlCondition condition = documentLinesCondition(orderNo);
             return c

@@ -1,12 +1,10 @@
 #include "basedata/goods.h"
-#include "ui/framework/context.h"
-#include "sql/recordset.h"
 #include "book/catalog.h"
-#include "sql/connection.h"
-#include "ui/framework/tdmfm.h"
 #include "documents/defaultprice.h"
 #include "documents/goodsentry.h"
 #include "documents/linerow.h"
+#include "sql/connection.h"
+#include "sql/recordset.h"
 #include "support/testenv.h"
 
 #include <QtTest>
@@ -93,7 +91,7 @@ QString TestGoodsEntry::addGoods(const ColumnValues& values)
 {
     GoodsSave save;
     save.values = values;
-    const GoodsOutcome out = SaveGoods(mainConnection(), save);
+    const GoodsOutcome out = SaveGoods(env.session(), save);
     if (!out.ok)
         qFatal("goods not saved: %s", qPrintable(out.message));
     m_goods.insert(values.first().second.toString(), out.goodsNo);
@@ -104,14 +102,14 @@ void TestGoodsEntry::initTestCase()
 {
     book = env.createBook();
     env.loginAsAdmin(book);
-    Connection& c = mainConnection();
+    Connection& c = env.book();
     {
         Connection catalog(QStringLiteral("goodsentry-catalog"));
         QVERIFY(env.open(catalog, QStringLiteral("MSDB")));
-        ctx().intAccountNo = Catalog::findByDbName(catalog, book)->accountNo;
+        env.session().book.intAccountNo = Catalog::findByDbName(catalog, book)->accountNo;
         catalog.exec(QStringLiteral("UPDATE AccountInfo SET CPriceX = 1.5, CPriceY = 1.2 "
                                     "WHERE AccountNo = ?"),
-                     {ctx().intAccountNo});
+                     {env.session().book.intAccountNo});
     }
     auto v = [](const char* column, const QVariant& value) {
         return std::pair<QString, QVariant>(QLatin1String(column), value);
@@ -128,9 +126,9 @@ void TestGoodsEntry::initTestCase()
               v("BaseUnit", "pcs"), v("BRefPrice", 1), v("DiscountFlag", 1)});
     addGoods({v("GoodsCode", "S1"), v("GoodsName", "Stopped"), v("BarCode", "6909"),
               v("BaseUnit", "pcs"), v("BigUnit", "box"), v("BigUnitQty", 6), v("StopFlag", 1)});
-    QVERIFY(AddGoodsBarCode(c, goodsNo("A100"), QStringLiteral("6901-BOX"), 2).ok);
-    QVERIFY(AddGoodsBarCode(c, goodsNo("A100"), QStringLiteral("6901-HALF"), 1).ok);
-    QVERIFY(AddGoodsBarCode(c, goodsNo("S1"), QStringLiteral("6909-BOX"), 2).ok);
+    QVERIFY(AddGoodsBarCode(env.session(), goodsNo("A100"), QStringLiteral("6901-BOX"), 2).ok);
+    QVERIFY(AddGoodsBarCode(env.session(), goodsNo("A100"), QStringLiteral("6901-HALF"), 1).ok);
+    QVERIFY(AddGoodsBarCode(env.session(), goodsNo("S1"), QStringLiteral("6909-BOX"), 2).ok);
     c.exec(QStringLiteral("UPDATE JBGoods SET CostPrice = 2 WHERE GoodsNo = ?"), {goodsNo("A100")});
 
     c.exec(QStringLiteral("INSERT INTO JBSupplier (SupplierNo, SupplierCode, PriceLevel) VALUES "
@@ -163,8 +161,8 @@ void TestGoodsEntry::initTestCase()
 
 void TestGoodsEntry::init()
 {
-    ctx().intBuyPriceType = 0;
-    ctx().intSGetPriceType = 0;
+    env.session().book.intBuyPriceType = 0;
+    env.session().book.intSGetPriceType = 0;
 }
 
 GoodsEntryContext TestGoodsEntry::purchase() const
@@ -228,7 +226,7 @@ void TestGoodsEntry::typedTextFindsGoods()
     QFETCH(QString, code);
     QFETCH(QString, barCode);
     RecordSet lines = purchaseLines(1);
-    const TypedGoodsEntry entry = EnterTypedGoods(mainConnection(), purchase(), lines, 0, typed);
+    const TypedGoodsEntry entry = EnterTypedGoods(env.session(), purchase(), lines, 0, typed);
     QCOMPARE(entry.filled, !code.isEmpty());
     QCOMPARE(lines.value(0, QStringLiteral("GoodsCode")).toString(), code);
     if (entry.filled) {
@@ -250,10 +248,10 @@ void TestGoodsEntry::fillCopiesGoodsAndPricesTheLine()
     RecordSet lines = purchaseLines(3);
     lines.setValue(1, QStringLiteral("TaxRate"), 10);
     lines.setValue(1, QStringLiteral("LastPrice"), 3);
-    const GoodsHit hit = FindScannedGoods(mainConnection(), QStringLiteral("A100"));
+    const GoodsHit hit = FindScannedGoods(env.book(), QStringLiteral("A100"));
     QVERIFY(hit.found());
     QList<LineMessage> messages;
-    QCOMPARE(FillGoodsLine(mainConnection(), context, lines, 1, hit.goods, {}, &messages), 2);
+    QCOMPARE(FillGoodsLine(env.session(), context, lines, 1, hit.goods, {}, &messages), 2);
     QCOMPARE(dump(lines, 1,
                   "GoodsCode GoodsName BarCode Model BaseUnit SmallUnit SmallUnitQty BigUnit "
                   "BigUnitQty ProduceArea Unit UnitRate UnitQuantity MixUnit Quantity OrigPrice "
@@ -268,13 +266,13 @@ void TestGoodsEntry::fillCopiesGoodsAndPricesTheLine()
     QVERIFY(messages.isEmpty());
 
     // Another goods on the same line replaces everything of the first.
-    const GoodsHit kiwi = FindTypedGoods(mainConnection(), QStringLiteral("Kiwi"));
-    FillGoodsLine(mainConnection(), context, lines, 1, kiwi.goods);
+    const GoodsHit kiwi = FindTypedGoods(env.book(), QStringLiteral("Kiwi"));
+    FillGoodsLine(env.session(), context, lines, 1, kiwi.goods);
     QCOMPARE(dump(lines, 1, "GoodsCode BarCode Unit MixUnit BigUnit Price BuyAmount CKAmount"),
              QStringLiteral("GoodsCode=K1 BarCode=<null> Unit=kg MixUnit=1kg BigUnit=<null> "
                             "Price=0 BuyAmount=0 CKAmount=0"));
 
-    QCOMPARE(FillGoodsLine(mainConnection(), context, lines, 1, QSqlRecord()), 0);
+    QCOMPARE(FillGoodsLine(env.session(), context, lines, 1, QSqlRecord()), 0);
     QCOMPARE(dump(lines, 1, "GoodsNo GoodsCode GoodsName Model BaseUnit"),
              QStringLiteral("GoodsNo=<null> GoodsCode=<null> GoodsName= Model= BaseUnit="));
     QVERIFY(IsBlankLine(lines, 1));
@@ -347,11 +345,11 @@ void TestGoodsEntry::defaultPrice()
     QFETCH(QString, partner);
     QFETCH(QString, code);
     QFETCH(QString, price);
-    ctx().intBuyPriceType = rule;
-    ctx().intSGetPriceType = rule;
-    const QSqlRecord goods = ReadGoods(mainConnection(), goodsNo(code));
+    env.session().book.intBuyPriceType = rule;
+    env.session().book.intSGetPriceType = rule;
+    const QSqlRecord goods = ReadGoods(env.book(), goodsNo(code));
     const std::optional<Decimal> found =
-        DefaultGoodsPrice(mainConnection(), PriceSideOf(window), goods, partner);
+        DefaultGoodsPrice(env.session(), PriceSideOf(window), goods, partner);
     QCOMPARE(found ? found->toString() : QStringLiteral("none"), price);
 
     // A filled line carries it as list and actual price.
@@ -359,7 +357,7 @@ void TestGoodsEntry::defaultPrice()
     context.windowName = window;
     context.partnerNo = partner;
     RecordSet lines = purchaseLines(1);
-    FillGoodsLine(mainConnection(), context, lines, 0, goods);
+    FillGoodsLine(env.session(), context, lines, 0, goods);
     const QString expected = price == QLatin1String("none") ? QStringLiteral("<null>") : price;
     QCOMPARE(text(lines.value(0, QStringLiteral("Price"))), expected);
     QCOMPARE(text(lines.value(0, QStringLiteral("UnitPrice"))), expected);
@@ -367,33 +365,37 @@ void TestGoodsEntry::defaultPrice()
 
 void TestGoodsEntry::costCoefficientFromCatalogue()
 {
-    Connection& c = mainConnection();
-    QCOMPARE(CostPriceCoefficient(c, PriceSide::Purchase).toString(), QStringLiteral("1.5"));
-    QCOMPARE(CostPriceCoefficient(c, PriceSide::Sales).toString(), QStringLiteral("1.2"));
-    QCOMPARE(CostPriceCoefficient(c, PriceSide::None), Decimal(1));
+    Connection& c = env.book();
+    QCOMPARE(CostPriceCoefficient(env.session(), PriceSide::Purchase).toString(),
+             QStringLiteral("1.5"));
+    QCOMPARE(CostPriceCoefficient(env.session(), PriceSide::Sales).toString(),
+             QStringLiteral("1.2"));
+    QCOMPARE(CostPriceCoefficient(env.session(), PriceSide::None), Decimal(1));
     // A coefficient the window read once is used as it is.
-    ctx().intBuyPriceType = 3;
+    env.session().book.intBuyPriceType = 3;
     const QSqlRecord apple = ReadGoods(c, goodsNo("A100"));
-    QCOMPARE(DefaultGoodsPrice(c, PriceSide::Purchase, apple, {}, Decimal(2))->toString(),
-             QStringLiteral("4"));
-    const int accountNo = ctx().intAccountNo;
-    ctx().intAccountNo = 987654;
-    const Decimal unavailable = CostPriceCoefficient(c, PriceSide::Purchase);
-    ctx().intAccountNo = accountNo;
+    QCOMPARE(
+        DefaultGoodsPrice(env.session(), PriceSide::Purchase, apple, {}, Decimal(2))->toString(),
+        QStringLiteral("4"));
+    const int accountNo = env.session().book.intAccountNo;
+    env.session().book.intAccountNo = 987654;
+    const Decimal unavailable = CostPriceCoefficient(env.session(), PriceSide::Purchase);
+    env.session().book.intAccountNo = accountNo;
     QCOMPARE(unavailable, Decimal(1));
 }
 
 void TestGoodsEntry::scanningAddsToTheGoodsLine()
 {
-    Connection& c = mainConnection();
+    Connection& c = env.book();
     RecordSet lines = purchaseLines(3);
-    FillGoodsLine(c, purchase(), lines, 0, ReadGoods(c, goodsNo("K1")));
-    FillGoodsLine(c, purchase(), lines, 2, ReadGoods(c, goodsNo("Z9")));
+    FillGoodsLine(env.session(), purchase(), lines, 0, ReadGoods(c, goodsNo("K1")));
+    FillGoodsLine(env.session(), purchase(), lines, 2, ReadGoods(c, goodsNo("Z9")));
 
-    BarCodeEntry first = EnterBarCode(c, purchase(), lines, QStringLiteral(" 6901 "), 2);
+    BarCodeEntry first =
+        EnterBarCode(env.session(), purchase(), lines, QStringLiteral(" 6901 "), 2);
     QVERIFY(first.found);
     QCOMPARE(first.row, 1); // the first blank line, between two filled ones
-    BarCodeEntry again = EnterBarCode(c, purchase(), lines, QStringLiteral("6901"), 3);
+    BarCodeEntry again = EnterBarCode(env.session(), purchase(), lines, QStringLiteral("6901"), 3);
     QCOMPARE(again.row, 1);
     QCOMPARE(linesOfGoods(lines, goodsNo("A100")), 1);
     QCOMPARE(dump(lines, 1, "Quantity UnitQuantity MixUnit BuyAmount CKAmount"),
@@ -402,12 +404,14 @@ void TestGoodsEntry::scanningAddsToTheGoodsLine()
     QCOMPARE(dump(lines, 2, "GoodsCode Quantity"), QStringLiteral("GoodsCode=Z9 Quantity=1"));
 
     // No blank line left: a new one is appended with the next number.
-    const BarCodeEntry banana = EnterBarCode(c, purchase(), lines, QStringLiteral("6902"), 1);
+    const BarCodeEntry banana =
+        EnterBarCode(env.session(), purchase(), lines, QStringLiteral("6902"), 1);
     QCOMPARE(banana.row, 3);
     QCOMPARE(dump(lines, 3, "SerialNo GoodsCode Quantity"),
              QStringLiteral("SerialNo=4 GoodsCode=B300 Quantity=1"));
 
-    const BarCodeEntry missing = EnterBarCode(c, purchase(), lines, QStringLiteral("6909"), 1);
+    const BarCodeEntry missing =
+        EnterBarCode(env.session(), purchase(), lines, QStringLiteral("6909"), 1);
     QVERIFY(!missing.found);
     QCOMPARE(textsOf(missing.messages),
              QStringList{QStringLiteral("The bar code can not be found!")});
@@ -416,7 +420,7 @@ void TestGoodsEntry::scanningAddsToTheGoodsLine()
 
 void TestGoodsEntry::unitBarCodesCountInBaseUnits()
 {
-    Connection& c = mainConnection();
+    Connection& c = env.book();
     RecordSet lines = purchaseLines(2);
     const struct {
         const char* barCode;
@@ -437,8 +441,8 @@ void TestGoodsEntry::unitBarCodesCountInBaseUnits()
          "Price=2.5 UnitPrice=30 BuyAmount=76.25"},
     };
     for (const auto& scan : scans) {
-        const BarCodeEntry entry =
-            EnterBarCode(c, purchase(), lines, QLatin1String(scan.barCode), scan.quantity);
+        const BarCodeEntry entry = EnterBarCode(env.session(), purchase(), lines,
+                                                QLatin1String(scan.barCode), scan.quantity);
         QVERIFY2(entry.found, scan.barCode);
         QCOMPARE(entry.row, 0);
         QCOMPARE(dump(lines, 0, Amounts), QLatin1String(scan.line));
@@ -447,7 +451,7 @@ void TestGoodsEntry::unitBarCodesCountInBaseUnits()
 
     // A small-unit barcode on a new line shows the small unit.
     RecordSet fresh = purchaseLines(1);
-    EnterBarCode(c, purchase(), fresh, QStringLiteral("6901-HALF"), 3);
+    EnterBarCode(env.session(), purchase(), fresh, QStringLiteral("6901-HALF"), 3);
     QCOMPARE(dump(fresh, 0, Amounts),
              QStringLiteral("Quantity=1.5 Unit=half UnitRate=2 UnitQuantity=3 MixUnit=3half "
                             "Price=2.5 UnitPrice=1.25 BuyAmount=3.75"));
@@ -485,7 +489,7 @@ void TestGoodsEntry::panelChecks()
     QFETCH(bool, focusQuantity);
     RecordSet lines = purchaseLines(1);
     const BarCodePanelEntry panel =
-        EnterPanelBarCode(mainConnection(), purchase(), lines, barCode, quantity, editable);
+        EnterPanelBarCode(env.session(), purchase(), lines, barCode, quantity, editable);
     QCOMPARE(textsOf(panel.messages).join(u'|'), message);
     QCOMPARE(panel.focus == BarCodePanelEntry::Focus::Quantity, focusQuantity);
     QCOMPARE(panel.found, message.isEmpty());
@@ -500,7 +504,7 @@ void TestGoodsEntry::panelChecks()
 
 void TestGoodsEntry::stocktakeCountsRealQuantity()
 {
-    Connection& c = mainConnection();
+    Connection& c = env.book();
     GoodsEntryContext context;
     context.windowName = QStringLiteral("frmCKCheck");
     context.storeNo = QStringLiteral("W1");
@@ -517,10 +521,10 @@ void TestGoodsEntry::stocktakeCountsRealQuantity()
                         .split(u' '));
     lines.appendRow();
     const QString counted = QStringLiteral("RealQuantity Quantity CKAmount UnitQuantity MixUnit");
-    EnterBarCode(c, context, lines, QStringLiteral("6901"), 4);
+    EnterBarCode(env.session(), context, lines, QStringLiteral("6901"), 4);
     QCOMPARE(dump(lines, 0, counted),
              QStringLiteral("RealQuantity=4 Quantity=-6 CKAmount=-12 UnitQuantity=4 MixUnit=4pcs"));
-    EnterBarCode(c, context, lines, QStringLiteral("6901-BOX"), 1);
+    EnterBarCode(env.session(), context, lines, QStringLiteral("6901-BOX"), 1);
     QCOMPARE(dump(lines, 0, counted),
              QStringLiteral("RealQuantity=16 Quantity=6 CKAmount=12 UnitQuantity=16 "
                             "MixUnit=16pcs"));
@@ -533,7 +537,7 @@ void TestGoodsEntry::stocktakeCountsRealQuantity()
     sheet.setValue(0, QStringLiteral("Code"), QStringLiteral("A100"));
     sheet.setValue(0, QStringLiteral("Check Quantity"), 7.0);
     sheet.setValue(0, QStringLiteral("Quantity"), 99);
-    const SheetImport imported = ImportSheetRows(c, context, lines, sheet, {}, true);
+    const SheetImport imported = ImportSheetRows(env.session(), context, lines, sheet, {}, true);
     QCOMPARE(imported.imported, 1);
     QCOMPARE(dump(lines, 0, counted),
              QStringLiteral("RealQuantity=7 Quantity=-3 CKAmount=-6 UnitQuantity=7 MixUnit=7pcs"));
@@ -543,7 +547,7 @@ void TestGoodsEntry::textImport()
 {
     RecordSet lines = purchaseLines(1);
     const CheckTextImport result = ImportCheckText(
-        mainConnection(), purchase(), lines,
+        env.session(), purchase(), lines,
         QStringLiteral("\uFEFF6901,12\r\nK1,\r\nnosuch,2\n6901-box,1\n\n6901,abc\nK1,5\n"), true);
     QVERIFY(result.started);
     QCOMPARE(result.entered, 2);
@@ -563,13 +567,13 @@ void TestGoodsEntry::textImportRefusals()
 {
     RecordSet lines = purchaseLines(1);
     CheckTextImport browsing =
-        ImportCheckText(mainConnection(), purchase(), lines, QStringLiteral("6901,1"), false);
+        ImportCheckText(env.session(), purchase(), lines, QStringLiteral("6901,1"), false);
     QCOMPARE(textsOf(browsing.messages),
              QStringList{QStringLiteral("The bill is not in edit mode，can not input the goods")});
     GoodsEntryContext stocktake;
     stocktake.windowName = QStringLiteral("frmCKCheck");
     CheckTextImport noStore =
-        ImportCheckText(mainConnection(), stocktake, lines, QStringLiteral("6901,1"), true);
+        ImportCheckText(env.session(), stocktake, lines, QStringLiteral("6901,1"), true);
     QCOMPARE(textsOf(noStore.messages), QStringList{QStringLiteral("Please choose the store!")});
     QVERIFY(!browsing.started && !noStore.started);
     QVERIFY(IsBlankLine(lines, 0));
@@ -577,7 +581,7 @@ void TestGoodsEntry::textImportRefusals()
 
 void TestGoodsEntry::sheetImportReplacesLines()
 {
-    Connection& c = mainConnection();
+    Connection& c = env.book();
     const QStringList columns{QStringLiteral("Code"),          QStringLiteral("Name"),
                               QStringLiteral("Quantity"),      QStringLiteral("Price"),
                               QStringLiteral("Selling Price"), QStringLiteral("Purchase Price"),
@@ -601,9 +605,10 @@ void TestGoodsEntry::sheetImportReplacesLines()
             sheet.setValue(row, columns[i], values[i]);
     }
     RecordSet lines = purchaseLines(2);
-    FillGoodsLine(c, purchase(), lines, 0, ReadGoods(c, goodsNo("Z9")));
+    FillGoodsLine(env.session(), purchase(), lines, 0, ReadGoods(c, goodsNo("Z9")));
 
-    const SheetImport browsing = ImportSheetRows(c, purchase(), lines, sheet, {}, false);
+    const SheetImport browsing =
+        ImportSheetRows(env.session(), purchase(), lines, sheet, {}, false);
     QCOMPARE(textsOf(browsing.messages),
              QStringList{QStringLiteral("The bill is not in editor state! You can't import!")});
     QCOMPARE(LineOfGoods(lines, goodsNo("Z9")), 0);
@@ -611,7 +616,7 @@ void TestGoodsEntry::sheetImportReplacesLines()
     QStringList questions;
     QList<bool> answers{false, true};
     const SheetImport result = ImportSheetRows(
-        c, purchase(), lines, sheet,
+        env.session(), purchase(), lines, sheet,
         [&](const QString& question) {
             questions << question;
             return answers.takeFirst();

@@ -1,6 +1,6 @@
-#include "sql/recordset.h"
 #include "documents/linemath.h"
 #include "documents/linerow.h"
+#include "sql/recordset.h"
 
 #include <QtTest>
 #include <stdexcept>
@@ -62,7 +62,7 @@ QStringList texts(const LineOutcome& outcome)
 {
     QStringList list;
     for (const LineMessage& m : outcome.messages)
-        list << (m.kind == Messages::Kind::Error ? QStringLiteral("E:") : QStringLiteral("H:")) +
+        list << (m.kind == LineMessage::Error ? QStringLiteral("E:") : QStringLiteral("H:")) +
                     m.text;
     return list;
 }

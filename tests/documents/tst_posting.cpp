@@ -1,11 +1,10 @@
-#include "ui/framework/context.h"
 #include "base/decimal.h"
-#include "sql/connection.h"
-#include "ui/framework/tdmfm.h"
-#include "sql/transaction.h"
 #include "documents/document.h"
 #include "documents/posting.h"
+#include "sql/connection.h"
+#include "sql/transaction.h"
 #include "support/bookvalues.h"
+#include "support/refusals.h"
 #include "support/testenv.h"
 #include "support/tradefixture.h"
 
@@ -23,19 +22,6 @@ const QString OtherStore = QStringLiteral("1111000002");
 Decimal dec(const char* text)
 {
     return Decimal::fromString(QLatin1String(text));
-}
-
-// Runs `work` in a transaction that is rolled back; the refusal's text, empty
-// when there was none.
-QString refusalOf(const std::function<void()>& work)
-{
-    Transaction t(mainConnection());
-    try {
-        work();
-    } catch (const DocumentRefusal& refusal) {
-        return refusal.message();
-    }
-    return {};
 }
 
 struct OrderLine {
@@ -148,12 +134,19 @@ class TestPosting : public QObject
     TestEnv env;
     QString book;
 
+    // Runs `work` in a transaction that is rolled back; the refusal it gave.
+    RefusalSeen refusalInRollback(const std::function<void()>& work)
+    {
+        Transaction t(env.book());
+        return refusalWith(work);
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
         book = env.createBook();
         env.loginAsAdmin(book);
-        Connection& c = mainConnection();
+        Connection& c = env.book();
         TradeFixture::addTradeBasics(c);
         c.exec(QStringLiteral("INSERT INTO JBClient (ClientNo, ClientCode, ClientName) VALUES (?, "
                               "'C1', 'Stationer')"),
@@ -165,7 +158,7 @@ private Q_SLOTS:
 
     void init()
     {
-        Connection& c = mainConnection();
+        Connection& c = env.book();
         for (const char* table :
              {"JHPayDetail", "JHPay", "XSReceiveDetail", "XSReceive", "CKJHCheckDetail",
               "CKJHCheck", "CKXSCheckDetail", "CKXSCheck", "JHExpense", "XSExpense",
@@ -173,7 +166,7 @@ private Q_SLOTS:
               "XSReOrder", "XSOrderDetail", "XSOrder", "CKCurrStore"})
             c.exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
         c.exec(QStringLiteral("UPDATE JBGoods SET CostPrice = 0"));
-        ctx().blnMinusStorage = false;
+        env.session().book.blnMinusStorage = false;
     }
 
     void generatedGoodsDocumentsCopyTheOrder_data()
@@ -194,7 +187,7 @@ private Q_SLOTS:
         QFETCH(int, jx);
         QFETCH(int, inOutType);
         QFETCH(bool, atCurrentCost);
-        Connection& c = mainConnection();
+        Connection& c = env.book();
         c.exec(QStringLiteral("UPDATE JBGoods SET CostPrice = ? WHERE GoodsNo = ?"),
                {dec("1.235").toVariant(), Pen});
         c.exec(QStringLiteral("UPDATE JBGoods SET CostPrice = ? WHERE GoodsNo = ?"),
@@ -214,10 +207,12 @@ private Q_SLOTS:
         {
             Transaction tx(c);
             if (t.sales) {
-                no = InsertSalesDelivery(c, master, kind, QStringLiteral("made at audit"));
+                no = InsertSalesDelivery(env.session(), master, kind,
+                                         QStringLiteral("made at audit"));
                 InsertSalesDeliveryLines(c, lines, no, kind);
             } else {
-                no = InsertPurchaseReceipt(c, master, kind, QStringLiteral("made at audit"));
+                no = InsertPurchaseReceipt(env.session(), master, kind,
+                                           QStringLiteral("made at audit"));
                 InsertPurchaseReceiptLines(c, lines, no, kind);
             }
             tx.commit();
@@ -240,7 +235,7 @@ private Q_SLOTS:
         // At the goods' cost: 3 x 1.235 = 3.705 -> 3.71, 7 x 0.333 = 2.331 -> 2.33.
         QCOMPARE(Decimal::fromVariant(head.value(1)), atCurrentCost ? dec("6.04") : dec("13.59"));
         QCOMPARE(head.value(2).toInt(), 1);
-        QCOMPARE(head.value(3).toString(), ctx().strUserName);
+        QCOMPARE(head.value(3).toString(), env.session().user.strUserName);
         QCOMPARE(toDate(head.value(4)), c.serverTime().date());
         QCOMPARE(head.value(5).toString(), QStringLiteral("ORD-1"));
         QCOMPARE(head.value(6).toInt(), inOutType);
@@ -283,7 +278,7 @@ private Q_SLOTS:
     void generatedMoneyDocuments()
     {
         QFETCH(bool, sales);
-        Connection& c = mainConnection();
+        Connection& c = env.book();
         const QString table = sales ? QStringLiteral("XSReceive") : QStringLiteral("JHPay");
         QString no;
         {
@@ -298,7 +293,8 @@ private Q_SLOTS:
             bill.memo = QStringLiteral("returned");
             bill.sourceNo = QStringLiteral("ORD-9");
             bill.settledNo = QStringLiteral("BILL-9");
-            no = sales ? InsertReceipt(c, receipt) : InsertPayment(c, payment);
+            no = sales ? InsertReceipt(env.session(), receipt)
+                       : InsertPayment(env.session(), payment);
             tx.commit();
         }
         QSqlQuery head =
@@ -309,7 +305,7 @@ private Q_SLOTS:
         QVERIFY(head.next());
         QCOMPARE(Decimal::fromVariant(head.value(0)), dec("-12.35"));
         QCOMPARE(head.value(1).toInt(), 1);
-        QCOMPARE(head.value(2).toString(), ctx().strUserName);
+        QCOMPARE(head.value(2).toString(), env.session().user.strUserName);
         QCOMPARE(toDate(head.value(3)), c.serverTime().date());
         QCOMPARE(head.value(4).toString(), QStringLiteral("ORD-9"));
         QCOMPARE(head.value(5).toInt(), 1);
@@ -338,7 +334,7 @@ private Q_SLOTS:
     void allocationSettlesTheNamedDocuments()
     {
         QFETCH(bool, sales);
-        Connection& c = mainConnection();
+        Connection& c = env.book();
         const QString bills = sales ? QStringLiteral("CKXSCheck") : QStringLiteral("CKJHCheck");
         const QString expenses = sales ? QStringLiteral("XSExpense") : QStringLiteral("JHExpense");
         const QString partner = sales ? QStringLiteral("ClientNo") : QStringLiteral("SupplierNo");
@@ -385,15 +381,16 @@ private Q_SLOTS:
         QCOMPARE(settled(expenses, QStringLiteral("E-1")).first, Decimal());
 
         // A line whose document is gone, or of no known kind, refuses the lot.
-        QCOMPARE(refusalOf([&] {
+        QCOMPARE(refusalInRollback([&] {
                      allocate(lineSet(fields, {{QStringLiteral("B-1"), 1, 1, 0},
                                                {QStringLiteral("GONE"), 1, 1, 0}}),
                               true);
                  }),
-                 QStringLiteral("The bill GONE no longer exists."));
-        QVERIFY(!refusalOf([&] {
+                 RefusalSeen(Refused::DocumentGoneNamed, {"GONE"}));
+        QCOMPARE(refusalInRollback([&] {
                      allocate(lineSet(fields, {{QStringLiteral("B-1"), 0, 1, 0}}), true);
-                 }).isEmpty());
+                 }).first,
+                 Refused::SettledKindUnknown);
         QCOMPARE(settled(bills, QStringLiteral("B-1")).first, Decimal(100));
     }
 
@@ -408,11 +405,12 @@ private Q_SLOTS:
     {
         QFETCH(int, inOut);
         QFETCH(int, sign);
-        Connection& c = mainConnection();
+        Connection& c = env.book();
         const QStringList fields{"GoodsNo", "Quantity", "Price"};
         {
             Transaction tx(c);
-            PostLinesToStock(c, lineSet(fields, {{Pen, 5, 2}, {Ink, 1, 1}}), Store, 0, true);
+            PostLinesToStock(env.session(), lineSet(fields, {{Pen, 5, 2}, {Ink, 1, 1}}), Store, 0,
+                             true);
             tx.commit();
         }
         // Pen comes first in goods order and is revalued; then Ink is short.
@@ -422,8 +420,8 @@ private Q_SLOTS:
             // A caller that carried on: the refused posting left nothing behind.
             Transaction tx(c);
             try {
-                PostLinesToStock(c, out, Store, inOut, true);
-            } catch (const DocumentRefusal& e) {
+                PostLinesToStock(env.session(), out, Store, inOut, true);
+            } catch (const Refusal& e) {
                 refusal = e.message();
             }
             tx.commit();
@@ -436,10 +434,10 @@ private Q_SLOTS:
         QCOMPARE(stockOf(c, Ink), Decimal(1));
         QCOMPARE(costPriceOf(c, Pen), Decimal(2));
 
-        ctx().blnMinusStorage = true;
+        env.session().book.blnMinusStorage = true;
         {
             Transaction tx(c);
-            PostLinesToStock(c, out, Store, inOut, false);
+            PostLinesToStock(env.session(), out, Store, inOut, false);
             tx.commit();
         }
         QCOMPARE(stockOf(c, Pen), Decimal(3));
@@ -453,21 +451,23 @@ private Q_SLOTS:
     // paid, averaged over the stock on hand.
     void postLinesToStockValuesCost()
     {
-        Connection& c = mainConnection();
+        Connection& c = env.book();
         const QStringList fields{"GoodsNo", "Quantity", "Price", "CKPrice"};
         Transaction tx(c);
-        PostLinesToStock(c, lineSet(fields, {{Pen, 10, 9, 4}}), Store, 0, true, LineCost::CKPrice);
+        PostLinesToStock(env.session(), lineSet(fields, {{Pen, 10, 9, 4}}), Store, 0, true,
+                         LineCost::CKPrice);
         QCOMPARE(costPriceOf(c, Pen), Decimal(4));
-        PostLinesToStock(c, lineSet(fields, {{Pen, 10, 6, 1}}), Store, 0, true);
+        PostLinesToStock(env.session(), lineSet(fields, {{Pen, 10, 6, 1}}), Store, 0, true);
         QCOMPARE(costPriceOf(c, Pen), Decimal(5));
-        PostLinesToStock(c, lineSet(fields, {{Pen, 5, 100, 100}}), Store, 1, false);
+        PostLinesToStock(env.session(), lineSet(fields, {{Pen, 5, 100, 100}}), Store, 1, false);
         QCOMPARE(costPriceOf(c, Pen), Decimal(5));
         QCOMPARE(stockOf(c, Pen), Decimal(15));
-        QCOMPARE(refusalOf([&] {
-                     PostLinesToStock(c, lineSet(fields, {{QStringLiteral("NOSUCH"), 1, 1, 1}}),
-                                      Store, 0, true);
+        QCOMPARE(refusalInRollback([&] {
+                     PostLinesToStock(env.session(),
+                                      lineSet(fields, {{QStringLiteral("NOSUCH"), 1, 1, 1}}), Store,
+                                      0, true);
                  }),
-                 QStringLiteral("The goods NOSUCH no longer exists."));
+                 RefusalSeen(Refused::GoodsGone, {"NOSUCH"}));
     }
 
     void orderFulfilmentFinishesAndReopens_data()
@@ -483,7 +483,7 @@ private Q_SLOTS:
     {
         QFETCH(int, jx);
         QFETCH(QString, doneColumn);
-        Connection& c = mainConnection();
+        Connection& c = env.book();
         const QString master = orderTables(jx).master;
         insertOrder(c, jx, QStringLiteral("ORD-1"), {{Pen, "10", "1"}, {Ink, "0.8", "1"}});
         insertOrder(c, jx, QStringLiteral("ORD-2"), {{Pen, "1", "1"}});
@@ -534,11 +534,11 @@ private Q_SLOTS:
         finish(own, true, OrderKey::OwnLine);
         QVERIFY(!finished("ORD-2"));
 
-        QCOMPARE(refusalOf([&] {
+        QCOMPARE(refusalInRollback([&] {
                      RunOrderFinish(c, lineSet(fields, {{Pen, 1, order, 1}, {Pen, 1, order, 9}}),
                                     true, OrderKey::SourceLine, jx);
                  }),
-                 QStringLiteral("The order line ORD-1/9 no longer exists."));
+                 RefusalSeen(Refused::OrderLineGone, {"ORD-1", "9"}));
         QCOMPARE(done(1), Decimal(10));
     }
 
@@ -548,7 +548,7 @@ private Q_SLOTS:
     {
         constexpr int clients = 6;
         constexpr int orders = 4;
-        Connection& c = mainConnection();
+        Connection& c = env.book();
         for (int order = 0; order < orders; ++order)
             insertOrder(c, 0, QStringLiteral("PO-%1").arg(order),
                         QList<OrderLine>(clients, OrderLine{Pen, "1", "1"}));
@@ -589,7 +589,7 @@ private Q_SLOTS:
     // directly or through a receipt line drawn from that return order.
     void returnQuantitiesReachTheOrderLine()
     {
-        Connection& c = mainConnection();
+        Connection& c = env.book();
         insertOrder(c, 0, QStringLiteral("PO-1"), {{Pen, "10", "1"}, {Ink, "5", "1"}});
         insertOrder(c, 1, QStringLiteral("RO-1"),
                     {{Ink, "2", "1", "0", QStringLiteral("PO-1"), 2}, {Pen, "1", "1"}});
@@ -624,20 +624,20 @@ private Q_SLOTS:
         QCOMPARE(returned(2), dec("0.5"));
         QCOMPARE(returned(1), Decimal());
 
-        QCOMPARE(refusalOf([&] {
+        QCOMPARE(refusalInRollback([&] {
                      AddReturnQtyViaReturnOrder(
                          c, TradeSide::Purchase,
                          lineSet(fields, {{Ink, 1, QStringLiteral("RO-1"), 7}}), true);
                  }),
-                 QStringLiteral("The order line RO-1/7 no longer exists."));
+                 RefusalSeen(Refused::OrderLineGone, {"RO-1", "7"}));
         // The sales side works on the sales order lines, where PO-1 is unknown.
-        QCOMPARE(refusalOf([&] { AddReturnQty(c, TradeSide::Sales, returnLines, true); }),
-                 QStringLiteral("The order line PO-1/2 no longer exists."));
+        QCOMPARE(refusalInRollback([&] { AddReturnQty(c, TradeSide::Sales, returnLines, true); }),
+                 RefusalSeen(Refused::OrderLineGone, {"PO-1", "2"}));
     }
 
     void clientCreditIsRoundedToTheCent()
     {
-        Connection& c = mainConnection();
+        Connection& c = env.book();
         c.exec(QStringLiteral("UPDATE JBClient SET NeedRecive = ?, AdvanceAmount = ?, SDayMax = "
                               "30, SAmountMax = ? WHERE ClientNo = ?"),
                {dec("120.456").toVariant(), dec("20.001").toVariant(), dec("5000.5").toVariant(),
@@ -655,7 +655,7 @@ private Q_SLOTS:
     // refused with a reason, never counted as done.
     void missingPartnersAndAccountsAreRefused()
     {
-        Connection& c = mainConnection();
+        Connection& c = env.book();
         GeneratedPayment payment;
         payment.supplierNo = Supplier;
         payment.accountNo = QStringLiteral("NOACC");
@@ -667,52 +667,52 @@ private Q_SLOTS:
         order.setValue(0, "SupplierNo", QStringLiteral("NOSUP"));
         order.setValue(0, "StoreNo", Store);
 
-        const QList<QPair<QString, std::function<void()>>> cases{
-            {QStringLiteral("The supplier NOSUP no longer exists."),
+        const QList<QPair<RefusalSeen, std::function<void()>>> cases{
+            {RefusalSeen{Refused::SupplierGone, {"NOSUP"}},
              [&] {
                  AddSupplierBalance(c, QStringLiteral("NOSUP"), PartnerBalance::Payable, 1, true);
              }},
-            {QStringLiteral("The client NOCLIENT no longer exists."),
+            {RefusalSeen{Refused::ClientGone, {"NOCLIENT"}},
              [&] {
                  AddClientBalance(c, QStringLiteral("NOCLIENT"), PartnerBalance::Advance, 1, true);
              }},
-            {QStringLiteral("The settlement account NOACC no longer exists."),
+            {RefusalSeen{Refused::AccountGone, {"NOACC"}},
              [&] { AddAccountBalance(c, QStringLiteral("NOACC"), false, 1); }},
-            {QStringLiteral("The settlement account NOACC no longer exists."),
-             [&] { InsertPayment(c, payment); }},
-            {QStringLiteral("The client NOCLIENT no longer exists."),
-             [&] { InsertReceipt(c, receipt); }},
-            {QStringLiteral("The client NOCLIENT no longer exists."),
+            {RefusalSeen{Refused::AccountGone, {"NOACC"}},
+             [&] { InsertPayment(env.session(), payment); }},
+            {RefusalSeen{Refused::ClientGone, {"NOCLIENT"}},
+             [&] { InsertReceipt(env.session(), receipt); }},
+            {RefusalSeen{Refused::ClientGone, {"NOCLIENT"}},
              [&] { GetClientCredit(c, QStringLiteral("NOCLIENT"), ClientCredit::CreditDays); }},
-            {QStringLiteral("The supplier NOSUP no longer exists."),
-             [&] { InsertPurchaseReceipt(c, order, OrderKind::Order, {}); }},
-            {QStringLiteral("The client  no longer exists."),
-             [&] { InsertSalesDelivery(c, order, OrderKind::Order, {}); }},
-            {QStringLiteral("The bill GONE no longer exists."),
+            {RefusalSeen{Refused::SupplierGone, {"NOSUP"}},
+             [&] { InsertPurchaseReceipt(env.session(), order, OrderKind::Order, {}); }},
+            {RefusalSeen{Refused::ClientGone, {""}},
+             [&] { InsertSalesDelivery(env.session(), order, OrderKind::Order, {}); }},
+            {RefusalSeen{Refused::DocumentGoneNamed, {"GONE"}},
              [&] {
                  SetPaidAmount(c, QStringLiteral("JHExpense"), QStringLiteral("GONE"), true, 1);
              }},
-            {QStringLiteral("The bill GONE no longer exists."),
+            {RefusalSeen{Refused::DocumentGoneNamed, {"GONE"}},
              [&] {
                  SetDocField(c, QStringLiteral("JHOrder"), QStringLiteral("GONE"),
                              QStringLiteral("R-1"), QStringLiteral("CKJHCheckOrderNO"));
              }},
         };
         for (const auto& [expected, work] : cases)
-            QCOMPARE(refusalOf(work), expected);
+            QCOMPARE(refusalInRollback(work), expected);
         QVERIFY(!c.hasRows(QStringLiteral("SELECT 1 FROM JHPay")));
     }
 
     // Links between a document and the ones generated from it.
     void documentLinksAndFollowers()
     {
-        Connection& c = mainConnection();
+        Connection& c = env.book();
         insertOrder(c, 0, QStringLiteral("PO-1"), {{Pen, "2", "3"}}, 1);
         const RecordSet master = rows(c, QStringLiteral("SELECT * FROM JHOrder"));
         QString receiptNo;
         {
             Transaction tx(c);
-            receiptNo = InsertPurchaseReceipt(c, master, OrderKind::Order, {});
+            receiptNo = InsertPurchaseReceipt(env.session(), master, OrderKind::Order, {});
             SetDocField(c, QStringLiteral("JHOrder"), QStringLiteral("PO-1"), receiptNo,
                         QStringLiteral("CKJHCheckOrderNO"));
             tx.commit();
@@ -757,7 +757,7 @@ private Q_SLOTS:
         payment.supplierNo = Supplier;
         payment.amount = 6;
         payment.sourceNo = receiptNo;
-        const QString paymentNo = InsertPayment(c, payment);
+        const QString paymentNo = InsertPayment(env.session(), payment);
         const auto paidFollower = [&] {
             return FindPaidFollower(c, QStringLiteral("JHPayOrderNo"), QStringLiteral("CKJHCheck"),
                                     QStringLiteral("JHPay"), paymentNo);

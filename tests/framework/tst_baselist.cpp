@@ -1,7 +1,6 @@
-#include "basedatafixture.h"
-#include "ui/framework/context.h"
-#include "ui/framework/tdmfm.h"
 #include "common/baselist.h"
+#include "support/basedatafixture.h"
+#include "support/refusals.h"
 #include "support/testenv.h"
 
 #include <QtTest>
@@ -17,9 +16,9 @@ QStringList codesOf(const RecordSet& rows)
     return codes;
 }
 
-int logRows(const QString& text)
+int logRows(Connection& book, const QString& text)
 {
-    return mainConnection()
+    return book
         .scalar(QStringLiteral("SELECT COUNT(*) FROM XTUserLog WHERE ActionContent = ?"), {text})
         .toInt();
 }
@@ -35,7 +34,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         env.loginAsAdmin(env.createBook());
-        Connection& conn = mainConnection();
+        Connection& conn = env.book();
         createTTTables(conn);
         addTTItem(conn, QStringLiteral("1111000001"), QStringLiteral("A-100"),
                   QStringLiteral("Red Apple"));
@@ -74,7 +73,7 @@ private Q_SLOTS:
         QFETCH(QStringList, codes);
         const SqlCondition condition = quickSearchCondition(QStringLiteral("ItemCode"), code,
                                                             QStringLiteral("ItemName"), name);
-        QCOMPARE(codesOf(OpenBaseList(TTList, condition)), codes);
+        QCOMPARE(codesOf(OpenBaseList(env.book(), TTList, condition)), codes);
     }
 
     void codeOrNameFindsEither()
@@ -82,7 +81,7 @@ private Q_SLOTS:
         const SqlCondition condition =
             codeOrNameCondition(QStringLiteral("ItemCode"), QStringLiteral("b'"),
                                 QStringLiteral("ItemName"), QStringLiteral("JUICE"));
-        QCOMPARE(codesOf(OpenBaseList(TTList, condition)), (QStringList{"A_1", "B'7"}));
+        QCOMPARE(codesOf(OpenBaseList(env.book(), TTList, condition)), (QStringList{"A_1", "B'7"}));
     }
 
     void aColumnNameMustBeAnIdentifier()
@@ -91,9 +90,28 @@ private Q_SLOTS:
                                  containsCondition(QStringLiteral("ItemCode; DROP"), "x"));
     }
 
+    // Up to the limit a search runs on both engines, every character escaped;
+    // beyond it (at 50,000 bytes SQLite refuses the pattern) the user is told.
+    void aSearchTextHasALimit()
+    {
+        const QString longest = QString(QStringLiteral("%果")).repeated(MaxSearchTextLength / 2);
+        QCOMPARE(codesOf(OpenBaseList(env.book(), TTList,
+                                      containsCondition(QStringLiteral("ItemName"), longest))),
+                 QStringList{});
+        for (const qsizetype length : {MaxSearchTextLength + 1, 50000}) {
+            try {
+                containsCondition(QStringLiteral("ItemName"), QString(length, u'x'));
+                QFAIL("an overlong search text was taken");
+            } catch (const std::invalid_argument& e) {
+                QCOMPARE(QString::fromUtf8(e.what()),
+                         QStringLiteral("The search text is too long (at most 1000 characters)."));
+            }
+        }
+    }
+
     void deleteRules()
     {
-        Connection& conn = mainConnection();
+        Connection& conn = env.book();
         const QString caption = QStringLiteral("Test items");
         addTTItem(conn, QStringLiteral("1111000010"), QStringLiteral("USED"),
                   QStringLiteral("Used item"));
@@ -104,28 +122,21 @@ private Q_SLOTS:
                   QStringLiteral("Free item"));
 
         auto refusal = [&](const QString& key) {
-            try {
-                DeleteBaseRecord(conn, {QStringLiteral("TTItem"), QStringLiteral("ItemNo"), key},
+            return refusalOf([&] {
+                DeleteBaseRecord(env.session(),
+                                 {QStringLiteral("TTItem"), QStringLiteral("ItemNo"), key},
                                  caption);
-            } catch (const BaseDataRefusal& r) {
-                return std::make_pair(r.message(), r.isError());
-            }
-            return std::make_pair(QString(), false);
+            });
         };
-        QCOMPARE(refusal(QStringLiteral("1111000010")),
-                 std::make_pair(QStringLiteral("The data has set up the business relation, it "
-                                               "can not be deleted."),
-                                false));
-        QCOMPARE(refusal(QStringLiteral("1111000011")),
-                 std::make_pair(QStringLiteral("System administrator's data can not be deleted!"),
-                                true));
-        QCOMPARE(logRows(QStringLiteral("DeleteTest items1111000010")), 0);
-        QCOMPARE(logRows(QStringLiteral("DeleteTest items1111000011")), 0);
+        QCOMPARE(refusal(QStringLiteral("1111000010")), Refused::InUseNoDelete);
+        QCOMPARE(refusal(QStringLiteral("1111000011")), Refused::SystemDataNoDelete);
+        QCOMPARE(logRows(env.book(), QStringLiteral("DeleteTest items1111000010")), 0);
+        QCOMPARE(logRows(env.book(), QStringLiteral("DeleteTest items1111000011")), 0);
         QVERIFY(conn.hasRows(QStringLiteral("SELECT 1 FROM TTItem WHERE ItemNo = '1111000010'")));
 
-        QCOMPARE(refusal(QStringLiteral("1111000012")).first, QString());
+        QCOMPARE(refusal(QStringLiteral("1111000012")), Refused::None);
         QVERIFY(!conn.hasRows(QStringLiteral("SELECT 1 FROM TTItem WHERE ItemNo = '1111000012'")));
-        QCOMPARE(logRows(QStringLiteral("DeleteTest items1111000012")), 1);
+        QCOMPARE(logRows(env.book(), QStringLiteral("DeleteTest items1111000012")), 1);
     }
 };
 

@@ -1,7 +1,7 @@
-#include "sql/connection.h"
-#include "ui/framework/tdmfm.h"
 #include "common/gridcolumns.h"
+#include "sql/connection.h"
 #include "support/operatorfixture.h"
+#include "support/refusals.h"
 #include "support/testenv.h"
 
 #include <QtTest>
@@ -18,7 +18,7 @@ class TestGridColumns : public QObject
     // SqFieldName:SerialNo:ClientWidth in SerialNo order.
     QStringList stored()
     {
-        QSqlQuery q = mainConnection().exec(
+        QSqlQuery q = env.book().exec(
             QStringLiteral("SELECT SqFieldName, SerialNo, ClientWidth FROM XTSqlField"
                            " WHERE DataNo = ? ORDER BY SerialNo"),
             {module});
@@ -36,7 +36,7 @@ private Q_SLOTS:
 
     void init()
     {
-        Connection& conn = mainConnection();
+        Connection& conn = env.book();
         conn.exec(QStringLiteral("DELETE FROM XTSqlField WHERE DataNo = ?"), {module});
         const QList<QVariantList> rows{{1, "A", "Alpha", 50, 1, 1},
                                        {2, "B", "Beta", 60, 0, 1},
@@ -51,7 +51,7 @@ private Q_SLOTS:
 
     void readsTheDictionaryInOrder()
     {
-        const QList<GridColumnSpec> specs = ReadGridColumns(module);
+        const QList<GridColumnSpec> specs = ReadGridColumns(env.book(), module);
         QCOMPARE(specs.size(), 4);
         QCOMPARE(specs[0].fieldName, QStringLiteral("A"));
         QCOMPARE(specs[0].title, QStringLiteral("Alpha"));
@@ -65,20 +65,18 @@ private Q_SLOTS:
 
     void movingAColumnStoresTheNewOrderAndWidths()
     {
-        MessageRecorder rec;
         // C moved to the front and widened; D hidden (width kept).
-        QVERIFY(SaveGridColumns(admin, module, {{3, 120}, {1, 55}, {2, 60}, {4, 0}}));
+        SaveGridColumns(env.book(), admin, module, {{3, 120}, {1, 55}, {2, 60}, {4, 0}});
         QCOMPARE(stored(), (QStringList{"C:1:120", "A:2:55", "B:3:60", "D:4:80"}));
-        QVERIFY(rec.boxes.isEmpty());
     }
 
     void columnsMissingFromTheGridKeepTheirRows()
     {
         // B is not in the grid; a column without a tag and an unknown tag are skipped.
-        QVERIFY(SaveGridColumns(admin, module, {{4, 70}, {0, 30}, {1, 40}, {99, 10}}));
+        SaveGridColumns(env.book(), admin, module, {{4, 70}, {0, 30}, {1, 40}, {99, 10}});
         QCOMPARE(stored(), (QStringList{"D:1:70", "A:2:40", "B:3:60", "C:4:0"}));
         // A caption set before survives: rows are updated, not refilled.
-        QCOMPARE(mainConnection()
+        QCOMPARE(env.book()
                      .scalar(QStringLiteral("SELECT CClientName FROM XTSqlField WHERE DataNo = ?"
                                             " AND SqFieldName = 'B'"),
                              {module})
@@ -88,19 +86,22 @@ private Q_SLOTS:
 
     void onlyASystemUserMaySave()
     {
-        addTestOperator(mainConnection(), QStringLiteral("op_grid"));
-        MessageRecorder rec;
-        QVERIFY(!SaveGridColumns(QStringLiteral("op_grid"), module, {{2, 10}, {1, 10}}));
-        QCOMPARE(rec.texts(),
-                 QStringList{QStringLiteral("Only system administrator can use this function!")});
+        addTestOperator(env.book(), QStringLiteral("op_grid"));
+        QCOMPARE(
+            refusalOf([&] {
+                SaveGridColumns(env.book(), QStringLiteral("op_grid"), module, {{2, 10}, {1, 10}});
+            }),
+            Refused::OnlySystemAdministrator);
         QCOMPARE(stored(), (QStringList{"A:1:50", "B:2:60", "C:3:0", "D:4:80"}));
     }
 
     void missingDictionary()
     {
-        MessageRecorder rec;
-        QVERIFY(!SaveGridColumns(admin, QStringLiteral("SQLNoSuchThing"), {{1, 10}}));
-        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Cannot find the DD of this module!")});
+        QCOMPARE(
+            refusalOf([&] {
+                SaveGridColumns(env.book(), admin, QStringLiteral("SQLNoSuchThing"), {{1, 10}});
+            }),
+            Refused::NoFieldDictionary);
     }
 };
 

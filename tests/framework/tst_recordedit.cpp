@@ -1,7 +1,6 @@
+#include "common/recordedit.h"
 #include "sql/connection.h"
 #include "sql/dberror.h"
-#include "ui/framework/tdmfm.h"
-#include "common/recordedit.h"
 #include "support/testenv.h"
 
 #include <QtTest>
@@ -19,7 +18,7 @@ class TestRecordEdit : public QObject
     }
     QVariantList row(const QString& key)
     {
-        QSqlQuery q = mainConnection().exec(
+        QSqlQuery q = env.book().exec(
             QStringLiteral("SELECT ItemName, Note, DownLogNo FROM TestItem WHERE ItemNo = ?"),
             {key});
         if (!q.next())
@@ -31,15 +30,14 @@ private Q_SLOTS:
     void initTestCase()
     {
         env.loginAsAdmin(env.createBook());
-        mainConnection().exec(
-            QStringLiteral("CREATE TABLE TestItem (ItemNo VARCHAR(20) PRIMARY KEY,"
-                           " ItemName VARCHAR(50), Note VARCHAR(50),"
-                           " DownLogNo INTEGER)"));
+        env.book().exec(QStringLiteral("CREATE TABLE TestItem (ItemNo VARCHAR(20) PRIMARY KEY,"
+                                       " ItemName VARCHAR(50), Note VARCHAR(50),"
+                                       " DownLogNo INTEGER)"));
     }
 
     void insertAndUpdateCountDownLogNo()
     {
-        Connection& conn = mainConnection();
+        Connection& conn = env.book();
         const QString a =
             InsertRecord(conn, target, {{"ItemName", "A"}, {"Note", "keep"}}, nextKey());
         const QString b = InsertRecord(conn, target, {{"ItemName", "B"}}, nextKey());
@@ -59,7 +57,7 @@ private Q_SLOTS:
 
     void failuresWriteNothing()
     {
-        Connection& conn = mainConnection();
+        Connection& conn = env.book();
         const int before = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM TestItem")).toInt();
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
                                  InsertRecord(conn, target, {{"NoSuchColumn", 1}}, nextKey()));

@@ -1,5 +1,4 @@
 #include "book/accountbook.h"
-#include "ui/framework/tdmfm.h"
 #include "common/windowrights.h"
 #include "support/operatorfixture.h"
 #include "support/testenv.h"
@@ -24,7 +23,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         env.loginAsAdmin(env.createBook());
-        Connection& conn = mainConnection();
+        Connection& conn = env.book();
         moduleId = addTestModule(conn, QStringLiteral("frmRightsTest"));
         addTestOperator(conn, QStringLiteral("op_none"));
         addTestOperator(conn, QStringLiteral("op_view"));
@@ -75,15 +74,15 @@ private Q_SLOTS:
         QFETCH(QString, userNo);
         QFETCH(bool, viewAllowed);
         QFETCH(QStringList, enabled);
-        const WindowRights r = ComputeWindowRights(mainConnection(), moduleNo, userNo);
+        const WindowRights r = ComputeWindowRights(env.book(), moduleNo, userNo);
         QCOMPARE(r.viewAllowed, viewAllowed);
         QCOMPARE(r.enabledActions, setOf(enabled));
     }
 
     void aNameWithAQuoteIsJustAValue()
     {
-        const WindowRights r = ComputeWindowRights(
-            mainConnection(), QStringLiteral("frmRightsTest"), QStringLiteral("x' OR '1'='1"));
+        const WindowRights r = ComputeWindowRights(env.book(), QStringLiteral("frmRightsTest"),
+                                                   QStringLiteral("x' OR '1'='1"));
         QVERIFY(!r.viewAllowed);
     }
 };

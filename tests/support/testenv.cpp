@@ -1,11 +1,10 @@
 #include "support/testenv.h"
 
-#include "shell/serverconfig.h"
-#include "ui/framework/context.h"
 #include "book/accountbook.h"
 #include "book/catalog.h"
+#include "shell/menutree.h"
+#include "shell/serverconfig.h"
 #include "sql/connection.h"
-#include "ui/framework/tdmfm.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
@@ -39,7 +38,9 @@ TestEnv::TestEnv()
 
 TestEnv::~TestEnv()
 {
-    mainConnection().close();
+    m_connection.close();
+    if (m_loggedIn)
+        m_loggedIn->conn.close();
     if (!isPostgres())
         return;
     for (const QString& book : m_books) {
@@ -64,13 +65,24 @@ QString TestEnv::uniqueDbName(const QString& base)
 QString TestEnv::createBook(const QString& base, const QString& adminPassword)
 {
     const QString name = uniqueDbName(base);
-    AccountBook::create(m_address, name, adminPassword);
+    AccountBook::create(m_address, name, ProgramModules(), adminPassword);
     m_books << name;
     Connection catalog(QStringLiteral("testenv-catalog"));
     if (!catalog.open(m_address, QStringLiteral("MSDB")))
         throw std::runtime_error("catalogue does not open");
     Catalog::registerAccount(catalog, base, name, {});
     return name;
+}
+
+Session& TestEnv::sessionAs(const QString& userNo)
+{
+    QSqlQuery q = m_connection.exec(
+        QStringLiteral("SELECT UserCode, UserName FROM JBUser WHERE UserNo = ?"), {userNo});
+    if (!q.next())
+        throw std::runtime_error("no operator " + userNo.toStdString());
+    return m_otherSessions.emplace_back(
+        m_connection, m_session.book,
+        SessionUser{userNo, q.value(0).toString(), q.value(1).toString()});
 }
 
 bool TestEnv::open(Connection& conn, const QString& dbName)
@@ -82,43 +94,17 @@ bool TestEnv::open(Connection& conn, const QString& dbName)
     return ok;
 }
 
-void TestEnv::loginAsAdmin(const QString& dbName)
+Session& TestEnv::loginAsAdmin(const QString& dbName, Session* into)
 {
-    if (!open(mainConnection(), dbName))
+    Session& s = into ? *into : m_session;
+    if (!open(s.conn, dbName))
         throw std::runtime_error("account book does not open");
-    Context& c = ctx();
-    c = Context();
-    c.strDBName = dbName;
-    c.strOrgDptNo = QStringLiteral("1111");
-    c.strUserNo = QLatin1String(AccountBook::AdminUserNo);
-    c.strUserCode = QLatin1String(AccountBook::AdminUserCode);
-    c.strUserName = QLatin1String(AccountBook::AdminUserName);
-}
-
-MessageRecorder::MessageRecorder()
-{
-    m_previous = Messages::setHandler([this](const Messages::Box& box) {
-        boxes << box;
-        if (box.kind != Messages::Kind::Question)
-            return true;
-        return answers.isEmpty() ? false : answers.takeFirst();
-    });
-}
-
-MessageRecorder::~MessageRecorder()
-{
-    Messages::setHandler(m_previous);
-}
-
-QStringList MessageRecorder::texts() const
-{
-    QStringList out;
-    for (const Messages::Box& b : boxes)
-        out << b.text;
-    return out;
-}
-
-QString MessageRecorder::lastText() const
-{
-    return boxes.isEmpty() ? QString() : boxes.last().text;
+    s.book = BookSettings();
+    s.book.strDBName = dbName;
+    s.book.strOrgDptNo = QStringLiteral("1111");
+    s.user = SessionUser{QLatin1String(AccountBook::AdminUserNo),
+                         QLatin1String(AccountBook::AdminUserCode),
+                         QLatin1String(AccountBook::AdminUserName)};
+    m_loggedIn = &s;
+    return s;
 }

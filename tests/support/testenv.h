@@ -1,13 +1,14 @@
 #pragma once
 
-#include "ui/framework/messages.h"
+#include "book/session.h"
+#include "sql/connection.h"
 #include "sql/engine.h"
 
 #include <QList>
 #include <QStringList>
 #include <QTemporaryDir>
 
-class Connection;
+#include <deque>
 
 // A private world for one test program: its own home folder, its own catalogue
 // and account books on the engine named by ORVEK_TEST_ENGINE (sqlite or
@@ -28,31 +29,24 @@ public:
                        const QString& adminPassword = QStringLiteral("secret"));
     // Opens a further connection to a book (for concurrency tests).
     bool open(Connection& conn, const QString& dbName);
-    // Opens the program's shared connection on the book and fills the current
-    // context as a login of the administrator would.
-    void loginAsAdmin(const QString& dbName);
+    // Opens the session's connection on the book and fills the session as a login
+    // of the administrator would: the environment's own session, or the one given
+    // (a window test passes the program's). Returns the session.
+    Session& loginAsAdmin(const QString& dbName, Session* into = nullptr);
+    // The environment's own session and its connection, for the services a test calls.
+    Session& session() { return m_session; }
+    Connection& book() { return m_connection; }
+    // A session of the operator `userNo` (code and name from JBUser) on the same
+    // connection and book settings; it lives as long as the environment.
+    Session& sessionAs(const QString& userNo);
 
 private:
     QTemporaryDir m_home;
     ServerAddress m_address;
     QString m_tag;
     QStringList m_books;
-};
-
-// Records every message box; questions are answered from a queue (No when empty).
-class MessageRecorder
-{
-public:
-    MessageRecorder();
-    ~MessageRecorder();
-
-    QList<Messages::Box> boxes;
-    QList<bool> answers;
-
-    QStringList texts() const;
-    QString lastText() const;
-    void clear() { boxes.clear(); }
-
-private:
-    Messages::Handler m_previous;
+    Connection m_connection{QStringLiteral("test-session")};
+    Session m_session{m_connection};
+    std::deque<Session> m_otherSessions;
+    Session* m_loggedIn = nullptr;
 };

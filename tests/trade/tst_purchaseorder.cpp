@@ -1,8 +1,7 @@
-#include "ui/framework/context.h"
 #include "base/decimal.h"
 #include "sql/connection.h"
-#include "ui/framework/tdmfm.h"
 #include "support/bookvalues.h"
+#include "support/failfast.h"
 #include "support/testenv.h"
 #include "support/tradefixture.h"
 #include "trade/purchaseorder.h"
@@ -63,15 +62,10 @@ class TestPurchaseOrder : public QObject
     QString audited(const Document& doc)
     {
         Document copy = doc;
-        const DocumentOutcome saved = SaveDocument(mainConnection(), rules, copy, SaveMode::New);
-        if (!saved.ok) {
-            qWarning("save: %s", qPrintable(saved.error));
-            return {};
-        }
-        const DocumentOutcome out = AuditDocument(mainConnection(), rules, saved.orderNo);
-        if (!out.ok)
-            qWarning("audit: %s", qPrintable(out.error));
-        return saved.orderNo;
+        const QString no =
+            Required(SaveDocument(env.session(), rules, copy, SaveMode::New)).orderNo;
+        Required(AuditDocument(env.session(), rules, no));
+        return no;
     }
     // A return order of 4 of the 10 pens of order `from`.
     QString auditedReturn(int settle, const QString& from)
@@ -94,18 +88,14 @@ class TestPurchaseOrder : public QObject
         lines.setValue(0, "RelateOrderNo", from);
         lines.setValue(0, "OrderSerialNo", 1);
         doc.lines = lines;
-        const DocumentOutcome saved =
-            SaveDocument(mainConnection(), returnRules, doc, SaveMode::New);
-        if (!saved.ok)
-            qWarning("save: %s", qPrintable(saved.error));
-        const DocumentOutcome out = AuditDocument(mainConnection(), returnRules, saved.orderNo);
-        if (!out.ok)
-            qWarning("audit: %s", qPrintable(out.error));
-        return saved.orderNo;
+        const QString no =
+            Required(SaveDocument(env.session(), returnRules, doc, SaveMode::New)).orderNo;
+        Required(AuditDocument(env.session(), returnRules, no));
+        return no;
     }
     QString field(const QString& orderNo, const char* column)
     {
-        return mainConnection()
+        return env.book()
             .scalar(QStringLiteral("SELECT %1 FROM JHOrder WHERE OrderNo = ?")
                         .arg(QLatin1String(column)),
                     {orderNo})
@@ -113,27 +103,27 @@ class TestPurchaseOrder : public QObject
     }
     Decimal supplierValue(const char* column)
     {
-        return decimalOf(mainConnection(),
+        return decimalOf(env.book(),
                          QStringLiteral("SELECT %1 FROM JBSupplier").arg(QLatin1String(column)));
     }
     Decimal accountBalance()
     {
         return decimalOf(
-            mainConnection(),
-            QStringLiteral("SELECT Amount FROM JBAccountDetail WHERE AccSubjectNo = ?"), {Account});
+            env.book(), QStringLiteral("SELECT Amount FROM JBAccountDetail WHERE AccSubjectNo = ?"),
+            {Account});
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
         env.loginAsAdmin(env.createBook());
-        Connection& c = mainConnection();
+        Connection& c = env.book();
         TradeFixture::addTradeBasics(c);
     }
 
     void init()
     {
-        Connection& c = mainConnection();
+        Connection& c = env.book();
         for (const char* table :
              {"JHPayDetail", "JHPay", "CKJHCheckDetail", "CKJHCheck", "JHReOrderDetail",
               "JHReOrder", "JHOrderDetail", "JHOrder", "CKCurrStore"})
@@ -146,31 +136,59 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("settle");
         QTest::addColumn<QString>("cleared");
-        QTest::addColumn<QString>("message");
+        QTest::addColumn<Refused::Code>("refusal");
         QTest::newRow("stock-in without warehouse")
-            << SettleByStock << "StoreNo"
-            << "Please choose the Warehouse when you pay for the money or Stock-in!";
+            << SettleByStock << "StoreNo" << Refused::OrderStoreMissing;
         QTest::newRow("advance without amount")
-            << SettleByAdvance << "PreAmount"
-            << "Please input the advance payment When you advance the payment!";
+            << SettleByAdvance << "PreAmount" << Refused::AdvanceMissing;
         QTest::newRow("payment without account")
-            << SettleByStockAndPayment << "RePayType"
-            << "Please choose the payment account when you advance the payment or pay for the "
-               "money! ";
+            << SettleByStockAndPayment << "RePayType" << Refused::OrderAccountMissing;
     }
     void checksOfTheSettlementOptions()
     {
         QFETCH(int, settle);
         QFETCH(QString, cleared);
-        QFETCH(QString, message);
+        QFETCH(Refused::Code, refusal);
         Document doc = order(settle, "20");
         doc.master.setValue(0, cleared, QVariant());
-        QCOMPARE(SaveDocument(mainConnection(), rules, doc, SaveMode::New).error, message);
+        QCOMPARE(SaveDocument(env.session(), rules, doc, SaveMode::New).refusal, refusal);
+    }
+
+    // A memo longer than its column is refused on the master and on a line, when
+    // adding and when editing; nothing is written.
+    void anOverlongMemoIsRefused()
+    {
+        const auto withMemo = [](const RecordSet& rows, const QString& memo) {
+            RecordSet out(rows.fields() + QStringList{QStringLiteral("Memo")});
+            for (int r = 0; r < rows.rowCount(); ++r) {
+                out.appendRow();
+                CopyFieldValues(rows, r, out, r);
+                out.setValue(r, QStringLiteral("Memo"), memo);
+            }
+            return out;
+        };
+        const QString overlong(201, u'm');
+        const QString refusal = QStringLiteral("Saving bill has failed!Reason: The text for Memo "
+                                               "is too long (at most 200 characters).");
+        Document onMaster = order(SettleByStock);
+        onMaster.master = withMemo(onMaster.master, overlong);
+        Document onLine = order(SettleByStock);
+        onLine.lines = withMemo(onLine.lines, overlong);
+        for (Document doc : {onMaster, onLine})
+            QCOMPARE(SaveDocument(env.session(), rules, doc, SaveMode::New).error, refusal);
+        QCOMPARE(env.book().scalar(QStringLiteral("SELECT COUNT(*) FROM JHOrder")).toInt(), 0);
+
+        Document doc = order(SettleByStock);
+        doc.master = withMemo(doc.master, QStringLiteral("short"));
+        QVERIFY(SaveDocument(env.session(), rules, doc, SaveMode::New).ok);
+        doc.master.setValue(0, QStringLiteral("Memo"), overlong);
+        QCOMPARE(SaveDocument(env.session(), rules, doc, SaveMode::Edit).error, refusal);
+        QCOMPARE(field(doc.orderNo(), "Memo"), QStringLiteral("short"));
     }
 
     void stockInGeneratesTheAuditedReceipt()
     {
-        Connection& c = mainConnection();
+        Connection& c = env.book();
         const QString no = audited(order(SettleByStock));
         const QString receipt = field(no, "CKJHCheckOrderNO");
         QVERIFY(!receipt.isEmpty());
@@ -179,18 +197,17 @@ private Q_SLOTS:
                              {receipt});
         QVERIFY(r.next());
         QCOMPARE(r.value(0).toInt(), 1);
-        QCOMPARE(r.value(1).toString(), ctx().strUserName);
+        QCOMPARE(r.value(1).toString(), env.session().user.strUserName);
         QCOMPARE(r.value(2).toString(), no);
         QCOMPARE(r.value(3).toString(), Store);
         QCOMPARE(Decimal::fromVariant(r.value(4)), Decimal(50));
         QCOMPARE(stockOf(c, Pen), Decimal(10));
         QCOMPARE(supplierValue("NeedPay"), Decimal(50));
         QCOMPARE(field(no, "FinishFlag"), QStringLiteral("1"));
-        QCOMPARE(UnAuditDocument(c, receiptRules, receipt).error,
-                 QStringLiteral("The bill is generated from the Purchase Order,unable to "
-                                "anti-audit!"));
+        QCOMPARE(UnAuditDocument(env.session(), receiptRules, receipt).refusal,
+                 Refused::ReceiptFromOrderUnAudit);
 
-        const DocumentOutcome undone = UnAuditDocument(c, rules, no);
+        const DocumentOutcome undone = UnAuditDocument(env.session(), rules, no);
         QVERIFY2(undone.ok, qPrintable(undone.error));
         QVERIFY(!c.hasRows(QStringLiteral("SELECT 1 FROM CKJHCheck")));
         QCOMPARE(stockOf(c, Pen), Decimal());
@@ -201,7 +218,7 @@ private Q_SLOTS:
 
     void advanceAndFullPaymentGenerateThePayment()
     {
-        Connection& c = mainConnection();
+        Connection& c = env.book();
         const QString advance = audited(order(SettleByAdvance, "20"));
         QCOMPARE(accountBalance(), Decimal(-20));
         QCOMPARE(supplierValue("AdvanceAmount"), Decimal(20));
@@ -222,8 +239,8 @@ private Q_SLOTS:
                      .toString(),
                  receipt);
 
-        QVERIFY(UnAuditDocument(c, rules, paid).ok);
-        QVERIFY(UnAuditDocument(c, rules, advance).ok);
+        QVERIFY(UnAuditDocument(env.session(), rules, paid).ok);
+        QVERIFY(UnAuditDocument(env.session(), rules, advance).ok);
         QCOMPARE(accountBalance(), Decimal());
         QCOMPARE(supplierValue("AdvanceAmount"), Decimal());
         QCOMPARE(stockOf(c, Pen), Decimal());
@@ -241,9 +258,9 @@ private Q_SLOTS:
     void redFlushTakesBackWhatTheAuditSettled()
     {
         QFETCH(int, settle);
-        Connection& c = mainConnection();
+        Connection& c = env.book();
         const QString no = audited(order(settle, "20"));
-        const DocumentOutcome red = RedFlushDocument(c, rules, no);
+        const DocumentOutcome red = RedFlushDocument(env.session(), rules, no);
         QVERIFY2(red.ok, qPrintable(red.error));
         QCOMPARE(stockOf(c, Pen), Decimal());
         QCOMPARE(accountBalance(), Decimal());
@@ -263,17 +280,16 @@ private Q_SLOTS:
         QVERIFY(!c.hasRows(QStringLiteral("SELECT 1 FROM CKJHCheck WHERE RedFlag = 0 AND "
                                           "HasRed = 0")));
         QVERIFY(!c.hasRows(QStringLiteral("SELECT 1 FROM JHPay WHERE RedFlag = 0 AND HasRed = 0")));
-        QCOMPARE(RedFlushDocument(c, rules, no).error,
-                 QStringLiteral("The bill has invalied,it can not be invalied again!"));
-        QVERIFY(!UnAuditDocument(c, rules, no).ok);
-        QVERIFY(!UnAuditDocument(c, rules, red.orderNo).ok);
+        QCOMPARE(RedFlushDocument(env.session(), rules, no).refusal, Refused::AlreadyRedFlushed);
+        QVERIFY(!UnAuditDocument(env.session(), rules, no).ok);
+        QVERIFY(!UnAuditDocument(env.session(), rules, red.orderNo).ok);
     }
 
     // A return order sends goods and money back the other way, and counts as
     // returned on the order it was drawn from.
     void returnOrderSettlesTheOtherWay()
     {
-        Connection& c = mainConnection();
+        Connection& c = env.book();
         const QString bought = audited(order(SettleByStock));
         const QString returned = auditedReturn(SettleByStock, bought);
         QCOMPARE(stockOf(c, Pen), Decimal(6));
@@ -287,24 +303,24 @@ private Q_SLOTS:
                      .toInt(),
                  PurchaseReturn);
         // The order it returns against can't be taken back meanwhile.
-        QVERIFY(!UnAuditDocument(c, rules, bought).ok);
+        QVERIFY(!UnAuditDocument(env.session(), rules, bought).ok);
 
-        QVERIFY(UnAuditDocument(c, returnRules, returned).ok);
+        QVERIFY(UnAuditDocument(env.session(), returnRules, returned).ok);
         QCOMPARE(stockOf(c, Pen), Decimal(10));
         QCOMPARE(supplierValue("NeedPay"), Decimal(50));
         QCOMPARE(decimalOf(c,
                            QStringLiteral("SELECT ReturnQty FROM JHOrderDetail WHERE OrderNo = ?"),
                            {bought}),
                  Decimal());
-        QVERIFY(AuditDocument(c, returnRules, returned).ok);
-        QVERIFY(RedFlushDocument(c, returnRules, returned).ok);
+        QVERIFY(AuditDocument(env.session(), returnRules, returned).ok);
+        QVERIFY(RedFlushDocument(env.session(), returnRules, returned).ok);
         QCOMPARE(stockOf(c, Pen), Decimal(10));
         QCOMPARE(supplierValue("NeedPay"), Decimal(50));
 
         const QString advance = auditedReturn(SettleByAdvance, bought);
         QCOMPARE(accountBalance(), Decimal(8));
         QCOMPARE(supplierValue("AdvanceAmount"), Decimal(-8));
-        QVERIFY(UnAuditDocument(c, returnRules, advance).ok);
+        QVERIFY(UnAuditDocument(env.session(), returnRules, advance).ok);
         QCOMPARE(accountBalance(), Decimal());
     }
 
@@ -312,18 +328,16 @@ private Q_SLOTS:
     // payment reversed on its own, keep the order audited.
     void unAuditRefusedAfterOtherMovements()
     {
-        Connection& c = mainConnection();
+        Connection& c = env.book();
         const QString plain = audited(order(SettleNone));
         c.exec(QStringLiteral("UPDATE JHOrderDetail SET InStoreQty = 3 WHERE OrderNo = ?"),
                {plain});
-        QCOMPARE(UnAuditDocument(c, rules, plain).error,
-                 QStringLiteral("The order has occurred the stock taking, unable to anti-audit!"));
+        QCOMPARE(UnAuditDocument(env.session(), rules, plain).refusal, Refused::OrderHasMovements);
 
         const QString advance = audited(order(SettleByAdvance, "20"));
         c.exec(QStringLiteral("UPDATE JHPay SET HasRed = 1"));
-        QCOMPARE(UnAuditDocument(c, rules, advance).error,
-                 QStringLiteral("A bill generated by this order has been paid or invalided on its "
-                                "own, unable to anti-audit!"));
+        QCOMPARE(UnAuditDocument(env.session(), rules, advance).refusal,
+                 Refused::OrderFollowerChanged);
         QCOMPARE(accountBalance(), Decimal(-20));
         QCOMPARE(field(advance, "CheckFlag"), QStringLiteral("1"));
     }

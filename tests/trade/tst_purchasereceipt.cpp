@@ -1,8 +1,9 @@
-#include "ui/framework/context.h"
 #include "base/decimal.h"
 #include "sql/connection.h"
-#include "ui/framework/tdmfm.h"
+#include "sql/transaction.h"
 #include "support/bookvalues.h"
+#include "support/failfast.h"
+#include "support/operatorfixture.h"
 #include "support/testenv.h"
 #include "support/tradefixture.h"
 #include "trade/purchasereceipt.h"
@@ -90,17 +91,12 @@ class TestPurchaseReceipt : public QObject
 
     QString saved(Document doc)
     {
-        const DocumentOutcome out = SaveDocument(mainConnection(), rules, doc, SaveMode::New);
-        if (!out.ok)
-            qWarning("save failed: %s", qPrintable(out.error));
-        return out.orderNo;
+        return Required(SaveDocument(env.session(), rules, doc, SaveMode::New)).orderNo;
     }
     QString audited(const Document& doc)
     {
         const QString no = saved(doc);
-        const DocumentOutcome out = AuditDocument(mainConnection(), rules, no);
-        if (!out.ok)
-            qWarning("audit failed: %s", qPrintable(out.error));
+        Required(AuditDocument(env.session(), rules, no));
         return no;
     }
 
@@ -109,25 +105,25 @@ private Q_SLOTS:
     {
         book = env.createBook();
         env.loginAsAdmin(book);
-        Connection& c = mainConnection();
+        Connection& c = env.book();
         TradeFixture::addTradeBasics(c);
     }
 
     void init()
     {
-        Connection& c = mainConnection();
+        Connection& c = env.book();
         for (const char* table :
              {"JHPayDetail", "JHPay", "CKJHCheckDetail", "CKJHCheck", "CKCurrStore"})
             c.exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
         c.exec(QStringLiteral("UPDATE JBGoods SET CostPrice = 0"));
         c.exec(QStringLiteral("UPDATE JBSupplier SET NeedPay = 0"));
         c.exec(QStringLiteral("UPDATE JBAccountDetail SET Amount = 0"));
-        ctx().blnMinusStorage = false;
+        env.session().book.blnMinusStorage = false;
     }
 
     void auditPostsStockMovingCostAndPayable()
     {
-        Connection& c = mainConnection();
+        Connection& c = env.book();
         const QString first = audited(receipt({{Pen, "10", "5", "17"}}));
         QCOMPARE(stockOf(c, Pen), Decimal(10));
         QCOMPARE(costPriceOf(c, Pen), Decimal(5)); // before tax
@@ -138,7 +134,7 @@ private Q_SLOTS:
         QCOMPARE(
             c.scalar(QStringLiteral("SELECT CheckMan FROM CKJHCheck WHERE OrderNo = ?"), {first})
                 .toString(),
-            ctx().strUserName);
+            env.session().user.strUserName);
 
         // The moving average over the stock on hand, and back on un-auditing.
         const QString second = audited(receipt({{Pen, "10", "7"}, {Ink, "3", "1.25"}}));
@@ -152,7 +148,7 @@ private Q_SLOTS:
                            {Pen}),
                  Decimal(7));
         QCOMPARE(payable(c), dec("132.25"));
-        const DocumentOutcome undone = UnAuditDocument(c, rules, second);
+        const DocumentOutcome undone = UnAuditDocument(env.session(), rules, second);
         QVERIFY2(undone.ok, qPrintable(undone.error));
         QCOMPARE(stockOf(c, Pen), Decimal(10));
         QCOMPARE(costPriceOf(c, Pen), Decimal(5));
@@ -164,39 +160,34 @@ private Q_SLOTS:
     // A stale window or a second client: the document is posted once only.
     void stateChangesAreGuarded()
     {
-        Connection& c = mainConnection();
+        Connection& c = env.book();
         const QString no = audited(receipt({{Pen, "4", "2"}}));
-        const DocumentOutcome again = AuditDocument(c, rules, no);
-        QCOMPARE(again.error,
-                 QStringLiteral("The bill  has  audited,it can not be audited again!"));
+        const DocumentOutcome again = AuditDocument(env.session(), rules, no);
+        QCOMPARE(again.refusal, Refused::AlreadyAudited);
         QCOMPARE(stockOf(c, Pen), Decimal(4));
 
         Document edited = ReadDocument(c, rules.kind(), no);
-        QCOMPARE(SaveDocument(c, rules, edited, SaveMode::Edit).error,
-                 QStringLiteral("The bill  has  audited,it can not be operated!"));
-        QCOMPARE(DeleteDocument(c, rules.kind(), no).error,
-                 QStringLiteral("Deleting bill has failed!The reason:The bill  has  audited,it can "
-                                "not be operated!"));
+        QCOMPARE(SaveDocument(env.session(), rules, edited, SaveMode::Edit).refusal,
+                 Refused::AuditedNoEdit);
+        QCOMPARE(DeleteDocument(env.session(), rules.kind(), no).refusal, Refused::AuditedNoDelete);
 
-        QVERIFY(UnAuditDocument(c, rules, no).ok);
-        QCOMPARE(UnAuditDocument(c, rules, no).error,
-                 QStringLiteral("The bill  has not  audited,, unable to anti-audit!"));
+        QVERIFY(UnAuditDocument(env.session(), rules, no).ok);
+        QCOMPARE(UnAuditDocument(env.session(), rules, no).refusal, Refused::NotAudited);
         QCOMPARE(stockOf(c, Pen), Decimal());
-        QVERIFY(DeleteDocument(c, rules.kind(), no).ok);
-        QCOMPARE(AuditDocument(c, rules, no).error,
-                 QStringLiteral("The empty bill can not be audited!"));
+        QVERIFY(DeleteDocument(env.session(), rules.kind(), no).ok);
+        QCOMPARE(AuditDocument(env.session(), rules, no).refusal, Refused::EmptyDocumentAudit);
         QVERIFY(
             !c.hasRows(QStringLiteral("SELECT 1 FROM CKJHCheckDetail WHERE OrderNo = ?"), {no}));
     }
 
     void negativeStockIsRefusedUnlessAllowed()
     {
-        Connection& c = mainConnection();
+        Connection& c = env.book();
         audited(receipt({{Pen, "10", "5"}}));
         const QString ret = saved(receipt({{Ink, "1", "1"}, {Pen, "12", "5"}}, PurchaseReturn));
-        const DocumentOutcome refused = AuditDocument(c, rules, ret);
-        QCOMPARE(refused.error, QStringLiteral("商品\"Goods 1\" 的出库数量可能使库存变为负数！\n\n"
-                                               "如果允许负库存，请在帐套参数中设置。"));
+        const DocumentOutcome refused = AuditDocument(env.session(), rules, ret);
+        QCOMPARE(refused.refusal, Refused::NegativeStock);
+        QVERIFY(refused.error.contains(QStringLiteral("\"Goods 1\"")));
         QCOMPARE(stockOf(c, Pen), Decimal(10));
         QCOMPARE(stockOf(c, Ink), Decimal());
         QCOMPARE(payable(c), Decimal(50));
@@ -205,8 +196,8 @@ private Q_SLOTS:
                 .toInt(),
             0);
 
-        ctx().blnMinusStorage = true;
-        QVERIFY(AuditDocument(c, rules, ret).ok);
+        env.session().book.blnMinusStorage = true;
+        QVERIFY(AuditDocument(env.session(), rules, ret).ok);
         QCOMPARE(stockOf(c, Pen), Decimal(-2));
         QCOMPARE(stockOf(c, Ink), Decimal(-1));
         QCOMPARE(payable(c), Decimal(-11));
@@ -215,12 +206,12 @@ private Q_SLOTS:
 
     void savingNumbersSumsAndKeepsWhatItDoesNotCarry()
     {
-        Connection& c = mainConnection();
+        Connection& c = env.book();
         // Totals are the sums of the lines rounded to the cent.
         Document doc =
             receipt({{Pen, "1", "0.87", "17"}, {Pen, "1", "0.87", "17"}, {Ink, "1", "0.87", "17"}});
         const QString shown = doc.orderNo();
-        const DocumentOutcome out = SaveDocument(c, rules, doc, SaveMode::New);
+        const DocumentOutcome out = SaveDocument(env.session(), rules, doc, SaveMode::New);
         QVERIFY2(out.ok, qPrintable(out.error));
         QVERIFY(out.orderNo != shown);
         QCOMPARE(doc.orderNo(), out.orderNo);
@@ -239,7 +230,7 @@ private Q_SLOTS:
         withoutMemo.appendRow();
         CopyFieldValues(edit.master, 0, withoutMemo, 0);
         edit.master = withoutMemo;
-        const DocumentOutcome editOut = SaveDocument(c, rules, edit, SaveMode::Edit);
+        const DocumentOutcome editOut = SaveDocument(env.session(), rules, edit, SaveMode::Edit);
         QVERIFY2(editOut.ok, qPrintable(editOut.error));
         QCOMPARE(
             c.scalar(QStringLiteral("SELECT Memo FROM CKJHCheck WHERE OrderNo = ?"), {out.orderNo})
@@ -257,7 +248,8 @@ private Q_SLOTS:
         const QVariant counter =
             c.scalar(QStringLiteral("SELECT OrderNo FROM JBBill WHERE BillName = 'CKJHCheck'"));
         Document unknownGoods = receipt({{QStringLiteral("NOSUCH"), "1", "1"}});
-        const DocumentOutcome failed = SaveDocument(c, rules, unknownGoods, SaveMode::New);
+        const DocumentOutcome failed =
+            SaveDocument(env.session(), rules, unknownGoods, SaveMode::New);
         QVERIFY(!failed.ok);
         QVERIFY2(failed.error.startsWith(QStringLiteral("Saving bill has failed!Reason: ")),
                  qPrintable(failed.error));
@@ -270,19 +262,19 @@ private Q_SLOTS:
         // Header checks come first.
         Document noStore = receipt({{Pen, "1", "1"}});
         noStore.master.setValue(0, "StoreNo", QVariant());
-        QCOMPARE(SaveDocument(c, rules, noStore, SaveMode::New).error,
-                 QStringLiteral("The warehouse can not be empty!"));
+        QCOMPARE(SaveDocument(env.session(), rules, noStore, SaveMode::New).refusal,
+                 Refused::StoreEmpty);
         Document noType = receipt({{Pen, "1", "1"}}, 0);
-        QCOMPARE(SaveDocument(c, rules, noType, SaveMode::New).error,
-                 QStringLiteral("Please choose the Purchase Type!"));
+        QCOMPARE(SaveDocument(env.session(), rules, noType, SaveMode::New).refusal,
+                 Refused::PurchaseTypeMissing);
     }
 
     void redFlushReversesThroughARedCopy()
     {
-        Connection& c = mainConnection();
+        Connection& c = env.book();
         audited(receipt({{Pen, "10", "5"}}));
         const QString no = audited(receipt({{Pen, "10", "7"}}));
-        const DocumentOutcome red = RedFlushDocument(c, rules, no);
+        const DocumentOutcome red = RedFlushDocument(env.session(), rules, no);
         QVERIFY2(red.ok, qPrintable(red.error));
         QVERIFY(red.orderNo != no);
         QCOMPARE(stockOf(c, Pen), Decimal(10));
@@ -298,23 +290,22 @@ private Q_SLOTS:
         QCOMPARE(copy.value(3).toString(), QStringLiteral("Invalided bill [%1]").arg(no));
 
         // Neither the red-flushed receipt nor its red copy goes back on its own.
-        QCOMPARE(RedFlushDocument(c, rules, no).error,
-                 QStringLiteral("The bill has invalied,it can not be invalied again!"));
-        QVERIFY(!UnAuditDocument(c, rules, no).ok);
-        QVERIFY(!UnAuditDocument(c, rules, red.orderNo).ok);
-        QVERIFY(!RedFlushDocument(c, rules, red.orderNo).ok);
+        QCOMPARE(RedFlushDocument(env.session(), rules, no).refusal, Refused::AlreadyRedFlushed);
+        QVERIFY(!UnAuditDocument(env.session(), rules, no).ok);
+        QVERIFY(!UnAuditDocument(env.session(), rules, red.orderNo).ok);
+        QVERIFY(!RedFlushDocument(env.session(), rules, red.orderNo).ok);
         QCOMPARE(stockOf(c, Pen), Decimal(10));
         QCOMPARE(payable(c), Decimal(50));
     }
 
     void paidAtOnceGeneratesThePayment()
     {
-        Connection& c = mainConnection();
+        Connection& c = env.book();
         Document doc = receipt({{Pen, "10", "5"}});
         doc.master.setValue(0, "CollateType", 1);
         doc.master.setValue(0, "PatchAmount", Decimal(30).toVariant());
-        QCOMPARE(SaveDocument(c, rules, doc, SaveMode::New).error,
-                 QStringLiteral("Please choose the payment account when you pay for the money! "));
+        QCOMPARE(SaveDocument(env.session(), rules, doc, SaveMode::New).refusal,
+                 Refused::ReceiptAccountMissing);
         doc.master.setValue(0, "RePayType", Account);
         const QString no = audited(doc);
         QCOMPARE(payable(c), Decimal(20));
@@ -330,10 +321,9 @@ private Q_SLOTS:
         QCOMPARE(payment.value(0).toInt(), 1);
         QCOMPARE(Decimal::fromVariant(payment.value(1)), Decimal(30));
         QCOMPARE(payment.value(2).toString(), no);
-        QCOMPARE(UnAuditDocument(c, rules, no).error,
-                 QStringLiteral("The Bill has paid, unable to anti-audit!"));
+        QCOMPARE(UnAuditDocument(env.session(), rules, no).refusal, Refused::ReceiptPaid);
 
-        QVERIFY(RedFlushDocument(c, rules, no).ok);
+        QVERIFY(RedFlushDocument(env.session(), rules, no).ok);
         QCOMPARE(payable(c), Decimal());
         QCOMPARE(accountBalance(c), Decimal());
         QCOMPARE(stockOf(c, Pen), Decimal());
@@ -352,7 +342,7 @@ private Q_SLOTS:
                               "= ?"),
                {Account});
         const int payments = c.scalar(QStringLiteral("SELECT COUNT(*) FROM JHPay")).toInt();
-        QVERIFY(RedFlushDocument(c, rules, again).ok);
+        QVERIFY(RedFlushDocument(env.session(), rules, again).ok);
         QCOMPARE(payable(c), Decimal());
         QCOMPARE(accountBalance(c), Decimal());
         QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM JHPay")).toInt(), payments);
@@ -362,7 +352,7 @@ private Q_SLOTS:
     // no further receipts.
     void receiptsFulfilTheirOrder()
     {
-        Connection& c = mainConnection();
+        Connection& c = env.book();
         c.exec(QStringLiteral("INSERT INTO JHOrder (OrderNo, OrderDate, SupplierNo, CheckFlag) "
                               "VALUES ('JD1', ?, ?, 1)"),
                {QDate(2026, 11, 30), Supplier});
@@ -386,27 +376,23 @@ private Q_SLOTS:
         const QString part = audited(drawn("4"));
         QCOMPARE(orderState(), std::make_pair(Decimal(4), 0));
         const QString tooMuch = saved(drawn("7"));
-        QCOMPARE(AuditDocument(c, rules, tooMuch).error,
-                 QStringLiteral("The quantity of the bill is more than the quantity the order "
-                                "still has open!"));
+        QCOMPARE(AuditDocument(env.session(), rules, tooMuch).refusal, Refused::ReceiptBeyondOrder);
         QCOMPARE(orderState(), std::make_pair(Decimal(4), 0));
-        QVERIFY(DeleteDocument(c, rules.kind(), tooMuch).ok);
+        QVERIFY(DeleteDocument(env.session(), rules.kind(), tooMuch).ok);
         const QString rest = audited(drawn("6"));
         QCOMPARE(orderState(), std::make_pair(Decimal(10), 1));
         const QString more = saved(drawn("1"));
-        QCOMPARE(AuditDocument(c, rules, more).error,
-                 QStringLiteral("The purchase order quoted in this bill is completed, and can't "
-                                "re-enter stocks"));
-        QVERIFY(UnAuditDocument(c, rules, rest).ok);
+        QCOMPARE(AuditDocument(env.session(), rules, more).refusal, Refused::ReceiptOrderFinished);
+        QVERIFY(UnAuditDocument(env.session(), rules, rest).ok);
         QCOMPARE(orderState(), std::make_pair(Decimal(4), 0));
-        QVERIFY(RedFlushDocument(c, rules, part).ok);
+        QVERIFY(RedFlushDocument(env.session(), rules, part).ok);
         QCOMPARE(orderState(), std::make_pair(Decimal(), 0));
     }
 
     // Drawing a receipt from an order brings the open quantities of its open lines.
     void drawingFromAnOrderBringsWhatIsOpen()
     {
-        Connection& c = mainConnection();
+        Connection& c = env.book();
         c.exec(QStringLiteral("INSERT INTO JHOrder (OrderNo, OrderDate, SupplierNo, StoreNo, "
                               "CheckFlag) VALUES ('JD2', ?, ?, ?, 0)"),
                {QDate(2026, 11, 30), Supplier, Store});
@@ -416,8 +402,7 @@ private Q_SLOTS:
                {Pen, Ink});
         Document doc = receipt({});
         doc.master.setValue(0, "SupplierNo", QVariant());
-        QVERIFY_THROWS_EXCEPTION(DocumentRefusal,
-                                 DrawReceiptFromOrder(c, doc, QStringLiteral("JD2")));
+        QVERIFY_THROWS_EXCEPTION(Refusal, DrawReceiptFromOrder(c, doc, QStringLiteral("JD2")));
         c.exec(QStringLiteral("UPDATE JHOrder SET CheckFlag = 1"));
         DrawReceiptFromOrder(c, doc, QStringLiteral("JD2"));
         QCOMPARE(doc.value("SupplierNo").toString(), Supplier);
@@ -431,17 +416,19 @@ private Q_SLOTS:
                      .toInt(),
                  1);
         QCOMPARE(stockOf(c, Pen), Decimal(6));
-        QVERIFY_THROWS_EXCEPTION(DocumentRefusal,
-                                 DrawReceiptFromOrder(c, doc, QStringLiteral("JD2")));
-        QVERIFY(UnAuditDocument(c, rules, no).ok);
+        QVERIFY_THROWS_EXCEPTION(Refusal, DrawReceiptFromOrder(c, doc, QStringLiteral("JD2")));
+        QVERIFY(UnAuditDocument(env.session(), rules, no).ok);
     }
 
     // Clients auditing and un-auditing receipts of the same goods and supplier at
-    // once: stock and payable end as the sums of what stayed audited.
+    // once: stock and payable end as the sums of what stayed audited. Half of them
+    // list the goods against their key order, so saving lines and posting take the
+    // goods rows in opposite orders; row locks must let both pass without a deadlock.
     void concurrentClientsPostExactly()
     {
-        constexpr int clients = 4;
+        constexpr int clients = 8;
         constexpr int perClient = 6;
+        const int retriesBefore = retriedConflicts();
         QStringList numbers[clients];
         QStringList errors[clients];
         auto work = [&](int client) {
@@ -450,18 +437,20 @@ private Q_SLOTS:
                 errors[client] << QStringLiteral("no connection");
                 return;
             }
+            Session session(conn, env.session().book, env.session().user);
             std::mt19937 random(client);
             for (int i = 0; i < perClient; ++i) {
-                Document doc = receipt({{Pen, "2", "3"}, {Ink, "1", "4"}});
-                DocumentOutcome out = SaveDocument(conn, rules, doc, SaveMode::New);
+                Document doc = client % 2 ? receipt({{Pen, "2", "3"}, {Ink, "1", "4"}})
+                                          : receipt({{Ink, "1", "4"}, {Pen, "2", "3"}});
+                DocumentOutcome out = SaveDocument(session, rules, doc, SaveMode::New);
                 if (!out.ok) {
                     errors[client] << out.error;
                     continue;
                 }
                 numbers[client] << out.orderNo;
                 for (const DocumentOutcome& step :
-                     {AuditDocument(conn, rules, out.orderNo),
-                      random() % 2 ? UnAuditDocument(conn, rules, out.orderNo)
+                     {AuditDocument(session, rules, out.orderNo),
+                      random() % 2 ? UnAuditDocument(session, rules, out.orderNo)
                                    : DocumentOutcome{true, {}, {}}})
                     if (!step.ok)
                         errors[client] << step.error;
@@ -479,7 +468,7 @@ private Q_SLOTS:
             all += numbers[client];
         }
         QCOMPARE(QSet<QString>(all.begin(), all.end()).size(), clients * perClient);
-        Connection& c = mainConnection();
+        Connection& c = env.book();
 
         // Then every client races to audit every document left unaudited: each
         // is audited by exactly one of them.
@@ -492,8 +481,9 @@ private Q_SLOTS:
                 Connection conn(QStringLiteral("racer%1").arg(client));
                 if (!env.open(conn, book))
                     return;
+                Session session(conn, env.session().book, env.session().user);
                 for (const QString& no : all)
-                    if (AuditDocument(conn, rules, no).ok)
+                    if (AuditDocument(session, rules, no).ok)
                         ++wins[client];
             });
         for (std::thread& t : threads)
@@ -506,6 +496,57 @@ private Q_SLOTS:
         QCOMPARE(stockOf(c, Ink), Decimal(auditedCount));
         QCOMPARE(payable(c), Decimal(10 * auditedCount));
         QCOMPARE(costPriceOf(c, Pen), Decimal(3));
+        // Saving lines never waits on posting's goods locks, and postings take
+        // their rows in one order (goods by key, then partner and account), so not
+        // even a deadlock that a retry would hide is expected.
+        QCOMPARE(retriedConflicts() - retriesBefore, 0);
+    }
+
+    // Two operators post at the same time, each in a session of their own on a
+    // connection of their own: every document is audited by its own session's
+    // operator, whatever the other thread does meanwhile.
+    void eachSessionAuditsAsItsOwnOperator()
+    {
+        addTestOperator(env.book(), QStringLiteral("1111000077"), true);
+        const SessionUser operators[2] = {env.session().user,
+                                          {QStringLiteral("1111000077"),
+                                           QStringLiteral("c1111000077"),
+                                           QStringLiteral("Name 1111000077")}};
+        QStringList audited[2];
+        QStringList errors[2];
+        std::vector<std::thread> threads;
+        for (int who = 0; who < 2; ++who)
+            threads.emplace_back([&, who] {
+                Connection conn(QStringLiteral("operator%1").arg(who));
+                if (!env.open(conn, book)) {
+                    errors[who] << QStringLiteral("no connection");
+                    return;
+                }
+                Session session(conn, env.session().book, operators[who]);
+                for (int i = 0; i < 5; ++i) {
+                    Document doc = receipt({{Pen, "1", "2"}});
+                    const DocumentOutcome saved = SaveDocument(session, rules, doc, SaveMode::New);
+                    const DocumentOutcome done =
+                        saved.ok ? AuditDocument(session, rules, saved.orderNo) : saved;
+                    if (done.ok)
+                        audited[who] << saved.orderNo;
+                    else
+                        errors[who] << done.error;
+                }
+            });
+        for (std::thread& t : threads)
+            t.join();
+        for (int who = 0; who < 2; ++who) {
+            QVERIFY2(errors[who].isEmpty(), qPrintable(errors[who].join(u'|')));
+            QCOMPARE(audited[who].size(), 5);
+            for (const QString& no : audited[who]) {
+                QSqlQuery q = env.book().exec(
+                    QStringLiteral("SELECT CheckMan, Operator FROM CKJHCheck WHERE OrderNo = ?"),
+                    {no});
+                QVERIFY(q.next());
+                QCOMPARE(q.value(0).toString(), operators[who].strUserName);
+            }
+        }
     }
 };
 

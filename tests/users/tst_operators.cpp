@@ -1,9 +1,9 @@
-#include "ui/framework/context.h"
 #include "base/password.h"
-#include "common/rights.h"
-#include "ui/framework/tdmfm.h"
 #include "common/baselist.h"
+#include "common/rights.h"
+#include "shell/login.h"
 #include "support/operatorfixture.h"
+#include "support/refusals.h"
 #include "support/testenv.h"
 #include "users/operators.h"
 
@@ -14,22 +14,11 @@ namespace
 
 QString admin; // the book's administrator, set at login
 
-QVariant userValue(const QString& userNo, const char* column)
+QVariant userValue(Connection& book, const QString& userNo, const char* column)
 {
-    return mainConnection().scalar(
+    return book.scalar(
         QStringLiteral("SELECT %1 FROM JBUser WHERE UserNo = ?").arg(QLatin1String(column)),
         {userNo});
-}
-
-// The refusal text of `action`, or "" when it was not refused.
-template <typename Action> QString refusalOf(Action action)
-{
-    try {
-        action();
-    } catch (const BaseDataRefusal& refusal) {
-        return refusal.message();
-    }
-    return {};
 }
 
 OperatorInput newOperator(const QString& code, const QString& password = QStringLiteral("pw1"))
@@ -37,9 +26,9 @@ OperatorInput newOperator(const QString& code, const QString& password = QString
     return {{}, code, QStringLiteral("Name ") + code, password, password, false};
 }
 
-int rowCount(const char* sql, const QString& userNo)
+int rowCount(Connection& book, const char* sql, const QString& userNo)
 {
-    return mainConnection().scalar(QLatin1String(sql), {userNo}).toInt();
+    return book.scalar(QLatin1String(sql), {userNo}).toInt();
 }
 
 } // namespace
@@ -53,11 +42,11 @@ private Q_SLOTS:
     void initTestCase()
     {
         env.loginAsAdmin(env.createBook());
-        admin = ctx().strUserNo;
+        admin = env.session().user.strUserNo;
     }
     void init()
     {
-        Connection& conn = mainConnection();
+        Connection& conn = env.book();
         conn.exec(QStringLiteral("DELETE FROM XTOPRight"));
         conn.exec(QStringLiteral("DELETE FROM JBUser WHERE UserNo <> ?"), {admin});
     }
@@ -68,23 +57,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("confirm");
-        QTest::addColumn<QString>("message");
+        QTest::addColumn<Refused::Code>("refusal");
         QTest::newRow("no code") << " "
                                  << "Ann"
                                  << ""
-                                 << ""
-                                 << "The code can not be empty!";
+                                 << "" << Refused::CodeEmpty;
         QTest::newRow("no name") << "ann"
                                  << ""
                                  << ""
-                                 << ""
-                                 << "The name can not be empty";
-        QTest::newRow("confirmation differs")
-            << "ann"
-            << "Ann"
-            << "abc"
-            << "abd"
-            << "The password is not consistent with the affirmed password!";
+                                 << "" << Refused::OperatorNameEmpty;
+        QTest::newRow("confirmation differs") << "ann"
+                                              << "Ann"
+                                              << "abc"
+                                              << "abd" << Refused::PasswordMismatch;
     }
     void saveRefusesIncompleteInput()
     {
@@ -92,110 +77,154 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QString, password);
         QFETCH(QString, confirm);
-        QFETCH(QString, message);
+        QFETCH(Refused::Code, refusal);
         const OperatorInput input{{}, code, name, password, confirm, false};
-        QCOMPARE(refusalOf([&] { SaveOperator(mainConnection(), admin, input); }), message);
-        QCOMPARE(rowCount("SELECT COUNT(*) FROM JBUser WHERE UserNo <> ?", admin), 0);
+        QCOMPARE(refusalOf([&] { SaveOperator(env.session(), input); }), refusal);
+        QCOMPARE(rowCount(env.book(), "SELECT COUNT(*) FROM JBUser WHERE UserNo <> ?", admin), 0);
     }
 
     void savedPasswordIsHashedAndEmptyEditKeepsIt()
     {
-        Connection& conn = mainConnection();
-        const QString no = SaveOperator(conn, admin, newOperator(QStringLiteral("ann")));
+        Connection& conn = env.book();
+        const QString no = SaveOperator(env.session(), newOperator(QStringLiteral("ann")));
         QCOMPARE(no, QStringLiteral("1111000002")); // next in the organisation's series
-        QCOMPARE(userValue(no, "UserCode").toString(), QStringLiteral("ann"));
-        QCOMPARE(userValue(no, "StopFlag").toInt(), 0);
-        QCOMPARE(userValue(no, "SystemFlag").toInt(), 0);
-        const QString stored = userValue(no, "Password").toString();
+        QCOMPARE(userValue(env.book(), no, "UserCode").toString(), QStringLiteral("ann"));
+        QCOMPARE(userValue(env.book(), no, "StopFlag").toInt(), 0);
+        QCOMPARE(userValue(env.book(), no, "SystemFlag").toInt(), 0);
+        const QString stored = userValue(env.book(), no, "Password").toString();
         QVERIFY(stored != QStringLiteral("pw1"));
         QVERIFY(Password::verify(QStringLiteral("pw1"), stored));
-        QVERIFY(CheckUserPassword(QStringLiteral("ann"), QStringLiteral("pw1")));
+        QVERIFY(CheckUserPassword(env.book(), QStringLiteral("ann"), QStringLiteral("pw1")));
 
         // Editing with an empty password field changes the rest, not the password.
-        SaveOperator(conn, admin,
+        SaveOperator(env.session(),
                      {no, QStringLiteral("ann2"), QStringLiteral("Ann B"), {}, {}, true});
-        QCOMPARE(userValue(no, "UserName").toString(), QStringLiteral("Ann B"));
-        QCOMPARE(userValue(no, "StopFlag").toInt(), 1);
-        QCOMPARE(userValue(no, "Password").toString(), stored);
+        QCOMPARE(userValue(env.book(), no, "UserName").toString(), QStringLiteral("Ann B"));
+        QCOMPARE(userValue(env.book(), no, "StopFlag").toInt(), 1);
+        QCOMPARE(userValue(env.book(), no, "Password").toString(), stored);
 
         // A typed password replaces it.
-        SaveOperator(conn, admin,
-                     {no, QStringLiteral("ann2"), QStringLiteral("Ann B"), QStringLiteral("new"),
-                      QStringLiteral("new"), false});
-        QVERIFY(Password::verify(QStringLiteral("new"), userValue(no, "Password").toString()));
+        SaveOperator(env.session(), {no, QStringLiteral("ann2"), QStringLiteral("Ann B"),
+                                     QStringLiteral("new"), QStringLiteral("new"), false});
+        QVERIFY(Password::verify(QStringLiteral("new"),
+                                 userValue(env.book(), no, "Password").toString()));
     }
 
     void duplicateCodeIsRefused()
     {
-        Connection& conn = mainConnection();
-        SaveOperator(conn, admin, newOperator(QStringLiteral("bob")));
-        QCOMPARE(refusalOf([&] { SaveOperator(conn, admin, newOperator(QStringLiteral("BOB"))); }),
-                 QStringLiteral("saving data has failed. The same code exists!"));
-        QCOMPARE(rowCount("SELECT COUNT(*) FROM JBUser WHERE UserNo <> ?", admin), 1);
+        Connection& conn = env.book();
+        SaveOperator(env.session(), newOperator(QStringLiteral("bob")));
+        QCOMPARE(
+            refusalOf([&] { SaveOperator(env.session(), newOperator(QStringLiteral("BOB"))); }),
+            Refused::SameCodeSaving);
+        QCOMPARE(rowCount(env.book(), "SELECT COUNT(*) FROM JBUser WHERE UserNo <> ?", admin), 1);
     }
 
     void onlySystemOperatorsManageOperators()
     {
-        Connection& conn = mainConnection();
-        const QString clerk = SaveOperator(conn, admin, newOperator(QStringLiteral("clerk")));
-        const QString other = SaveOperator(conn, admin, newOperator(QStringLiteral("other")));
-        const QString refused = QStringLiteral("Only system administrator can use this function!");
-        QCOMPARE(refusalOf([&] { SaveOperator(conn, clerk, newOperator(QStringLiteral("x"))); }),
+        Connection& conn = env.book();
+        const QString clerk = SaveOperator(env.session(), newOperator(QStringLiteral("clerk")));
+        const QString other = SaveOperator(env.session(), newOperator(QStringLiteral("other")));
+        const Refused::Code refused = Refused::OnlySystemAdministrator;
+        QCOMPARE(refusalOf(
+                     [&] { SaveOperator(env.sessionAs(clerk), newOperator(QStringLiteral("x"))); }),
                  refused);
         QCOMPARE(refusalOf([&] {
-                     SaveOperator(conn, clerk,
+                     SaveOperator(env.sessionAs(clerk),
                                   {other, QStringLiteral("other"), QStringLiteral("O"),
                                    QStringLiteral("mine"), QStringLiteral("mine"), false});
                  }),
                  refused);
-        QCOMPARE(refusalOf([&] { DeleteOperator(conn, clerk, other, QStringLiteral("Op")); }),
-                 refused);
-        QVERIFY(Password::verify(QStringLiteral("pw1"), userValue(other, "Password").toString()));
-        QCOMPARE(rowCount("SELECT COUNT(*) FROM JBUser WHERE UserNo <> ?", admin), 2);
+        QCOMPARE(
+            refusalOf([&] { DeleteOperator(env.sessionAs(clerk), other, QStringLiteral("Op")); }),
+            refused);
+        QVERIFY(Password::verify(QStringLiteral("pw1"),
+                                 userValue(env.book(), other, "Password").toString()));
+        QCOMPARE(rowCount(env.book(), "SELECT COUNT(*) FROM JBUser WHERE UserNo <> ?", admin), 2);
     }
 
     void deleteRemovesRightsAndLogs()
     {
-        Connection& conn = mainConnection();
-        const QString no = SaveOperator(conn, admin, newOperator(QStringLiteral("dan")));
+        Connection& conn = env.book();
+        const QString no = SaveOperator(env.session(), newOperator(QStringLiteral("dan")));
         const int module = addTestModule(conn, QStringLiteral("frmDelTest"));
         grantRights(conn, no, module, {QStringLiteral("01"), QStringLiteral("02")});
 
-        DeleteOperator(conn, admin, no, QStringLiteral("Operator"));
-        QVERIFY(!userValue(no, "UserNo").isValid());
-        QCOMPARE(rowCount("SELECT COUNT(*) FROM XTOPRight WHERE UserNo = ?", no), 0);
-        QCOMPARE(rowCount("SELECT COUNT(*) FROM XTUserLog WHERE ActionContent = ?",
+        DeleteOperator(env.session(), no, QStringLiteral("Operator"));
+        QVERIFY(!userValue(env.book(), no, "UserNo").isValid());
+        QCOMPARE(rowCount(env.book(), "SELECT COUNT(*) FROM XTOPRight WHERE UserNo = ?", no), 0);
+        QCOMPARE(rowCount(env.book(), "SELECT COUNT(*) FROM XTUserLog WHERE ActionContent = ?",
                           QStringLiteral("Delete Operator") + no),
                  1);
         // Already gone: nothing to do, no error.
-        DeleteOperator(conn, admin, no, QStringLiteral("Operator"));
+        DeleteOperator(env.session(), no, QStringLiteral("Operator"));
     }
 
     void systemOperatorIsNotDeleted()
     {
-        QCOMPARE(refusalOf([] {
-                     DeleteOperator(mainConnection(), admin, admin, QStringLiteral("Operator"));
-                 }),
-                 QStringLiteral("System administrator's data can not be deleted!"));
-        QVERIFY(userValue(admin, "UserNo").isValid());
+        QCOMPARE(
+            refusalOf([&] { DeleteOperator(env.session(), admin, QStringLiteral("Operator")); }),
+            Refused::SystemDataNoDelete);
+        QVERIFY(userValue(env.book(), admin, "UserNo").isValid());
     }
 
     void changeOwnPassword()
     {
-        Connection& conn = mainConnection();
-        const QString no = SaveOperator(conn, admin, newOperator(QStringLiteral("eve"), "old"));
+        Connection& conn = env.book();
+        const QString no = SaveOperator(env.session(), newOperator(QStringLiteral("eve"), "old"));
         const QString code = QStringLiteral("eve");
-        const QString before = userValue(no, "Password").toString();
-        QCOMPARE(refusalOf([&] { ChangeOwnPassword(code, "wrong", "n1", "n1"); }),
-                 QStringLiteral("The old password you input is wrong!"));
-        QCOMPARE(refusalOf([&] { ChangeOwnPassword(code, "old", "n1", "n2"); }),
-                 QStringLiteral("The new password and the confirm password are different!"));
-        QCOMPARE(userValue(no, "Password").toString(), before);
+        const QString before = userValue(env.book(), no, "Password").toString();
+        QCOMPARE(refusalOf([&] { ChangeOwnPassword(env.sessionAs(no), "wrong", "n1", "n1"); }),
+                 Refused::OldPasswordWrong);
+        QCOMPARE(refusalOf([&] { ChangeOwnPassword(env.sessionAs(no), "old", "n1", "n2"); }),
+                 Refused::NewPasswordMismatch);
+        QCOMPARE(userValue(env.book(), no, "Password").toString(), before);
 
-        ChangeOwnPassword(code, "old", "n1", "n1");
-        QVERIFY(userValue(no, "Password").toString() != QStringLiteral("n1"));
-        QVERIFY(CheckUserPassword(code, QStringLiteral("n1")));
-        QVERIFY(!CheckUserPassword(code, QStringLiteral("old")));
+        ChangeOwnPassword(env.sessionAs(no), "old", "n1", "n1");
+        QVERIFY(userValue(env.book(), no, "Password").toString() != QStringLiteral("n1"));
+        QVERIFY(CheckUserPassword(env.book(), code, QStringLiteral("n1")));
+        QVERIFY(!CheckUserPassword(env.book(), code, QStringLiteral("old")));
+    }
+
+    // Blanks are part of a password: the one that was set is the one that logs in,
+    // at the operator login, the administrator check and the own-password check.
+    void passwordKeepsItsBlanks_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::newRow("blanks around") << QStringLiteral("  pass word ");
+        QTest::newRow("blanks only") << QStringLiteral("   ");
+        QTest::newRow("ideographic spaces") << QStringLiteral("\u3000pw\u3000");
+    }
+    void passwordKeepsItsBlanks()
+    {
+        QFETCH(QString, password);
+        const QString trimmed = password.trimmed();
+        Connection& conn = env.book();
+        const QString adminName = env.session().user.strUserName;
+        const auto restoreAdminPassword =
+            qScopeGuard([&, stored = userValue(env.book(), admin, "Password")] {
+                conn.exec(QStringLiteral("UPDATE JBUser SET Password = ? WHERE UserNo = ?"),
+                          {stored, admin});
+            });
+        SaveOperator(env.session(), newOperator(QStringLiteral("fay"), password));
+        ChangeOwnPassword(env.session(), QStringLiteral("secret"), password, password);
+
+        for (const QString& name : {QStringLiteral("Name fay"), adminName}) {
+            QVERIFY2(Login::CheckOPerator(conn, name, password).ok, qPrintable(name));
+            QCOMPARE(Login::CheckOPerator(conn, name, trimmed).error,
+                     QStringLiteral("The password imported is wrong!"));
+        }
+        QVERIFY(Login::checkAdministrator(conn, adminName, password).ok);
+        QVERIFY(!Login::checkAdministrator(conn, adminName, trimmed).ok);
+        QVERIFY(CheckUserPassword(conn, QStringLiteral("fay"), password));
+        QVERIFY(!CheckUserPassword(conn, QStringLiteral("fay"), trimmed));
+
+        // The old password is checked as it was set, too.
+        const QString next = QStringLiteral("next");
+        QCOMPARE(refusalOf([&] { ChangeOwnPassword(env.session(), trimmed, next, next); }),
+                 Refused::OldPasswordWrong);
+        QCOMPARE(refusalOf([&] { ChangeOwnPassword(env.session(), password, next, next); }),
+                 Refused::None);
     }
 };
 

@@ -1,9 +1,8 @@
-#include "ui/framework/context.h"
-#include "sql/dberror.h"
-#include "ui/framework/tdmfm.h"
 #include "common/baselist.h"
-#include "rightrows.h"
+#include "sql/dberror.h"
 #include "support/operatorfixture.h"
+#include "support/refusals.h"
+#include "support/rightrows.h"
 #include "support/testenv.h"
 #include "users/rightsedit.h"
 
@@ -13,16 +12,6 @@ namespace
 {
 
 const QString clerk = QStringLiteral("1111000060");
-
-QString refusalOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const BaseDataRefusal& refusal) {
-        return refusal.message();
-    }
-    return {};
-}
 
 // Viewing right "01", then bAdd "02" and bEdit "03", with the given choices.
 QList<RightChoice> choices(bool view, bool add, bool edit)
@@ -53,16 +42,16 @@ private Q_SLOTS:
     void initTestCase()
     {
         env.loginAsAdmin(env.createBook());
-        Connection& conn = mainConnection();
+        Connection& conn = env.book();
         addTestOperator(conn, clerk);
         moduleA = addTestModule(conn, QStringLiteral("frmRightsA"));
         moduleB = addTestModule(conn, QStringLiteral("frmRightsB"));
     }
-    void init() { mainConnection().exec(QStringLiteral("DELETE FROM XTOPRight")); }
+    void init() { env.book().exec(QStringLiteral("DELETE FROM XTOPRight")); }
 
     void groupTreeSkipsHiddenGroups()
     {
-        Connection& conn = mainConnection();
+        Connection& conn = env.book();
         const char* rows[][4] = {{"T1", "T0", "Stock", "0"},
                                  {"T2", "T1", "Counting", "0"},
                                  {"T3", "T1", "Hidden", "1"},
@@ -107,7 +96,7 @@ private Q_SLOTS:
 
     void grantedRightsOfOperators()
     {
-        Connection& conn = mainConnection();
+        Connection& conn = env.book();
         const QList<RightChoice> offered = choices(false, false, false);
         QList<GroupRight> rights;
         for (const RightChoice& choice : offered)
@@ -116,42 +105,42 @@ private Q_SLOTS:
         QCOMPARE(GrantedRightTypes(conn, clerk, moduleA, rights),
                  (QSet<QString>{QStringLiteral("01"), QStringLiteral("03")}));
         QCOMPARE(GrantedRightTypes(conn, clerk, moduleB, rights), QSet<QString>{});
-        QCOMPARE(GrantedRightTypes(conn, ctx().strUserNo, moduleB, rights).size(), 3);
+        QCOMPARE(GrantedRightTypes(conn, env.session().user.strUserNo, moduleB, rights).size(), 3);
     }
 
     void saveReplacesOnlyTheGivenModules()
     {
-        Connection& conn = mainConnection();
+        Connection& conn = env.book();
         grantRights(conn, clerk, moduleA, {QStringLiteral("01"), QStringLiteral("02")});
         grantRights(conn, clerk, moduleB, {QStringLiteral("01")});
-        SaveOperatorRights(conn, ctx().strUserNo, clerk,
+        SaveOperatorRights(env.session(), clerk,
                            {{moduleA, {QStringLiteral("01"), QStringLiteral("04")}}});
-        QCOMPARE(storedRights(clerk, moduleA), (QStringList{"01", "04"}));
-        QCOMPARE(storedRights(clerk, moduleB), QStringList{"01"});
+        QCOMPARE(storedRights(env.book(), clerk, moduleA), (QStringList{"01", "04"}));
+        QCOMPARE(storedRights(env.book(), clerk, moduleB), QStringList{"01"});
 
         // A failing module rolls back the whole save.
         QVERIFY_THROWS_EXCEPTION(
-            DbError, SaveOperatorRights(conn, ctx().strUserNo, clerk,
+            DbError, SaveOperatorRights(env.session(), clerk,
                                         {{moduleA, {}}, {moduleB, {QStringLiteral("ZZ")}}}));
-        QCOMPARE(storedRights(clerk, moduleA), (QStringList{"01", "04"}));
-        QCOMPARE(storedRights(clerk, moduleB), QStringList{"01"});
+        QCOMPARE(storedRights(env.book(), clerk, moduleA), (QStringList{"01", "04"}));
+        QCOMPARE(storedRights(env.book(), clerk, moduleB), QStringList{"01"});
     }
 
     void saveIsForSystemOperatorsOnNormalOperators()
     {
-        Connection& conn = mainConnection();
+        Connection& conn = env.book();
         QCOMPARE(refusalOf([&] {
-                     SaveOperatorRights(conn, clerk, clerk, {{moduleA, {QStringLiteral("01")}}});
-                 }),
-                 QStringLiteral("Only system administrator can use this function!"));
-        QCOMPARE(refusalOf([&] {
-                     SaveOperatorRights(conn, ctx().strUserNo, ctx().strUserNo,
+                     SaveOperatorRights(env.sessionAs(clerk), clerk,
                                         {{moduleA, {QStringLiteral("01")}}});
                  }),
-                 QStringLiteral("The system's  administrator has all the authority. he need not "
-                                "to be authorized!"));
-        QVERIFY(storedRights(clerk, moduleA).isEmpty());
-        QVERIFY(storedRights(ctx().strUserNo, moduleA).isEmpty());
+                 Refused::OnlySystemAdministrator);
+        QCOMPARE(refusalOf([&] {
+                     SaveOperatorRights(env.session(), env.session().user.strUserNo,
+                                        {{moduleA, {QStringLiteral("01")}}});
+                 }),
+                 Refused::AdministratorHasAllRights);
+        QVERIFY(storedRights(env.book(), clerk, moduleA).isEmpty());
+        QVERIFY(storedRights(env.book(), env.session().user.strUserNo, moduleA).isEmpty());
     }
 };
 

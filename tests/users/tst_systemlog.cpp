@@ -1,7 +1,6 @@
-#include "ui/framework/context.h"
-#include "ui/framework/tdmfm.h"
 #include "common/baselist.h"
 #include "support/operatorfixture.h"
+#include "support/refusals.h"
 #include "support/testenv.h"
 #include "users/systemlog.h"
 
@@ -10,11 +9,12 @@
 namespace
 {
 
-void addLog(const QString& user, const QDateTime& at, const QString& computer, const QString& text)
+void addLog(Connection& book, const QString& user, const QDateTime& at, const QString& computer,
+            const QString& text)
 {
-    mainConnection().exec(QStringLiteral("INSERT INTO XTUserLog (UserNo, ActionDate, Computer,"
-                                         " ActionContent) VALUES (?, ?, ?, ?)"),
-                          {user, at, computer, text});
+    book.exec(QStringLiteral("INSERT INTO XTUserLog (UserNo, ActionDate, Computer,"
+                             " ActionContent) VALUES (?, ?, ?, ?)"),
+              {user, at, computer, text});
 }
 
 QStringList contents(const RecordSet& rows)
@@ -45,14 +45,15 @@ private Q_SLOTS:
     void initTestCase() { env.loginAsAdmin(env.createBook()); }
     void init()
     {
-        mainConnection().exec(QStringLiteral("DELETE FROM XTUserLog"));
+        env.book().exec(QStringLiteral("DELETE FROM XTUserLog"));
         const QDateTime start(day, QTime(0, 0));
-        addLog(QStringLiteral("Ann"), start.addSecs(-1), QStringLiteral("DESK1"),
+        addLog(env.book(), QStringLiteral("Ann"), start.addSecs(-1), QStringLiteral("DESK1"),
                QStringLiteral("Open Goods"));
-        addLog(QStringLiteral("Ann"), start, QStringLiteral("DESK1"), QStringLiteral("Open 100%"));
-        addLog(QStringLiteral("Bob"), start.addSecs(86399), QStringLiteral("DESK2"),
+        addLog(env.book(), QStringLiteral("Ann"), start, QStringLiteral("DESK1"),
+               QStringLiteral("Open 100%"));
+        addLog(env.book(), QStringLiteral("Bob"), start.addSecs(86399), QStringLiteral("DESK2"),
                QStringLiteral("Delete Client"));
-        addLog(QStringLiteral("Bob"), start.addDays(1), QStringLiteral("DESK2"),
+        addLog(env.book(), QStringLiteral("Bob"), start.addDays(1), QStringLiteral("DESK2"),
                QStringLiteral("Open Client"));
     }
 
@@ -79,14 +80,14 @@ private Q_SLOTS:
     {
         QFETCH(UserLogFilter, filter);
         QFETCH(QStringList, texts);
-        QCOMPARE(contents(ReadUserLog(mainConnection(), filter)), texts);
+        QCOMPARE(contents(ReadUserLog(env.book(), filter)), texts);
     }
 
     // The database sorts by the marked columns in marking order; rows they leave
     // equal stay newest first.
     void sortsOnTheServerByMarkedColumns()
     {
-        Connection& conn = mainConnection();
+        Connection& conn = env.book();
         const QList<SortKey> byUserThenComputer{{QStringLiteral("UserNo"), true},
                                                 {QStringLiteral("Computer"), false}};
         QCOMPARE(contents(ReadUserLog(conn, onDays(-1, 1), byUserThenComputer)),
@@ -101,34 +102,29 @@ private Q_SLOTS:
 
     void missingDateIsRefused()
     {
-        try {
-            ReadUserLog(mainConnection(), {QDate(), day, {}, {}, {}});
-            QFAIL("read without a beginning date");
-        } catch (const BaseDataRefusal& refusal) {
-            QCOMPARE(refusal.message(), QStringLiteral("Plear choose the beginning date!"));
-        }
+        QCOMPARE(refusalOf([&] {
+                     ReadUserLog(env.book(), {QDate(), day, {}, {}, {}});
+                 }),
+                 Refused::LogBeginDateMissing);
     }
 
     void clearRemovesTheShownRowsAndIsLogged()
     {
-        Connection& conn = mainConnection();
+        Connection& conn = env.book();
         addTestOperator(conn, QStringLiteral("1111000077"));
-        try {
-            ClearUserLog(conn, QStringLiteral("1111000077"), QStringLiteral("Clerk"), onDays(0, 0));
-            QFAIL("a clerk cleared the log");
-        } catch (const BaseDataRefusal& refusal) {
-            QCOMPARE(refusal.message(),
-                     QStringLiteral("Only system administrator can use this function!"));
-        }
+        QCOMPARE(refusalOf([&] {
+                     ClearUserLog(env.sessionAs(QStringLiteral("1111000077")), onDays(0, 0));
+                 }),
+                 Refused::OnlySystemAdministrator);
         QCOMPARE(contents(ReadUserLog(conn, onDays(-1, 1))).size(), 4);
 
-        QCOMPARE(ClearUserLog(conn, ctx().strUserNo, ctx().strUserName, onDays(0, 0)), 2);
+        QCOMPARE(ClearUserLog(env.session(), onDays(0, 0)), 2);
         QCOMPARE(contents(ReadUserLog(conn, onDays(-1, 1))),
                  (QStringList{"Open Client", "Open Goods"}));
         QCOMPARE(conn.scalar(QStringLiteral("SELECT UserNo FROM XTUserLog WHERE ActionContent = ?"),
                              {QStringLiteral("Clear log: 2 rows")})
                      .toString(),
-                 ctx().strUserName);
+                 env.session().user.strUserName);
     }
 };
 

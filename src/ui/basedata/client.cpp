@@ -1,10 +1,12 @@
 #include "ui/basedata/client.h"
+#include "book/session.h"
 #include "ui/basedata/analysismenu.h"
 #include "ui/basedata/masterwindows.h"
+#include "ui/framework/tdmfm.h"
 
+#include "common/rights.h"
 #include "ui/basedata/partnertypes.h"
 #include "ui/framework/context.h"
-#include "common/rights.h"
 
 #include <QComboBox>
 
@@ -48,7 +50,8 @@ TfrmClientInfo::TfrmClientInfo(QWidget* parent)
                     {tr("Client"), QStringLiteral("SQLClient"), QStringLiteral("JBClient"),
                      QStringLiteral("ClientCode"), QStringLiteral("ClientName")},
                     new TfrmClientEdit);
-    strWhere = ClientRightFilter(ctx().strUserNo, ctx().strUserCode);
+    strWhere = ClientRightFilter(mainConnection(), mainSession().user.strUserNo,
+                                 mainSession().user.strUserCode);
     setTypeTable(ClientTypeTable(), tr("Client Type"), false);
     SetUpAnalysisMenu(*this,
                       {QStringLiteral("Sales order summary"), QStringLiteral("Sales order list"),
@@ -71,7 +74,8 @@ TfrmSelectClient::TfrmSelectClient(QWidget* parent)
                        QStringLiteral("ClientName")},
                       QStringLiteral("frmClientInfo"));
     AddEditSQL = QStringLiteral("SQLClient");
-    strWhereSelect = ClientRightFilter(ctx().strUserNo, ctx().strUserCode);
+    strWhereSelect = ClientRightFilter(mainConnection(), mainSession().user.strUserNo,
+                                       mainSession().user.strUserCode);
     setTypeTable(ClientTypeTable(), tr("Client Type"), false);
     setRootSetForm(new TfrmClientEdit);
 }

@@ -1,8 +1,8 @@
 #include "ui/basedata/goodsbarcodes.h"
 
 #include "basedata/goods.h"
-#include "ui/framework/messages.h"
 #include "sql/connection.h"
+#include "ui/framework/messages.h"
 #include "ui/framework/tdmfm.h"
 
 #include <QComboBox>
@@ -67,7 +67,7 @@ bool GoodsBarCodesPanel::AddBarCode()
 {
     GoodsOutcome outcome;
     try {
-        outcome = AddGoodsBarCode(mainConnection(), m_goodsNo, edtNewBarCode->text(),
+        outcome = AddGoodsBarCode(mainSession(), m_goodsNo, edtNewBarCode->text(),
                                   cmbUnitType->currentIndex());
     } catch (const std::exception& e) {
         outcome.message = QString::fromUtf8(e.what());

@@ -1,16 +1,18 @@
 #include "ui/basedata/goodsedit.h"
+#include "book/session.h"
+#include "ui/framework/failures.h"
 
 #include "basedata/goodsqueries.h"
+#include "common/userlog.h"
+#include "sql/connection.h"
 #include "ui/basedata/brandwindows.h"
 #include "ui/basedata/goodsbarcodes.h"
 #include "ui/basedata/goodswindows.h"
 #include "ui/framework/context.h"
-#include "ui/framework/messages.h"
-#include "sql/connection.h"
-#include "ui/framework/tdmfm.h"
 #include "ui/framework/editorbinding.h"
+#include "ui/framework/messages.h"
 #include "ui/framework/rootbasegrid.h"
-#include "common/userlog.h"
+#include "ui/framework/tdmfm.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -426,7 +428,7 @@ bool TfrmGoodsEdit::SaveData()
     const bool adding = intEdit == Add;
     GoodsOutcome outcome;
     try {
-        outcome = SaveGoods(mainConnection(), save);
+        outcome = SaveGoods(mainSession(), save);
     } catch (const std::exception& e) {
         outcome.message = QString::fromUtf8(e.what());
     }
@@ -436,8 +438,8 @@ bool TfrmGoodsEdit::SaveData()
         return false;
     }
     strKeyValue = outcome.goodsNo;
-    WriteUserLog(ctx().strUserName, (adding ? QStringLiteral("Add ") : QStringLiteral("Modify ")) +
-                                        support().moduleCaption());
+    LogOperatorAction((adding ? QStringLiteral("Add ") : QStringLiteral("Modify ")) +
+                      support().moduleCaption());
     ShowHintBox(tr("Saving the data has succeeded!"));
     Q_EMIT dataSaved(strKeyValue);
     if (adding && suichkContinue->isChecked()) {

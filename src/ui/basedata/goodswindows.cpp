@@ -1,18 +1,20 @@
 #include "ui/basedata/goodswindows.h"
+#include "book/session.h"
 #include "ui/basedata/analysismenu.h"
+#include "ui/framework/failures.h"
 
-#include "ui/framework/windowregistry.h"
 #include "basedata/goods.h"
+#include "common/costprice.h"
+#include "common/userlog.h"
+#include "sql/connection.h"
 #include "ui/basedata/brandwindows.h"
 #include "ui/basedata/goodsedit.h"
 #include "ui/framework/context.h"
-#include "common/costprice.h"
 #include "ui/framework/messages.h"
-#include "sql/connection.h"
-#include "ui/framework/tdmfm.h"
 #include "ui/framework/rootbasegrid.h"
 #include "ui/framework/roottypeedit.h"
-#include "common/userlog.h"
+#include "ui/framework/tdmfm.h"
+#include "ui/framework/windowregistry.h"
 
 #include <QAction>
 #include <QMenu>
@@ -34,7 +36,7 @@ public:
     }
 
 private:
-    bool m_visible = CanViewCostPrice();
+    bool m_visible = CanViewCostPrice(mainSession());
 };
 
 void setGoodsFields(TypeTreeFields& fields)
@@ -108,12 +110,12 @@ void TfrmGoodsInfo::DeleteGoodsData()
         return;
     GoodsOutcome outcome;
     try {
-        outcome = DeleteGoods(mainConnection(), key);
+        outcome = DeleteGoods(mainSession(), key);
     } catch (const std::exception& e) {
         outcome.message = QString::fromUtf8(e.what());
     }
     if (outcome.ok)
-        WriteUserLog(ctx().strUserName, QStringLiteral("Delete ") + support().moduleCaption());
+        LogOperatorAction(QStringLiteral("Delete ") + support().moduleCaption());
     else
         ShowHintBox(outcome.message);
     Requery();

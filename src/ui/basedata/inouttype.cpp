@@ -38,7 +38,7 @@ void TfrmInOutTypeEdit::fillNewDefaults()
 SaveResult TfrmInOutTypeEdit::saveValues(const QString& keyValue, const ColumnValues& values)
 {
     const QVariant flag = valueOf(values, QStringLiteral("InOutFlag"));
-    return SaveInOutType(mainConnection(), keyValue.toInt(),
+    return SaveInOutType(mainSession(), keyValue.toInt(),
                          valueOf(values, QStringLiteral("Name")).toString(),
                          flag.isNull() ? -1 : flag.toInt());
 }

@@ -1,11 +1,11 @@
 #include "ui/basedata/organ.h"
 
 #include "basedata/organ.h"
-#include "ui/framework/messages.h"
 #include "sql/connection.h"
 #include "sql/dberror.h"
-#include "ui/framework/tdmfm.h"
 #include "ui/framework/buttons.h"
+#include "ui/framework/messages.h"
+#include "ui/framework/tdmfm.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
@@ -111,7 +111,7 @@ void TfrmOrgan::okClick()
         ShowErrorBox(tr("Saving has failed") + QStringLiteral(": ") + error);
         return;
     }
-    const OrganSaveResult result = SaveOrgan(mainConnection(), catalog, organ);
+    const OrganSaveResult result = SaveOrgan(mainSession(), catalog, organ);
     if (result.ok) {
         accept();
         return;

@@ -1,12 +1,12 @@
 #include "ui/basedata/partneredit.h"
 
 #include "common/lookup.h"
-#include "ui/framework/messages.h"
 #include "sql/connection.h"
-#include "ui/framework/tdmfm.h"
 #include "ui/framework/editorbinding.h"
+#include "ui/framework/messages.h"
 #include "ui/framework/rootbasegrid.h"
 #include "ui/framework/roottypebase.h"
+#include "ui/framework/tdmfm.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -240,7 +240,7 @@ std::optional<QString> TfrmPartnerEdit::writeRecord(const ColumnValues& values)
 
 SaveResult TfrmPartnerEdit::saveValues(const QString& keyValue, const ColumnValues& values)
 {
-    return SaveMasterRecord(mainConnection(), m_table, keyValue, values);
+    return SaveMasterRecord(mainSession(), m_table, keyValue, values);
 }
 
 bool TfrmPartnerEdit::SaveData()
@@ -291,9 +291,9 @@ std::optional<PickedRecord> PickCategory(TfrmTypeBase* categoryWindow)
 
 std::optional<PickedRecord> PickEmployee(bool sellersOnly)
 {
-    const std::optional<QVariantMap> row =
-        FindBaseByCode(sellersOnly ? LookupKind::Counterman : LookupKind::Employee,
-                       QStringLiteral("EmployeeCode"), QString());
+    const std::optional<QVariantMap> row = FindBaseByCode(
+        mainConnection(), sellersOnly ? LookupKind::Counterman : LookupKind::Employee,
+        QStringLiteral("EmployeeCode"), QString());
     if (!row)
         return std::nullopt;
     return PickedRecord{row->value(QStringLiteral("employeeno")).toString(),

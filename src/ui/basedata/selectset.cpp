@@ -1,9 +1,9 @@
 #include "ui/basedata/selectset.h"
 
-#include "ui/framework/messages.h"
 #include "sql/dberror.h"
-#include "ui/framework/tdmfm.h"
 #include "ui/framework/buttons.h"
+#include "ui/framework/messages.h"
+#include "ui/framework/tdmfm.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -69,7 +69,7 @@ void TfrmSelectSET::okClick()
     for (const auto& [combo, kind] : lists) {
         if (combo->currentIndex() < 0)
             continue;
-        if (!SetDefault(kind, combo->currentData().toString())) {
+        if (!SetDefault(mainSession(), kind, combo->currentData().toString())) {
             ShowErrorBox(tr("The default selection could not be saved in ConfigServer.ini."));
             return;
         }

@@ -2,6 +2,7 @@
 
 #include "base/decimal.h"
 #include "sql/recordset.h"
+#include "ui/framework/tdmfm.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -225,7 +226,8 @@ void HeaderFields::pick(int tag)
         if (m_direct.contains(tag))
             record = m_direct[tag](typed);
         else
-            record = FindBaseByCode(m_pickers[i].kind, m_pickers[i].codeField, typed);
+            record =
+                FindBaseByCode(mainConnection(), m_pickers[i].kind, m_pickers[i].codeField, typed);
         writePicked(m_pickers[i], record);
         edit->setText(valueOf(*m_master, m_pickers[i].nameField).toString());
         Q_EMIT picked(tag);

@@ -2,80 +2,70 @@
 
 #include "ui/basedata/partnertypes.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 
 HeaderPicker SupplierPicker()
 {
-    return {1,
-            LookupKind::Supplier,
-            QStringLiteral("SupplierCode"),
-            QStringLiteral("SupplierNo"),
-            QStringLiteral("SupplierName"),
-            {QStringLiteral("SupplierCode"), QStringLiteral("Address"),
-             QStringLiteral("SendAddress"), QStringLiteral("TelePhone"), QStringLiteral("LinkMan"),
-             QStringLiteral("NeedRecive")},
-            {}};
+    return {.tag = 1,
+            .kind = LookupKind::Supplier,
+            .codeField = QStringLiteral("SupplierCode"),
+            .keyField = QStringLiteral("SupplierNo"),
+            .nameField = QStringLiteral("SupplierName"),
+            .copied = {QStringLiteral("SupplierCode"), QStringLiteral("Address"),
+                       QStringLiteral("SendAddress"), QStringLiteral("TelePhone"),
+                       QStringLiteral("LinkMan"), QStringLiteral("NeedRecive")}};
 }
 
 HeaderPicker ClientPicker()
 {
-    return {2,
-            LookupKind::Client,
-            QStringLiteral("ClientCode"),
-            QStringLiteral("ClientNo"),
-            QStringLiteral("ClientName"),
-            {QStringLiteral("ClientCode"), QStringLiteral("Address"), QStringLiteral("SendAddress"),
-             QStringLiteral("TelePhone"), QStringLiteral("LinkMan"), QStringLiteral("NeedRecive")},
-            {}};
+    return {.tag = 2,
+            .kind = LookupKind::Client,
+            .codeField = QStringLiteral("ClientCode"),
+            .keyField = QStringLiteral("ClientNo"),
+            .nameField = QStringLiteral("ClientName"),
+            .copied = {QStringLiteral("ClientCode"), QStringLiteral("Address"),
+                       QStringLiteral("SendAddress"), QStringLiteral("TelePhone"),
+                       QStringLiteral("LinkMan"), QStringLiteral("NeedRecive")}};
 }
 
 HeaderPicker StorePicker()
 {
-    return {3,
-            LookupKind::Store,
-            QStringLiteral("StoreCode"),
-            QStringLiteral("StoreNo"),
-            QStringLiteral("StoreName"),
-            {QStringLiteral("StoreCode")},
-            {}};
+    return {.tag = 3,
+            .kind = LookupKind::Store,
+            .codeField = QStringLiteral("StoreCode"),
+            .keyField = QStringLiteral("StoreNo"),
+            .nameField = QStringLiteral("StoreName"),
+            .copied = {QStringLiteral("StoreCode")}};
 }
 
 HeaderPicker AccountPicker()
 {
-    return {4,
-            LookupKind::PaymentAccount,
-            QStringLiteral("AccSubjectCode"),
-            QStringLiteral("RePayType"),
-            QStringLiteral("RePayName"),
-            {},
-            {{QStringLiteral("RePayType"), QStringLiteral("AccSubjectNo")},
-             {QStringLiteral("RePayName"), QStringLiteral("AccSubjectName")}}};
+    return {.tag = 4,
+            .kind = LookupKind::PaymentAccount,
+            .codeField = QStringLiteral("AccSubjectCode"),
+            .keyField = QStringLiteral("RePayType"),
+            .nameField = QStringLiteral("RePayName"),
+            .renamed = {{QStringLiteral("RePayType"), QStringLiteral("AccSubjectNo")},
+                        {QStringLiteral("RePayName"), QStringLiteral("AccSubjectName")}}};
 }
 
 HeaderPicker DepartmentPicker()
 {
-    return {5,
-            LookupKind::Employee,
-            {},
-            QStringLiteral("DepartmentNo"),
-            QStringLiteral("DepartmentName"),
-            {},
-            {}};
+    return {.tag = 5,
+            .kind = LookupKind::Employee,
+            .keyField = QStringLiteral("DepartmentNo"),
+            .nameField = QStringLiteral("DepartmentName")};
 }
 
 HeaderPicker SalesmanPicker()
 {
-    return {6,
-            LookupKind::Counterman,
-            QStringLiteral("EmployeeCode"),
-            QStringLiteral("EmployeeNo"),
-            QStringLiteral("EmployeeName"),
-            {},
-            {}};
+    return {.tag = 6,
+            .kind = LookupKind::Counterman,
+            .codeField = QStringLiteral("EmployeeCode"),
+            .keyField = QStringLiteral("EmployeeNo"),
+            .nameField = QStringLiteral("EmployeeName")};
 }
 
 QWidget* AddPickerBox(HeaderFields* fields, QLineEdit* edit, const HeaderPicker& picker,
@@ -99,25 +89,6 @@ QWidget* AddPickerBox(HeaderFields* fields, QLineEdit* edit, const HeaderPicker&
                                {QStringLiteral("DepartmentName"), chooser.strReturnTypeName}};
         });
     return box;
-}
-
-void LayOutHeaderCells(QGridLayout* grid, int firstRow,
-                       const QList<std::pair<QString, QWidget*>>& cells, QWidget* parent)
-{
-    for (qsizetype i = 0; i < cells.size(); ++i) {
-        const int row = firstRow + int(i / 3);
-        const int column = int(i % 3) * 2;
-        if (!cells[i].first.isEmpty())
-            grid->addWidget(new QLabel(cells[i].first, parent), row, column);
-        grid->addWidget(cells[i].second, row, column + 1);
-    }
-}
-
-QLineEdit* NamedEdit(QWidget* parent, const char* name)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    return edit;
 }
 
 QStringList PurchaseLineFooter()

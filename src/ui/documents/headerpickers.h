@@ -7,7 +7,6 @@
 #include <QStringList>
 #include <utility>
 
-class QGridLayout;
 class QLineEdit;
 class QWidget;
 
@@ -25,13 +24,5 @@ HeaderPicker SalesmanPicker();
 QWidget* AddPickerBox(HeaderFields* fields, QLineEdit* edit, const HeaderPicker& picker,
                       QWidget* parent);
 
-// A header edit with its component name.
-QLineEdit* NamedEdit(QWidget* parent, const char* name);
-
 // The footer of purchase lines: "Total", quantity, amount before tax, tax, amount.
 QStringList PurchaseLineFooter();
-
-// Lays labelled cells out three to a row from `firstRow` on; an empty label
-// leaves its cell unlabelled.
-void LayOutHeaderCells(QGridLayout* grid, int firstRow,
-                       const QList<std::pair<QString, QWidget*>>& cells, QWidget* parent);

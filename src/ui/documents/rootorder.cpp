@@ -1,17 +1,21 @@
 #include "ui/documents/rootorder.h"
+#include "base/refusal.h"
+#include "book/session.h"
 
-#include "ui/framework/context.h"
-#include "ui/framework/messages.h"
 #include "common/modulesql.h"
 #include "common/numbering.h"
-#include "sql/tableutils.h"
 #include "sql/connection.h"
 #include "sql/dberror.h"
-#include "ui/framework/tdmfm.h"
+#include "sql/tableutils.h"
 #include "ui/documents/gridfooter.h"
 #include "ui/documents/headerfields.h"
 #include "ui/documents/linesmodel.h"
+#include "ui/documents/rootselectorder.h"
+#include "ui/framework/context.h"
+#include "ui/framework/failures.h"
 #include "ui/framework/gridexport.h"
+#include "ui/framework/messages.h"
+#include "ui/framework/tdmfm.h"
 
 #include <QAction>
 #include <QCursor>
@@ -58,7 +62,8 @@ void fillDefault(RecordSet& master, const QString& keyField, const QString& key,
         return;
     master.setValue(0, keyField, key);
     if (master.hasField(nameField))
-        master.setValue(0, nameField, LookupFieldValue(nameField, table, keyField, key));
+        master.setValue(0, nameField,
+                        LookupFieldValue(mainConnection(), nameField, table, keyField, key));
 }
 
 } // namespace
@@ -206,8 +211,8 @@ Document TfrmRootOrder::loadDocument(const QString& orderNo)
                                        ? SqlCondition{QStringLiteral("(1=2)"), {}}
                                        : SqlCondition{QStringLiteral("(a.OrderNo = ?)"), {orderNo}};
     Document doc;
-    const ModuleStatement master = GetModuleSql(kind().masterSql, condition);
-    const ModuleStatement lines = GetModuleSql(kind().detailSql, condition);
+    const ModuleStatement master = GetModuleSql(mainConnection(), kind().masterSql, condition);
+    const ModuleStatement lines = GetModuleSql(mainConnection(), kind().detailSql, condition);
     if (master.isEmpty() || lines.isEmpty())
         return doc;
     QSqlQuery m = mainConnection().exec(master.sql, master.binds);
@@ -269,7 +274,7 @@ void TfrmRootOrder::SetsuiToolar(int state)
     for (QAction* a : {bCancel, bSave, bDeleteLine})
         a->setEnabled(editing);
     bAdd->setEnabled(!editing);
-    bQuery->setEnabled(!editing && m_billList != nullptr);
+    bQuery->setEnabled(!editing && !m_searchList.isEmpty());
     for (QAction* a : {bFirOrder, bPreOrder, bNextOrder, bLastOrder})
         a->setEnabled(!editing);
     bEdit->setEnabled(shown && !audited);
@@ -300,8 +305,13 @@ void TfrmRootOrder::NewBill()
     }
     if (fresh.master.fields().isEmpty())
         return;
-    const QString provisional = NewOrderNo(kind().billName, false);
-    if (provisional.isEmpty()) {
+    QString provisional;
+    try {
+        provisional = NewOrderNo(mainSession(), kind().billName, false);
+    } catch (const Refusal& refusal) {
+        ShowErrorBox(refusal.message());
+        return;
+    } catch (const DbError&) {
         ShowErrorBox(tr("Fetch bill number failed! Please make sure whether the network "
                         "connection is normal."));
         return;
@@ -310,13 +320,13 @@ void TfrmRootOrder::NewBill()
     RecordSet& master = fresh.master;
     master.setValueIfPresent(0, QStringLiteral("OrderNo"), provisional);
     master.setValueIfPresent(0, QStringLiteral("OrderDate"), mainConnection().serverTime().date());
-    master.setValueIfPresent(0, QStringLiteral("Operator"), ctx().strUserName);
+    master.setValueIfPresent(0, QStringLiteral("Operator"), mainSession().user.strUserName);
     master.setValueIfPresent(0, QStringLiteral("SettleTypeFlag"), 0);
-    fillDefault(master, QStringLiteral("StoreNo"), ctx().strDefStoreNo, QStringLiteral("JBStore"),
-                QStringLiteral("StoreName"));
-    fillDefault(master, QStringLiteral("ClientNo"), ctx().strDefClientNo,
+    fillDefault(master, QStringLiteral("StoreNo"), mainSession().book.strDefStoreNo,
+                QStringLiteral("JBStore"), QStringLiteral("StoreName"));
+    fillDefault(master, QStringLiteral("ClientNo"), mainSession().book.strDefClientNo,
                 QStringLiteral("JBClient"), QStringLiteral("ClientName"));
-    fillDefault(master, QStringLiteral("SupplierNo"), ctx().strDefSupplierNo,
+    fillDefault(master, QStringLiteral("SupplierNo"), mainSession().book.strDefSupplierNo,
                 QStringLiteral("JBSupplier"), QStringLiteral("SupplierName"));
     m_doc = fresh;
     hideStamps();
@@ -357,8 +367,8 @@ bool TfrmRootOrder::SaveBill()
     beforeSave();
     m_header->store(m_doc.master);
     Document toSave = m_doc;
-    const DocumentOutcome outcome = SaveDocument(mainConnection(), m_rules, toSave,
-                                                 intEdit == 1 ? SaveMode::New : SaveMode::Edit);
+    const DocumentOutcome outcome =
+        SaveDocument(mainSession(), m_rules, toSave, intEdit == 1 ? SaveMode::New : SaveMode::Edit);
     if (!report(outcome))
         return false;
     strMTableIDValue = outcome.orderNo;
@@ -382,7 +392,7 @@ void TfrmRootOrder::DeleteBill()
                      "document?"),
                   tr("Hint")))
         return;
-    report(DeleteDocument(mainConnection(), kind(), m_doc.orderNo()));
+    report(DeleteDocument(mainSession(), kind(), m_doc.orderNo()));
     RefreshBill();
 }
 
@@ -392,7 +402,7 @@ bool TfrmRootOrder::AuditBill()
         ShowErrorBox(tr("The empty bill can not be audited!"));
         return false;
     }
-    const DocumentOutcome outcome = AuditDocument(mainConnection(), m_rules, m_doc.orderNo());
+    const DocumentOutcome outcome = AuditDocument(mainSession(), m_rules, m_doc.orderNo());
     RefreshBill();
     return report(outcome);
 }
@@ -401,7 +411,7 @@ bool TfrmRootOrder::UnAuditBill()
 {
     if (m_doc.isEmpty())
         return false;
-    const DocumentOutcome outcome = UnAuditDocument(mainConnection(), m_rules, m_doc.orderNo());
+    const DocumentOutcome outcome = UnAuditDocument(mainSession(), m_rules, m_doc.orderNo());
     RefreshBill();
     return report(outcome);
 }
@@ -413,7 +423,7 @@ bool TfrmRootOrder::InvalidBill()
     if (!AskYesNo(tr("Invailding the bill and create a new bill,are you sure to invaild it?"),
                   tr("Hint")))
         return false;
-    const DocumentOutcome outcome = RedFlushDocument(mainConnection(), m_rules, m_doc.orderNo());
+    const DocumentOutcome outcome = RedFlushDocument(mainSession(), m_rules, m_doc.orderNo());
     if (outcome.ok)
         strMTableIDValue = outcome.orderNo; // the red copy
     RefreshBill();
@@ -477,15 +487,64 @@ void TfrmRootOrder::Navigate(Neighbour which)
     bNextOrder->setEnabled(which != Neighbour::Last);
 }
 
+void TfrmRootOrder::setHeaderRows(const QList<HeaderRow>& rows)
+{
+    m_headerRows = std::make_unique<HeaderEditors>(
+        rows, m_header, m_headerGrid, m_headerGrid->rowCount(), this,
+        [this](const HeaderRow& row) { DrawFromDocument(row); });
+}
+
+QWidget* TfrmRootOrder::headerEditor(const char* name) const
+{
+    return m_headerRows ? m_headerRows->editor(name) : nullptr;
+}
+
+QLabel* TfrmRootOrder::headerLabel(const char* name) const
+{
+    return m_headerRows ? m_headerRows->label(name) : nullptr;
+}
+
+QWidget* TfrmRootOrder::headerCell(const char* name) const
+{
+    return m_headerRows ? m_headerRows->cell(name) : nullptr;
+}
+
+void TfrmRootOrder::setSearchList(const QString& listClass, const SqlCondition& condition)
+{
+    m_searchList = listClass;
+    m_searchCondition = condition;
+}
+
 void TfrmRootOrder::QueryBill()
 {
-    if (!m_billList || m_state != BrowseState)
+    if (m_searchList.isEmpty() || m_state != BrowseState)
         return;
-    const QString number = m_billList(this);
+    const QString number = ChooseDocument(this, m_searchList, {m_searchCondition});
     if (number.isEmpty())
         return;
     strMTableIDValue = number;
     OpenMaster();
+}
+
+void TfrmRootOrder::DrawFromDocument(const HeaderRow& row)
+{
+    const DrawSource& source = row.draw;
+    if (m_state != NewState) {
+        ShowHintBox(RefusalText(source.notEditing));
+        return;
+    }
+    m_header->store(m_doc.master);
+    DrawChoice choice;
+    if (!Attempt([&] { choice = source.choose(m_doc); }))
+        return;
+    const QString sourceNo = ChooseDocument(this, choice.listClass, {choice.condition, true});
+    if (sourceNo.isEmpty())
+        return;
+    if (!Attempt([&] { source.draw(mainSession(), m_doc, sourceNo); }))
+        return;
+    m_header->load(m_doc.master);
+    linesReplaced();
+    editingChanged(true);
 }
 
 QString TfrmRootOrder::exportFileName()

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "documents/lifecycle.h"
+#include "ui/documents/headerrows.h"
 #include "ui/framework/rootbases.h"
 
-#include <functional>
+#include <QLineEdit>
+#include <memory>
 
 class DocumentLinesModel;
 class GridFooter;
@@ -11,7 +13,6 @@ class HeaderFields;
 class QDateEdit;
 class QGridLayout;
 class QLabel;
-class QLineEdit;
 class QMenu;
 class QTableView;
 class QToolBar;
@@ -76,11 +77,25 @@ public:
     void Navigate(Neighbour which);
     void ExportDetail();
     void SetsuiToolar(int state);
-    // "Search": the kind's document list, returning the chosen number (empty
-    // when nothing was chosen). Search stays off without one.
-    using BillList = std::function<QString(QWidget* parent)>;
-    void setBillList(BillList list) { m_billList = std::move(list); }
+    // The fields of the kind's header, after the number, date and operator.
+    void setHeaderRows(const QList<HeaderRow>& rows);
+    QWidget* headerEditor(const char* name) const;
+    QLabel* headerLabel(const char* name) const;
+    // The editor as laid out, with its "..." button where it has one.
+    QWidget* headerCell(const char* name) const;
+    // A header editor by its component name and type (a line edit unless said).
+    template <typename Editor = QLineEdit> Editor* field(const char* name) const
+    {
+        return qobject_cast<Editor*>(headerEditor(name));
+    }
+    // "Search": the window class of the kind's document list and the documents it
+    // offers. Search stays off without one.
+    void setSearchList(const QString& listClass,
+                       const SqlCondition& condition = SqlCondition::all());
     void QueryBill();
+    // Replaces the lines with those of the document the operator chooses for the
+    // row's source (a new document only).
+    void DrawFromDocument(const HeaderRow& row);
 
 protected:
     // Hooks of the entry form and of the documents.
@@ -91,6 +106,8 @@ protected:
     virtual void editingChanged(bool) {}
     // Before the master is read back from the header edits for saving.
     virtual void beforeSave() {}
+    // The lines were replaced as a whole (drawn from another document).
+    virtual void linesReplaced() {}
     virtual QString exportFileName();
     bool FormCloseQuery() override;
 
@@ -113,5 +130,7 @@ private:
     HeaderFields* m_header;
     QGridLayout* m_headerGrid;
     int m_state = BrowseState;
-    BillList m_billList;
+    std::unique_ptr<HeaderEditors> m_headerRows;
+    QString m_searchList;
+    SqlCondition m_searchCondition = SqlCondition::all();
 };

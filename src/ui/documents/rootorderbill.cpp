@@ -1,15 +1,16 @@
 #include "ui/documents/rootorderbill.h"
+#include "book/session.h"
 
-#include "ui/basedata/goodsunitpicker.h"
-#include "ui/basedata/goodswindows.h"
-#include "ui/framework/context.h"
-#include "ui/framework/messages.h"
-#include "ui/framework/tdmfm.h"
 #include "documents/defaultprice.h"
 #include "documents/goodsentry.h"
 #include "documents/linerow.h"
-#include "ui/documents/linesmodel.h"
 #include "exchange/sheetreader.h"
+#include "ui/basedata/goodsunitpicker.h"
+#include "ui/basedata/goodswindows.h"
+#include "ui/documents/linesmodel.h"
+#include "ui/framework/context.h"
+#include "ui/framework/messages.h"
+#include "ui/framework/tdmfm.h"
 
 #include <QAction>
 #include <QFile>
@@ -34,7 +35,12 @@ const QStringList GoodsTypedFields{QStringLiteral("GoodsCode"), QStringLiteral("
 
 void showMessages(const QList<LineMessage>& messages)
 {
-    ShowLineMessages(LineOutcome{false, messages});
+    for (const LineMessage& m : messages) {
+        if (m.kind == LineMessage::Error)
+            ShowErrorBox(m.text);
+        else
+            ShowHintBox(m.text);
+    }
 }
 
 QString masterText(const Document& doc, const char* field)
@@ -157,6 +163,12 @@ void TfrmRootOrderBill::afterNewBill()
     intSeria = 0;
 }
 
+void TfrmRootOrderBill::linesReplaced()
+{
+    intSeria = document().lines.rowCount();
+    linesModel()->linesReset();
+}
+
 void TfrmRootOrderBill::editingChanged(bool editing)
 {
     if (editing)
@@ -187,12 +199,12 @@ void TfrmRootOrderBill::LineEdited(int row, const QString& field, const QVariant
     try {
         outcome = RecalculateRow(lines, row, *changed, lineRulesOf(row));
     } catch (const std::overflow_error&) {
-        outcome = LineOutcome{true, {{Messages::Kind::Error, tr("The number is too large.")}}};
+        outcome = LineOutcome{true, {{LineMessage::Error, tr("The number is too large.")}}};
     }
     if (outcome.refused)
         lines.setValue(row, field, previous);
     refreshRow(row);
-    ShowLineMessages(outcome);
+    showMessages(outcome.messages);
 }
 
 void TfrmRootOrderBill::PickInCell(const QModelIndex& index)
@@ -220,7 +232,7 @@ void TfrmRootOrderBill::goodsTyped(int row, const QString& text)
     RecordSet& lines = document().lines;
     if (!text.isEmpty()) {
         const TypedGoodsEntry entry =
-            EnterTypedGoods(mainConnection(), entryContext(), lines, row, text);
+            EnterTypedGoods(mainSession(), entryContext(), lines, row, text);
         if (entry.filled) {
             if (lines.value(row, QStringLiteral("SerialNo")).toInt() <= 0)
                 lines.setValue(row, QStringLiteral("SerialNo"), ++intSeria);
@@ -242,7 +254,7 @@ void TfrmRootOrderBill::fillFromChooser(int row, const QString& typed)
     RecordSet& lines = document().lines;
     if (!chooser.blnSelect) {
         // Nothing chosen: the typed text does not stay as a goods.
-        FillGoodsLine(mainConnection(), entryContext(), lines, row, QSqlRecord());
+        FillGoodsLine(mainSession(), entryContext(), lines, row, QSqlRecord());
         refreshRow(row);
         return;
     }
@@ -260,7 +272,7 @@ void TfrmRootOrderBill::fillFromChooser(int row, const QString& typed)
         }
         if (lines.value(target, QStringLiteral("SerialNo")).toInt() <= 0)
             lines.setValue(target, QStringLiteral("SerialNo"), ++intSeria);
-        FillGoodsLine(mainConnection(), entryContext(), lines, target,
+        FillGoodsLine(mainSession(), entryContext(), lines, target,
                       ReadGoods(mainConnection(), chosen[i]), QString(), &messages);
     }
     linesModel()->linesReset();
@@ -301,7 +313,7 @@ void TfrmRootOrderBill::unitEdited(int row)
     const LineOutcome outcome = ApplyUnitChoice(line, units, lineRulesOf(row));
     WriteLine(lines, row, line);
     refreshRow(row);
-    ShowLineMessages(outcome);
+    showMessages(outcome.messages);
 }
 
 std::optional<QString> TfrmRootOrderBill::askText(const QString& caption, const QString& prompt)
@@ -339,7 +351,7 @@ void TfrmRootOrderBill::AllDiscount()
     const LineOutcome outcome = ApplyWholeBillDiscount(
         lines, fltNAllDiscount, [this](const RecordSet&, int row) { return lineRulesOf(row); });
     linesModel()->rowsChanged(0, lines.rowCount() - 1);
-    ShowLineMessages(outcome);
+    showMessages(outcome.messages);
 }
 
 void TfrmRootOrderBill::SearchGoods()
@@ -361,7 +373,7 @@ void TfrmRootOrderBill::SearchGoods()
 void TfrmRootOrderBill::BarcodeEntered()
 {
     const BarCodePanelEntry entry =
-        EnterPanelBarCode(mainConnection(), entryContext(), document().lines, suiEdtBarcode->text(),
+        EnterPanelBarCode(mainSession(), entryContext(), document().lines, suiEdtBarcode->text(),
                           suiEdtBarcodeQty->text(), state() != BrowseState);
     linesModel()->linesReset();
     padLines();
@@ -390,7 +402,7 @@ void TfrmRootOrderBill::ImportSheet()
         return;
     }
     const SheetImport result = ImportSheetRows(
-        mainConnection(), entryContext(), document().lines, sheet,
+        mainSession(), entryContext(), document().lines, sheet,
         [](const QString& question) { return AskYesNo(question, tr("Hint")); }, true);
     linesModel()->linesReset();
     padLines();
@@ -412,7 +424,7 @@ void TfrmRootOrderBill::ImportCheckFile()
         return;
     }
     const CheckTextImport result =
-        ImportCheckText(mainConnection(), entryContext(), document().lines,
+        ImportCheckText(mainSession(), entryContext(), document().lines,
                         QString::fromUtf8(file.readAll()), state() != BrowseState);
     linesModel()->linesReset();
     padLines();

@@ -55,6 +55,7 @@ protected:
     void afterOpen() override;
     void afterNewBill() override;
     void editingChanged(bool editing) override;
+    void linesReplaced() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     // What goods entry needs of the window: its name, partner and warehouse.
     GoodsEntryContext entryContext();

@@ -1,17 +1,21 @@
 #include "ui/documents/rootselectorder.h"
+#include "base/refusal.h"
 
-#include "ui/framework/messages.h"
-#include "common/modulesql.h"
-#include "sql/connection.h"
-#include "ui/framework/tdmfm.h"
-#include "documents/document.h"
+#include "book/systemdata.h"
 #include "common/baselist.h"
+#include "common/modulesql.h"
+#include "documents/document.h"
+#include "sql/connection.h"
 #include "ui/framework/buttons.h"
 #include "ui/framework/gridexport.h"
+#include "ui/framework/messages.h"
 #include "ui/framework/rootbasegrid.h"
+#include "ui/framework/tdmfm.h"
+#include "ui/framework/windowregistry.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -48,10 +52,10 @@ QTableView* gridView(QWidget* parent, const char* name)
 
 } // namespace
 
-TfrmRootSelectOrder::TfrmRootSelectOrder(const QString& componentName, QWidget* parent)
-    : TfrmRootSui(componentName, parent), dbtBeginDate(dateBox(this, "dbtBeginDate")),
-      dbtEndDate(dateBox(this, "dbtEndDate")), edtOrderNo(new QLineEdit(this)),
-      suicmbStatus(new QComboBox(this)),
+TfrmRootSelectOrder::TfrmRootSelectOrder(const DocumentListKind& kind, QWidget* parent)
+    : TfrmRootSui(componentNameOf(QLatin1String(kind.className)), parent),
+      dbtBeginDate(dateBox(this, "dbtBeginDate")), dbtEndDate(dateBox(this, "dbtEndDate")),
+      edtOrderNo(new QLineEdit(this)), suicmbStatus(new QComboBox(this)),
       btQuery(namedButton(this, QStringLiteral("btQuery"), tr("Search"))),
       dbgMain(gridView(this, "dbgMain")), dbgDetail(gridView(this, "dbgDetail")),
       btSelect(namedButton(this, QStringLiteral("btSelect"), tr("Select"))),
@@ -61,6 +65,9 @@ TfrmRootSelectOrder::TfrmRootSelectOrder(const QString& componentName, QWidget* 
       pmDetail(new QMenu(this)), m_master(new BaseDataGrid(dbgMain)),
       m_detail(new BaseDataGrid(dbgDetail))
 {
+    setWindowTitle(QCoreApplication::translate("DocumentLists", kind.caption));
+    strMDataSQL = QLatin1String(kind.masterSql);
+    strDDataSQL = QLatin1String(kind.detailSql);
     edtOrderNo->setObjectName(QStringLiteral("edtOrderNo"));
     suicmbStatus->setObjectName(QStringLiteral("suicmbStatus"));
     // In the order of DocumentState.
@@ -138,10 +145,10 @@ DocumentListRequest TfrmRootSelectOrder::request() const
 void TfrmRootSelectOrder::IniForm()
 {
     strOrderNo.clear();
-    strMSQL = GetModuleSql(strMDataSQL);
+    strMSQL = GetModuleSql(mainConnection(), strMDataSQL);
     if (strMSQL.isEmpty())
         return;
-    strDSQL = GetModuleSql(strDDataSQL);
+    strDSQL = GetModuleSql(mainConnection(), strDDataSQL);
     DocumentListFilter filter;
     try {
         filter = initialDocumentFilter(request(), mainConnection().serverTime().date());
@@ -173,7 +180,7 @@ void TfrmRootSelectOrder::SearchData()
     SqlCondition condition;
     try {
         condition = documentListCondition(request(), filter);
-    } catch (const DocumentRefusal& refusal) {
+    } catch (const Refusal& refusal) {
         ShowHintBox(refusal.message());
         return;
     }
@@ -186,7 +193,7 @@ void TfrmRootSelectOrder::openMaster(const SqlCondition& condition)
     strEndDate = dbtEndDate->date().toString(QLatin1String(DateFormat));
     RecordSet rows;
     try {
-        rows = OpenBaseList(strMDataSQL, condition);
+        rows = OpenBaseList(mainConnection(), strMDataSQL, condition);
     } catch (const std::exception&) {
         ShowErrorBox(tr("The SQL sentence of the DD has solecism!"));
         return;
@@ -208,7 +215,7 @@ void TfrmRootSelectOrder::loadDetail()
     RecordSet lines;
     try {
         lines = OpenBaseList(
-            strDDataSQL,
+            mainConnection(), strDDataSQL,
             documentLinesCondition(m_master->currentValue(QStringLiteral("OrderNo")).toString()));
     } catch (const std::exception&) {
         ShowErrorBox(tr("The SQL sentence of the DD has solecism!"));
@@ -236,4 +243,20 @@ void TfrmRootSelectOrder::ExportData()
         return;
     }
     ExportGridToChosenFile(dbgMain, exportFileName());
+}
+
+void RegisterDocumentLists(const QList<DocumentListKind>& kinds)
+{
+    for (const DocumentListKind& kind : kinds)
+        WindowRegistry::add(QLatin1String(kind.className), [kind](QWidget* parent) {
+            return new TfrmRootSelectOrder(kind, parent);
+        });
+}
+
+QString ChooseDocument(QWidget* parent, const QString& listClass,
+                       const DocumentListRequest& request)
+{
+    std::unique_ptr<QWidget> window(WindowRegistry::create(listClass, parent));
+    auto* list = qobject_cast<TfrmRootSelectOrder*>(window.get());
+    return list ? list->choose(request) : QString();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "sql/sqlcondition.h"
 #include "documents/documentlist.h"
+#include "sql/sqlcondition.h"
 #include "ui/framework/rootbases.h"
 
 class BaseDataGrid;
@@ -23,11 +23,20 @@ class QTableView;
 // read their table under the alias `a` and take their condition in the "%s"
 // slot; the master returns OrderNo and OrderDate. The list is open to every
 // operator: the document window that opens it has checked the rights.
+
+// One kind of document list: its window class, caption and stored statements.
+struct DocumentListKind {
+    const char* className; // e.g. "TfrmSelectBOrder"; the component name follows from it
+    const char* caption;   // translated in the "DocumentLists" context
+    const char* masterSql; // the documents
+    const char* detailSql; // the lines of the current document
+};
+
 class TfrmRootSelectOrder : public TfrmRootSui
 {
     Q_OBJECT
 public:
-    explicit TfrmRootSelectOrder(const QString& componentName, QWidget* parent = nullptr);
+    explicit TfrmRootSelectOrder(const DocumentListKind& kind, QWidget* parent = nullptr);
 
     // Inputs, set before showing (choose() sets them).
     SqlCondition strWhere = SqlCondition::all(); // fixed condition on the master
@@ -82,3 +91,11 @@ private:
     BaseDataGrid* m_detail;
     bool m_openingMaster = false;
 };
+
+// Registers the window class of each list, so that documents name their lists
+// by class.
+void RegisterDocumentLists(const QList<DocumentListKind>& kinds);
+// Shows the registered list `listClass` modally over `parent` for `request`;
+// the chosen number, empty when none was chosen or there is no such list.
+QString ChooseDocument(QWidget* parent, const QString& listClass,
+                       const DocumentListRequest& request = {});

@@ -1,9 +1,12 @@
 #include "ui/documents/settlementgroup.h"
+#include "base/refusal.h"
+#include "book/session.h"
+#include "ui/framework/tdmfm.h"
 
+#include "common/rights.h"
+#include "sql/recordset.h"
 #include "ui/framework/context.h"
 #include "ui/framework/messages.h"
-#include "sql/recordset.h"
-#include "common/rights.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -85,8 +88,8 @@ void SettlementGroup::showControls(int type)
 
 void SettlementGroup::boxClicked(QCheckBox* box, int type, const char* right, bool checked)
 {
-    if (checked && !HasOperatorRight(ctx().strUserNo, m_moduleNo, QLatin1String(right))) {
-        ShowHintBox(NotAuthorizedMessage());
+    if (checked && !CurrentOperatorMay(mainSession(), m_moduleNo, QLatin1String(right))) {
+        ShowHintBox(RefusalText(Refused::NotAuthorized));
         box->setChecked(false);
         return;
     }

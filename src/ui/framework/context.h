@@ -2,36 +2,12 @@
 
 #include <QString>
 
-// The process-wide values set at start-up, account-book selection and login and
-// read everywhere. One instance, reached through ctx().
+// What the windows of the running program share besides its session (TDMFM):
+// the settings file and server chosen at start-up, and the values one window
+// hands to the next one it opens. One instance, reached through ctx().
 struct Context {
     QString strConfigFile;
     QString strServerName;
-
-    int intAccountNo = 0;
-    QString strAccountName;
-    QString strDBName;
-    QString strDataPath;
-    int intStorageCountType = 0;
-    int intGetBillType = 0;
-    int intOrderNoLength = 4;
-    bool blnMinusStorage = false;
-    bool blnUnderCostSale = false;
-    bool blnDayAlarm = false;
-    bool blnBirthAlarm = false;
-    int intAlarmBeforeDay = 0;
-    int intSGetPriceType = 0;
-    int intBuyPriceType = 0;
-    QString strOrgDptNo;
-    bool blnPrintPreview = false;
-    bool blnUseOA = false;
-    QString strDefStoreNo;
-    QString strDefClientNo;
-    QString strDefSupplierNo;
-
-    QString strUserNo;
-    QString strUserCode;
-    QString strUserName;
 
     int intAutoMode = 0;
 
@@ -41,8 +17,6 @@ struct Context {
     QString strOpenOrderNo;
     QString strPickedDeptNo;
     QString strPickedDeptName;
-
-    void clearOperator();
 };
 
 Context& ctx();

@@ -1,8 +1,9 @@
 #include "ui/framework/rootbasegrid.h"
+#include "ui/framework/tdmfm.h"
 
-#include "ui/framework/messages.h"
-#include "common/modulesql.h"
 #include "common/baselist.h"
+#include "common/modulesql.h"
+#include "ui/framework/messages.h"
 #include "ui/framework/rootset.h"
 
 #include <QHeaderView>
@@ -82,7 +83,7 @@ bool BaseDataGrid::open(const QString& dataNo, const SqlCondition& condition)
 {
     RecordSet rows;
     try {
-        rows = OpenBaseList(dataNo, condition);
+        rows = OpenBaseList(mainConnection(), dataNo, condition);
     } catch (const std::exception& e) {
         ShowErrorBox(tr("Getting th  data Reason has failed!,reason: ") +
                      QString::fromUtf8(e.what()));
@@ -152,7 +153,7 @@ bool RunEditDialog(TfrmRootSet* dialog, const EditRequest& request)
         return false;
     ModuleStatement statement;
     try {
-        statement = GetModuleSql(request.dataNo, SqlCondition::all());
+        statement = GetModuleSql(mainConnection(), request.dataNo, SqlCondition::all());
     } catch (const std::exception& e) {
         ShowErrorBox(QString::fromUtf8(e.what()));
         return false;

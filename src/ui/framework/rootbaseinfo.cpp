@@ -1,15 +1,18 @@
 #include "ui/framework/rootbaseinfo.h"
+#include "base/refusal.h"
+#include "book/session.h"
+#include "ui/framework/failures.h"
 
-#include "ui/framework/context.h"
-#include "ui/framework/messages.h"
+#include "common/baselist.h"
 #include "common/modulesql.h"
 #include "sql/dberror.h"
-#include "ui/framework/tdmfm.h"
-#include "common/baselist.h"
 #include "ui/framework/buttons.h"
+#include "ui/framework/context.h"
 #include "ui/framework/gridexport.h"
+#include "ui/framework/messages.h"
 #include "ui/framework/rootbasegrid.h"
 #include "ui/framework/rootset.h"
+#include "ui/framework/tdmfm.h"
 
 #include <QAction>
 #include <QCursor>
@@ -129,11 +132,10 @@ void TfrmRootBaseInfo::setRootSetForm(TfrmRootSet* form)
 
 void TfrmRootBaseInfo::IniForm()
 {
-    strBSQL = GetModuleSql(strMDataSQL);
-    if (strBSQL.isEmpty())
-        return;
-    strBTableKey = GetModuleKeyField(strMDataSQL);
-    if (strBTableKey.isEmpty())
+    if (!Attempt([this] {
+            strBSQL = GetModuleSql(mainConnection(), strMDataSQL);
+            strBTableKey = GetModuleKeyField(mainConnection(), strMDataSQL);
+        }))
         return;
     QString stem = strBTableKey;
     if (stem.endsWith(QStringLiteral("No")))
@@ -194,8 +196,8 @@ void TfrmRootBaseInfo::openEditDialog(int mode, const QString& key)
 
 void TfrmRootBaseInfo::AddData()
 {
-    if (ctx().strOrgDptNo.isEmpty()) {
-        ShowHintBox(tr(NoOrganisationText));
+    if (mainSession().book.strOrgDptNo.isEmpty()) {
+        ShowHintBox(RefusalText(Refused::NoOrganisation));
         return;
     }
     openEditDialog(TfrmRootSet::Add, QString());
@@ -228,13 +230,11 @@ void TfrmRootBaseInfo::DeleteData()
     if (!AskYesNo(tr("Are you sure to delete the data? "), tr("Hint")))
         return;
     try {
-        DeleteBaseRecord(mainConnection(),
+        DeleteBaseRecord(mainSession(),
                          {strMTableName, strBTableKey, key, support().rightsModuleNo()},
                          support().moduleCaption());
-    } catch (const BaseDataRefusal& refusal) {
-        refusal.isError() ? ShowErrorBox(refusal.message()) : ShowHintBox(refusal.message());
     } catch (const std::exception& e) {
-        ShowErrorBox(QString::fromUtf8(e.what()));
+        ShowFailure(e);
     }
     openList();
     reselect(key);

@@ -1,12 +1,16 @@
 #include "ui/framework/rootform.h"
+#include "base/refusal.h"
+#include "book/session.h"
+#include "ui/framework/failures.h"
+#include "ui/framework/tdmfm.h"
 
-#include "ui/framework/context.h"
-#include "ui/framework/messages.h"
+#include "common/gridcolumns.h"
 #include "common/modulesql.h"
 #include "sql/dberror.h"
-#include "common/gridcolumns.h"
+#include "ui/framework/context.h"
 #include "ui/framework/forminputs.h"
 #include "ui/framework/gridsetup.h"
+#include "ui/framework/messages.h"
 
 #include <QAction>
 #include <QMenu>
@@ -60,12 +64,24 @@ bool TfrmRoot::isPermitted(const QAction* action)
 
 void TfrmRoot::initDbGrid(QTableView* grid, const QString& moduleNo)
 {
-    ApplyGridColumns(grid, ReadGridColumns(moduleNo));
+    Attempt([&] { ApplyGridColumns(grid, ReadGridColumns(mainConnection(), moduleNo)); });
 }
 
 bool TfrmRoot::SaveGridColumns(QTableView* grid, const QString& moduleNo)
 {
-    return ::SaveGridColumns(ctx().strUserNo, moduleNo, ShownGridColumns(grid));
+    try {
+        ::SaveGridColumns(mainConnection(), mainSession().user.strUserNo, moduleNo,
+                          ShownGridColumns(grid));
+        return true;
+    } catch (const Refusal& refusal) {
+        if (refusal.code() == Refused::OnlySystemAdministrator)
+            ShowHintBox(refusal.message());
+        else
+            ShowErrorBox(refusal.message());
+    } catch (const DbError&) {
+        ShowErrorBox(tr("Failed while saving-getting the database!"));
+    }
+    return false;
 }
 
 void TfrmRoot::FillPrintMenu()
@@ -73,7 +89,7 @@ void TfrmRoot::FillPrintMenu()
     m_printMenu->clear();
     QList<ReportTemplateRef> templates;
     try {
-        templates = ReportTemplates(strModuleNo);
+        templates = ReportTemplates(mainConnection(), strModuleNo);
     } catch (const DbError& e) {
         ShowErrorBox(e.message());
     }

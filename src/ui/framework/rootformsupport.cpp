@@ -1,13 +1,16 @@
 #include "ui/framework/rootformsupport.h"
+#include "base/refusal.h"
+#include "book/session.h"
+#include "ui/framework/failures.h"
 
-#include "ui/framework/context.h"
-#include "ui/framework/messages.h"
 #include "common/rights.h"
+#include "common/userlog.h"
+#include "common/windowrights.h"
 #include "sql/connection.h"
 #include "sql/dberror.h"
+#include "ui/framework/context.h"
+#include "ui/framework/messages.h"
 #include "ui/framework/tdmfm.h"
-#include "common/windowrights.h"
-#include "common/userlog.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -96,7 +99,8 @@ void RootFormSupport::applyRights(const QList<QAction*>& actions)
         return;
     WindowRights rights;
     try {
-        rights = ComputeWindowRights(mainConnection(), rightsModuleNo(), ctx().strUserNo);
+        rights =
+            ComputeWindowRights(mainConnection(), rightsModuleNo(), mainSession().user.strUserNo);
     } catch (const DbError& e) {
         ShowErrorBox(e.message());
         rights = {};
@@ -110,7 +114,7 @@ void RootFormSupport::applyRights(const QList<QAction*>& actions)
     }
     if (!rights.viewAllowed) {
         m_fields.OpNoViewRight = true;
-        ShowHintBox(NotAuthorizedMessage());
+        ShowHintBox(RefusalText(Refused::NotAuthorized));
     }
 }
 
@@ -128,7 +132,8 @@ void RootFormSupport::formShow(const std::function<void()>& applyRights,
     iniForm();
     watchComboBoxes();
     if (!isFrameworkExcludedWindow(m_fields.strModuleNo))
-        RegisterModuleUse(m_form->windowTitle(), m_fields.strModuleNo, ctx().strUserName);
+        if (!RegisterModuleUse(mainSession(), m_form->windowTitle(), m_fields.strModuleNo))
+            ShowErrorBox(UserLogFailedText());
 }
 
 void RootFormSupport::formClose()
@@ -137,8 +142,7 @@ void RootFormSupport::formClose()
         return;
     m_open = false;
     if (!isFrameworkExcludedWindow(m_fields.strModuleNo))
-        WriteUserLog(ctx().strUserName,
-                     QStringLiteral(" Exit") + moduleCaption() + QStringLiteral(" Module"));
+        LogOperatorAction(QStringLiteral(" Exit") + moduleCaption() + QStringLiteral(" Module"));
 }
 
 void RootFormSupport::closeForm()

@@ -1,13 +1,17 @@
 #include "ui/framework/rootselect.h"
+#include "base/refusal.h"
+#include "book/session.h"
+#include "ui/framework/failures.h"
+#include "ui/framework/tdmfm.h"
 
-#include "ui/framework/context.h"
-#include "common/lookup.h"
-#include "ui/framework/messages.h"
-#include "common/modulesql.h"
-#include "common/rights.h"
 #include "base/textcheck.h"
 #include "common/baselist.h"
+#include "common/lookup.h"
+#include "common/modulesql.h"
+#include "common/rights.h"
 #include "ui/framework/buttons.h"
+#include "ui/framework/context.h"
+#include "ui/framework/messages.h"
 #include "ui/framework/rootbasegrid.h"
 #include "ui/framework/rootset.h"
 
@@ -86,10 +90,12 @@ void TfrmSelect::IniForm()
     returnKeyValues.clear();
     dbgSelect->setSelectionMode(blnMultiSelect ? QAbstractItemView::ExtendedSelection
                                                : QAbstractItemView::SingleSelection);
-    if (GetModuleSql(strMDataSQL).isEmpty())
+    if (!Attempt([&] {
+            GetModuleSql(mainConnection(), strMDataSQL);
+            if (strTableKey.isEmpty())
+                strTableKey = GetModuleKeyField(mainConnection(), strMDataSQL);
+        }))
         return;
-    if (strTableKey.isEmpty())
-        strTableKey = GetModuleKeyField(strMDataSQL);
     const bool byName = strCodeFieldValue.isEmpty() && !strNameFieldValue.isEmpty();
     suiCodeWhere->setText(byName ? strNameFieldValue : strCodeFieldValue);
     suicmbSelectType->setCurrentIndex(byName ? 1 : 0);
@@ -168,16 +174,18 @@ void TfrmSelect::ChooseData()
 
 bool TfrmSelect::mayUse(const char* right)
 {
-    if (HasOperatorRight(ctx().strUserNo, strRightModuleNo, QLatin1String(right)))
+    if (HasOperatorRight(mainConnection(), mainSession().user.strUserNo, strRightModuleNo,
+                         QLatin1String(right)))
         return true;
-    ShowHintBox(NotAuthorizedMessage());
+    ShowHintBox(RefusalText(Refused::NotAuthorized));
     return false;
 }
 
 void TfrmSelect::openEditDialog(int mode, const QString& key)
 {
-    const QString table =
-        strMTableName.isEmpty() ? TableNameFromSql(GetModuleSql(strMDataSQL)) : strMTableName;
+    const QString table = strMTableName.isEmpty()
+                              ? TableNameFromSql(GetModuleSql(mainConnection(), strMDataSQL))
+                              : strMTableName;
     const EditRequest request{AddEditSQL.isEmpty() ? strMDataSQL : AddEditSQL, table, strTableKey,
                               key, mode};
     if (!RunEditDialog(frmSRootSet, request))
@@ -191,7 +199,7 @@ void TfrmSelect::AddData()
 {
     if (!mayUse("bAdd"))
         return;
-    if (ctx().strOrgDptNo.isEmpty()) {
+    if (mainSession().book.strOrgDptNo.isEmpty()) {
         ShowHintBox(tr("请在本单位信息中设置机构标志号！"));
         return;
     }

@@ -1,14 +1,16 @@
 #include "ui/framework/rootset.h"
+#include "book/session.h"
+#include "ui/framework/failures.h"
 
-#include "ui/framework/context.h"
-#include "ui/framework/messages.h"
 #include "common/numbering.h"
+#include "common/recordedit.h"
+#include "common/userlog.h"
 #include "sql/connection.h"
 #include "sql/dberror.h"
-#include "ui/framework/tdmfm.h"
-#include "common/recordedit.h"
+#include "ui/framework/context.h"
 #include "ui/framework/editorbinding.h"
-#include "common/userlog.h"
+#include "ui/framework/messages.h"
+#include "ui/framework/tdmfm.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -76,7 +78,7 @@ void TfrmRootSet::IniForm()
 
 bool TfrmRootSet::requireOrganisation()
 {
-    if (!ctx().strOrgDptNo.isEmpty())
+    if (!mainSession().book.strOrgDptNo.isEmpty())
         return true;
     ShowHintBox(tr("请先设置机构标志号！"));
     return false;
@@ -97,8 +99,8 @@ bool TfrmRootSet::SaveData()
     intEdit = Edit;
     takeSnapshot();
     Q_EMIT dataSaved(strKeyValue);
-    WriteUserLog(ctx().strUserName, (adding ? QStringLiteral("Add ") : QStringLiteral("Modify ")) +
-                                        support().moduleCaption());
+    LogOperatorAction((adding ? QStringLiteral("Add ") : QStringLiteral("Modify ")) +
+                      support().moduleCaption());
     return true;
 }
 
@@ -140,9 +142,9 @@ bool TfrmRootSet::isModified() const
     return false;
 }
 
-QString TfrmRootSet::newKey(Connection& conn)
+QString TfrmRootSet::newKey(Connection&)
 {
-    return NewTableSerialNo(conn, strTableName, strTableKey, 6);
+    return NewTableSerialNo(mainSession(), strTableName, strTableKey, 6);
 }
 
 void TfrmRootSet::reportSaveError(const DbError& error)

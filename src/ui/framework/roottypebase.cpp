@@ -1,16 +1,18 @@
 #include "ui/framework/roottypebase.h"
+#include "base/refusal.h"
+#include "book/session.h"
 
-#include "ui/framework/context.h"
-#include "exchange/excelexport.h"
-#include "ui/framework/messages.h"
-#include "sql/tableutils.h"
-#include "sql/connection.h"
-#include "ui/framework/tdmfm.h"
 #include "common/baselist.h"
+#include "exchange/excelexport.h"
+#include "sql/connection.h"
+#include "sql/tableutils.h"
 #include "ui/framework/buttons.h"
+#include "ui/framework/context.h"
+#include "ui/framework/messages.h"
 #include "ui/framework/rootbasegrid.h"
 #include "ui/framework/roottypeedit.h"
 #include "ui/framework/roottypetree.h"
+#include "ui/framework/tdmfm.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -85,8 +87,8 @@ void TfrmTypeBase::IniForm()
 void TfrmTypeBase::AddType()
 {
     QTreeWidgetItem* item = suitreeBase->currentItem();
-    if (ctx().strOrgDptNo.isEmpty()) {
-        ShowHintBox(tr(NoOrganisationText));
+    if (mainSession().book.strOrgDptNo.isEmpty()) {
+        ShowHintBox(RefusalText(Refused::NoOrganisation));
         return;
     }
     if (!item)
@@ -129,8 +131,8 @@ void TfrmTypeBase::DeleteType()
     if (!AskYesNo(tr("Are you sure to delete this category?"), tr("Hint")))
         return;
     try {
-        DeleteCategory(mainConnection(), table, node->SonID);
-    } catch (const BaseDataRefusal& refusal) {
+        DeleteCategory(mainSession(), table, node->SonID);
+    } catch (const Refusal& refusal) {
         ShowHintBox(refusal.message());
         return;
     } catch (const std::exception& e) {

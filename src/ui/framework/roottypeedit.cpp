@@ -1,10 +1,11 @@
 #include "ui/framework/roottypeedit.h"
+#include "base/refusal.h"
 
-#include "ui/framework/messages.h"
-#include "ui/framework/tdmfm.h"
 #include "common/baselist.h"
 #include "ui/framework/buttons.h"
+#include "ui/framework/messages.h"
 #include "ui/framework/rootbasegrid.h"
+#include "ui/framework/tdmfm.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
@@ -47,11 +48,11 @@ void TfrmTypeEdit::IniForm()
 bool TfrmTypeEdit::SaveData()
 {
     try {
-        savedNode = KeyNo.isEmpty() ? AddCategory(mainConnection(), table, intPIDValue,
+        savedNode = KeyNo.isEmpty() ? AddCategory(mainSession(), table, intPIDValue,
                                                   suidbCode->text(), suidnName->text())
-                                    : RenameCategory(mainConnection(), table, KeyNo,
-                                                     suidbCode->text(), suidnName->text());
-    } catch (const BaseDataRefusal& refusal) {
+                                    : RenameCategory(mainSession(), table, KeyNo, suidbCode->text(),
+                                                     suidnName->text());
+    } catch (const Refusal& refusal) {
         ShowHintBox(refusal.message());
         (suidnName->text().trimmed().isEmpty() ? suidnName : suidbCode)->setFocus();
         return false;

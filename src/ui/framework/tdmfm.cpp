@@ -1,11 +1,17 @@
 #include "ui/framework/tdmfm.h"
 
+#include "book/session.h"
 #include "sql/connection.h"
 
-TDMFM::TDMFM() : m_connection(new Connection(QStringLiteral("PADOConnetion1"))) {}
+TDMFM::TDMFM()
+    : m_connection(new Connection(QStringLiteral("PADOConnetion1"))),
+      m_session(new Session(*m_connection))
+{
+}
 
 TDMFM::~TDMFM()
 {
+    delete m_session;
     delete m_connection;
 }
 
@@ -20,7 +26,17 @@ Connection& TDMFM::PADOConnetion1()
     return *m_connection;
 }
 
+Session& TDMFM::session()
+{
+    return *m_session;
+}
+
 Connection& mainConnection()
 {
     return TDMFM::instance().PADOConnetion1();
+}
+
+Session& mainSession()
+{
+    return TDMFM::instance().session();
 }

@@ -1,6 +1,6 @@
 #include "ui/framework/windowregistry.h"
 
-#include "shell/menutree.h"
+#include "book/systemdata.h"
 
 #include <QHash>
 #include <QWidget>

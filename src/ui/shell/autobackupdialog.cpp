@@ -1,12 +1,13 @@
 #include "ui/shell/autobackupdialog.h"
+#include "book/session.h"
 
+#include "common/rights.h"
 #include "shell/autobackup.h"
-#include "ui/framework/windowregistry.h"
+#include "sql/connection.h"
 #include "ui/framework/context.h"
 #include "ui/framework/messages.h"
-#include "common/rights.h"
-#include "sql/connection.h"
 #include "ui/framework/tdmfm.h"
+#include "ui/framework/windowregistry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -137,7 +138,7 @@ QString TfrmAutoBackUp::checkedPath()
 
 void TfrmAutoBackUp::okClick()
 {
-    if (!IsSystemOperator(mainConnection(), ctx().strUserNo)) {
+    if (!IsSystemOperator(mainConnection(), mainSession().user.strUserNo)) {
         ShowHintBox(tr("Only system administrator can use this function!"));
         return;
     }
@@ -150,7 +151,7 @@ void TfrmAutoBackUp::okClick()
     schedule.backNum = cbWeekDay->currentData().toInt();
     schedule.used = !chkStop->isChecked();
     try {
-        AutoBackup::store(mainConnection(), ctx().strDBName, schedule);
+        AutoBackup::store(mainConnection(), mainSession().book.strDBName, schedule);
     } catch (const std::exception& e) {
         ShowErrorBox(QString::fromUtf8(e.what()));
         return;

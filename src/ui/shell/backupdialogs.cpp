@@ -1,11 +1,12 @@
 #include "ui/shell/backupdialogs.h"
+#include "book/session.h"
 
 #include "shell/backup.h"
-#include "ui/framework/windowregistry.h"
+#include "sql/connection.h"
 #include "ui/framework/context.h"
 #include "ui/framework/messages.h"
-#include "sql/connection.h"
 #include "ui/framework/tdmfm.h"
+#include "ui/framework/windowregistry.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -22,7 +23,9 @@ BackupFileDialog::BackupFileDialog(const QString& componentName, const QString& 
     : TfrmRoot(componentName, parent)
 {
     lblAccountNAme =
-        new QLabel(ctx().strAccountName.isEmpty() ? ctx().strDBName : ctx().strAccountName, this);
+        new QLabel(mainSession().book.strAccountName.isEmpty() ? mainSession().book.strDBName
+                                                               : mainSession().book.strAccountName,
+                   this);
     lblAccountNAme->setObjectName(QStringLiteral("lblAccountNAme"));
     edtFile = new QLineEdit(this);
     edtFile->setObjectName(QStringLiteral("edtFile"));
@@ -119,7 +122,7 @@ void TfrmBackUp::run()
         return;
     setProgress(20);
     try {
-        Backup::BackupDatabase(mainConnection().address(), ctx().strDBName, file,
+        Backup::BackupDatabase(mainConnection().address(), mainSession().book.strDBName, file,
                                [this](int percent) { setProgress(qMax(20, percent)); });
         finishProgress();
         ShowHintBox(tr("Account book backup succeed!"));
@@ -155,9 +158,9 @@ void TfrmDataBaseRestore::run()
     setProgress(20);
     try {
         Backup::RestoreDatabase(
-            file, mainConnection().address(), ctx().strDBName,
+            file, mainConnection().address(), mainSession().book.strDBName,
             [] { return AskYesNo(Backup::disconnectQuestion()); },
-            [this](int percent) { setProgress(qMax(20, percent)); });
+            [this](int percent) { setProgress(qMax(20, percent)); }, &mainConnection());
         finishProgress();
         ShowHintBox(tr("Account book restored successfully!The account book has been reopened "
                        "with the restored data."));

@@ -1,14 +1,15 @@
 #include "ui/shell/createaccount.h"
+#include "book/session.h"
 
+#include "common/rights.h"
 #include "shell/accountcreation.h"
-#include "ui/framework/windowregistry.h"
+#include "sql/connection.h"
+#include "ui/framework/buttons.h"
 #include "ui/framework/context.h"
 #include "ui/framework/messages.h"
-#include "common/rights.h"
-#include "sql/connection.h"
-#include "ui/framework/tdmfm.h"
-#include "ui/framework/buttons.h"
 #include "ui/framework/progressform.h"
+#include "ui/framework/tdmfm.h"
+#include "ui/framework/windowregistry.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -253,8 +254,9 @@ void TfrmCreateAccount::okClick()
 {
     // The open book's options (costing, numbering, stock rules) are the
     // administrators' to change; a book just created has no operator yet.
-    const bool openBook = m_accountNo == ctx().intAccountNo && !ctx().strUserNo.isEmpty();
-    if (openBook && !IsSystemOperator(mainConnection(), ctx().strUserNo)) {
+    const bool openBook =
+        m_accountNo == mainSession().book.intAccountNo && !mainSession().user.strUserNo.isEmpty();
+    if (openBook && !IsSystemOperator(mainConnection(), mainSession().user.strUserNo)) {
         ShowHintBox(QStringLiteral("Only system administrator can use this function!"));
         return;
     }
@@ -269,7 +271,7 @@ void TfrmCreateAccount::okClick()
     try {
         Connection catalog(QStringLiteral("create-account-save"));
         catalog.openOrThrow(m_address, QStringLiteral("MSDB"), 35);
-        AccountCreation::saveParameters(catalog, m_accountNo, p, ctx());
+        AccountCreation::saveParameters(catalog, m_accountNo, p, mainSession().book);
     } catch (const std::exception& e) {
         ShowErrorBox(QString::fromUtf8(e.what()));
         return;
@@ -332,7 +334,7 @@ void registerCreateAccountWindow()
 {
     WindowRegistry::add(QStringLiteral("TfrmCreateAccount"), [](QWidget* parent) {
         auto* window = new TfrmCreateAccount(mainConnection().address(), parent);
-        window->showParameters(ctx().intAccountNo);
+        window->showParameters(mainSession().book.intAccountNo);
         return window;
     });
 }

@@ -1,12 +1,13 @@
 #include "ui/shell/systemreset.h"
+#include "book/session.h"
 
+#include "common/rights.h"
 #include "shell/clearing.h"
-#include "ui/framework/windowregistry.h"
+#include "sql/connection.h"
 #include "ui/framework/context.h"
 #include "ui/framework/messages.h"
-#include "common/rights.h"
-#include "sql/connection.h"
 #include "ui/framework/tdmfm.h"
+#include "ui/framework/windowregistry.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -49,7 +50,7 @@ TfrmSysTemReset::TfrmSysTemReset(QWidget* parent)
 
 void TfrmSysTemReset::okClick()
 {
-    if (!IsSystemOperator(mainConnection(), ctx().strUserNo)) {
+    if (!IsSystemOperator(mainConnection(), mainSession().user.strUserNo)) {
         ShowHintBox(QStringLiteral("Only the system administrator can use the function!"));
         return;
     }
@@ -63,7 +64,7 @@ void TfrmSysTemReset::okClick()
         return;
     }
     const Clearing::Result result = Clearing::ClearAccountBook(
-        mainConnection(), catalog, {chkKeepBase->isChecked(), chkKeepUser->isChecked()},
+        mainSession(), catalog, {chkKeepBase->isChecked(), chkKeepUser->isChecked()},
         [this](int percent) {
             m_progress->setValue(percent);
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

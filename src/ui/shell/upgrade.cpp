@@ -1,9 +1,10 @@
 #include "ui/shell/upgrade.h"
 
-#include "ui/framework/messages.h"
 #include "book/accountbook.h"
+#include "shell/menutree.h"
 #include "sql/connection.h"
 #include "sql/dberror.h"
+#include "ui/framework/messages.h"
 
 #include <stdexcept>
 
@@ -41,7 +42,7 @@ Upgrade::Result Upgrade::UpdateOldAccount(Connection& book, bool operatorIsAdmin
         return Failed;
     }
     try {
-        AccountBook::upgrade(book);
+        AccountBook::upgrade(book, ProgramModules());
     } catch (const std::exception& e) {
         ShowHintBox(QStringLiteral("Upgrading has failed!The reason:") +
                     QString::fromUtf8(e.what()));

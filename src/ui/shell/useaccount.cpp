@@ -1,19 +1,21 @@
 #include "ui/shell/useaccount.h"
+#include "book/session.h"
+#include "ui/framework/failures.h"
 
+#include "book/accountbook.h"
+#include "common/organisation.h"
+#include "common/rights.h"
+#include "common/userlog.h"
 #include "shell/defaultbook.h"
 #include "shell/login.h"
 #include "shell/serverconfig.h"
+#include "sql/dberror.h"
+#include "ui/framework/buttons.h"
+#include "ui/framework/messages.h"
+#include "ui/framework/tdmfm.h"
 #include "ui/shell/createaccount.h"
 #include "ui/shell/opertorlogin.h"
 #include "ui/shell/upgrade.h"
-#include "ui/framework/messages.h"
-#include "common/organisation.h"
-#include "common/rights.h"
-#include "book/accountbook.h"
-#include "sql/dberror.h"
-#include "ui/framework/tdmfm.h"
-#include "ui/framework/buttons.h"
-#include "common/userlog.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -181,7 +183,7 @@ void TfrmUseAccount::IniForm()
     case tbsLogin:
         // Entered directly ("Change Operator"): log into the book that is open.
         if (!m_candidate.isOpen()) {
-            m_pending = ctx();
+            m_pending = mainSession().book;
             QString error;
             if (!m_candidate.open(mainConnection().address(), mainConnection().databaseName(), 53,
                                   &error)) {
@@ -207,7 +209,7 @@ ServerAddress TfrmUseAccount::typedAddress(bool trimmed) const
     ServerAddress a;
     a.server = trimmed ? m_server->text().trimmed() : m_server->text();
     a.login = trimmed ? m_adm->text().trimmed() : m_adm->text();
-    a.password = trimmed ? m_admPassword->text().trimmed() : m_admPassword->text();
+    a.password = m_admPassword->text(); // blanks may belong to a password
     return a;
 }
 
@@ -289,7 +291,7 @@ void TfrmUseAccount::accountNextClick()
         ShowErrorBox(error);
         return;
     }
-    m_pending = ctx();
+    m_pending = mainSession().book;
     Login::GetAccountSet(*account, m_pending);
     m_pages->setCurrentIndex(tbsLogin);
     IniForm();
@@ -312,33 +314,33 @@ void TfrmUseAccount::loginEnterClick()
     }
     // A book of another version is upgraded or refused before the program uses it.
     try {
-        const bool administrator = IsSystemOperator(m_candidate, result.op.userNo);
+        const bool administrator = IsSystemOperator(m_candidate, result.op.strUserNo);
         if (Upgrade::UpdateOldAccount(m_candidate, administrator) == Upgrade::Failed)
             return;
     } catch (const DbError& e) {
         ShowErrorBox(e.message());
         return;
     }
-    const bool bookChanged = m_pending.strDBName != ctx().strDBName || !mainConnection().isOpen();
-    m_pending.strUserNo = result.op.userNo;
-    m_pending.strUserCode = result.op.userCode;
-    m_pending.strUserName = result.op.userName;
+    Session& session = mainSession();
+    const bool bookChanged =
+        m_pending.strDBName != session.book.strDBName || !mainConnection().isOpen();
     mainConnection().swap(m_candidate);
     m_candidate.close();
-    ctx() = m_pending;
+    session.book = m_pending;
+    session.user = result.op;
     SelectAccountFlag = bookChanged ? 1 : 0;
     Loginflag = 1;
-    if (ctx().strOrgDptNo.isEmpty()) {
+    if (mainSession().book.strOrgDptNo.isEmpty()) {
         try {
             Connection catalog(QStringLiteral("account-organ"));
             if (catalog.open(m_address, QStringLiteral("MSDB")))
-                EnsureOrganCode(mainConnection(), catalog);
+                EnsureOrganCode(session, catalog);
         } catch (const DbError& e) {
             ShowErrorBox(e.message());
         }
     }
-    if (!ctx().strOrgDptNo.isEmpty())
-        WriteUserLog(ctx().strUserName, QStringLiteral("Log on system"));
+    if (!mainSession().book.strOrgDptNo.isEmpty())
+        LogOperatorAction(QStringLiteral("Log on system"));
     accept();
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "ui/framework/context.h"
+#include "book/session.h"
+
 #include "book/catalog.h"
 #include "sql/connection.h"
+#include "ui/framework/context.h"
 #include "ui/framework/rootform.h"
 
 class QComboBox;
@@ -69,5 +71,5 @@ private:
     ServerAddress m_address;
     QList<Catalog::Account> m_accountList;
     Connection m_candidate{QStringLiteral("account-dialog")};
-    Context m_pending;
+    BookSettings m_pending; // of the book being logged into
 };

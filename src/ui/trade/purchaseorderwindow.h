@@ -2,9 +2,6 @@
 
 #include "ui/documents/rootorderbill.h"
 
-class QDateEdit;
-class QLineEdit;
-class QToolButton;
 class SettlementGroup;
 
 // "Purchase Order": goods ordered from a supplier, settled at audit by its
@@ -15,15 +12,7 @@ class TfrmBuyOrder : public TfrmRootOrderBill
 public:
     explicit TfrmBuyOrder(QWidget* parent = nullptr);
 
-    QLineEdit* suidbSupplierName;
-    QLineEdit* suidbStoreName;
-    QDateEdit* dbDeliveryDate;
-    QLineEdit* suidbDepartmentName;
-    QLineEdit* suidbEmployeeName;
     SettlementGroup* grbSelectType;
-    QLineEdit* suidbPreAmount;
-    QLineEdit* suidbRePayName;
-    QLineEdit* suidbMemo;
 
 protected:
     // The purchase return order shares the window.
@@ -40,11 +29,4 @@ class TfrmBuyReturnOrder : public TfrmBuyOrder
     Q_OBJECT
 public:
     explicit TfrmBuyReturnOrder(QWidget* parent = nullptr);
-
-    QLineEdit* suidbReturnOrderNo;
-    QToolButton* btSelectOrder;
-
-    // Chooses an audited purchase order of the supplier and draws the goods
-    // received on it and not yet returned.
-    void ChooseOrder();
 };

@@ -2,11 +2,6 @@
 
 #include "ui/documents/rootorderbill.h"
 
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QToolButton;
-
 // "Purchase Bill": goods received from a supplier into a warehouse, or returned
 // to the supplier, optionally paid at once from a settlement account.
 class TfrmCKJHOrder : public TfrmRootOrderBill
@@ -15,22 +10,6 @@ class TfrmCKJHOrder : public TfrmRootOrderBill
 public:
     explicit TfrmCKJHOrder(QWidget* parent = nullptr);
 
-    QLineEdit* suidbSupplierName;
-    QLineEdit* suidbStoreName;
-    QComboBox* suiCmbInStoreType;
-    QLineEdit* suidbBillOrderNo;
-    QToolButton* btSelectOrder; // draws the lines from an order
-    QLineEdit* suidbDepartmentName;
-    QLineEdit* suidbEmployeeName;
-    QCheckBox* chkCollateMoney;
-    QLineEdit* suidbPatchAmount;
-    QLineEdit* suidbPayAmount;
-    QLineEdit* suidbRePayName;
-    QLineEdit* suidbMemo;
-
-    // Chooses an audited, open order of the supplier (and warehouse) and draws
-    // its open lines into a new bill.
-    void ChooseOrder();
     // Ticking or clearing "Paid" (needs the right "bCollate").
     void CollateMoneyClicked(bool checked);
 
@@ -43,5 +22,5 @@ private:
     void enablePayment(bool paid);
 };
 
-// Lets the menu open the purchase documents.
+// Lets the menu open the purchase documents and their lists.
 void registerTradeWindows();

@@ -1,11 +1,14 @@
 #include "ui/users/systemlogwindow.h"
+#include "base/refusal.h"
+#include "book/session.h"
+#include "ui/framework/failures.h"
 
-#include "ui/framework/context.h"
-#include "ui/framework/messages.h"
+#include "common/baselist.h"
 #include "common/rights.h"
 #include "sql/connection.h"
+#include "ui/framework/context.h"
+#include "ui/framework/messages.h"
 #include "ui/framework/tdmfm.h"
-#include "common/baselist.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -74,7 +77,7 @@ void TfrmSystemLog::IniForm()
     const QDate today = QDate::currentDate();
     dtpBegin->setDate(today);
     dtpEnd->setDate(today);
-    btClear->setVisible(IsSystemOperator(mainConnection(), ctx().strUserNo));
+    btClear->setVisible(IsSystemOperator(mainConnection(), mainSession().user.strUserNo));
     SearchData();
 }
 
@@ -127,7 +130,7 @@ void TfrmSystemLog::showRows(const UserLogFilter& filter)
             }
             m_model->appendRow(items);
         }
-    } catch (const BaseDataRefusal& refusal) {
+    } catch (const Refusal& refusal) {
         ShowHintBox(refusal.message());
     } catch (const std::exception& e) {
         ShowErrorBox(QString::fromUtf8(e.what()));
@@ -139,9 +142,9 @@ void TfrmSystemLog::ClearLog()
     if (m_model->rowCount() == 0 || !AskYesNo(tr("Are you sure to delete the data? "), tr("Hint")))
         return;
     try {
-        ClearUserLog(mainConnection(), ctx().strUserNo, ctx().strUserName, m_shown);
-    } catch (const BaseDataRefusal& refusal) {
-        refusal.isError() ? ShowErrorBox(refusal.message()) : ShowHintBox(refusal.message());
+        ClearUserLog(mainSession(), m_shown);
+    } catch (const Refusal& refusal) {
+        ShowFailure(refusal);
     } catch (const std::exception& e) {
         ShowErrorBox(QString::fromUtf8(e.what()));
     }

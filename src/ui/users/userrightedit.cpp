@@ -1,11 +1,14 @@
 #include "ui/users/userrightedit.h"
+#include "base/refusal.h"
+#include "book/session.h"
+#include "ui/framework/failures.h"
 
-#include "ui/framework/context.h"
-#include "ui/framework/messages.h"
+#include "common/baselist.h"
 #include "common/rights.h"
 #include "sql/dberror.h"
+#include "ui/framework/context.h"
+#include "ui/framework/messages.h"
 #include "ui/framework/tdmfm.h"
-#include "common/baselist.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -99,7 +102,7 @@ TfrmUserRightEdit::TfrmUserRightEdit(QWidget* parent)
 
 void TfrmUserRightEdit::IniForm()
 {
-    if (!IsSystemOperator(mainConnection(), ctx().strUserNo)) {
+    if (!IsSystemOperator(mainConnection(), mainSession().user.strUserNo)) {
         ShowErrorBox(tr("Only system administrator can use this function!"));
         QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
         return;
@@ -269,9 +272,9 @@ bool TfrmUserRightEdit::SaveRights()
             grants << ModuleGrant{module.moduleId, chosenRights};
     }
     try {
-        SaveOperatorRights(mainConnection(), ctx().strUserNo, strOPN0, grants);
-    } catch (const BaseDataRefusal& refusal) {
-        refusal.isError() ? ShowErrorBox(refusal.message()) : ShowHintBox(refusal.message());
+        SaveOperatorRights(mainSession(), strOPN0, grants);
+    } catch (const Refusal& refusal) {
+        ShowFailure(refusal);
         return false;
     } catch (const std::exception&) {
         ShowErrorBox(tr("Saving has failed "));

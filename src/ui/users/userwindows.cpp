@@ -1,15 +1,18 @@
 #include "ui/users/userwindows.h"
+#include "base/refusal.h"
+#include "book/session.h"
+#include "ui/framework/failures.h"
 
-#include "ui/framework/windowregistry.h"
+#include "common/baselist.h"
 #include "ui/basedata/masterwindows.h"
 #include "ui/framework/context.h"
 #include "ui/framework/messages.h"
-#include "ui/framework/tdmfm.h"
-#include "common/baselist.h"
 #include "ui/framework/rootbasegrid.h"
-#include "users/operators.h"
+#include "ui/framework/tdmfm.h"
+#include "ui/framework/windowregistry.h"
 #include "ui/users/systemlogwindow.h"
 #include "ui/users/userrightedit.h"
+#include "users/operators.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -23,11 +26,6 @@
 
 namespace
 {
-
-void showRefusal(const BaseDataRefusal& refusal)
-{
-    refusal.isError() ? ShowErrorBox(refusal.message()) : ShowHintBox(refusal.message());
-}
 
 QLineEdit* passwordBox(QWidget* parent)
 {
@@ -98,9 +96,9 @@ std::optional<QString> TfrmUserEdit::writeRecord(const ColumnValues&)
                               edtConfirm->text(),
                               chkStop->isChecked()};
     try {
-        return SaveOperator(mainConnection(), ctx().strUserNo, input);
-    } catch (const BaseDataRefusal& refusal) {
-        showRefusal(refusal);
+        return SaveOperator(mainSession(), input);
+    } catch (const Refusal& refusal) {
+        ShowFailure(refusal);
     } catch (const std::exception& e) {
         ShowErrorBox(QString::fromUtf8(e.what()));
     }
@@ -147,9 +145,9 @@ void TfrmUserInfo::DeleteOperatorData()
     if (!AskYesNo(tr("Are you sure to delete the data? "), tr("Hint")))
         return;
     try {
-        DeleteOperator(mainConnection(), ctx().strUserNo, userNo, support().moduleCaption());
-    } catch (const BaseDataRefusal& refusal) {
-        showRefusal(refusal);
+        DeleteOperator(mainSession(), userNo, support().moduleCaption());
+    } catch (const Refusal& refusal) {
+        ShowFailure(refusal);
     } catch (const std::exception& e) {
         ShowErrorBox(QString::fromUtf8(e.what()));
     }
@@ -171,7 +169,7 @@ TfrmChangePasswoed::TfrmChangePasswoed(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(buttons);
-    lblUserName->setText(ctx().strUserName);
+    lblUserName->setText(mainSession().user.strUserName);
     connect(buttons, &QDialogButtonBox::accepted, this, &TfrmChangePasswoed::OkClicked);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
@@ -179,10 +177,10 @@ TfrmChangePasswoed::TfrmChangePasswoed(QWidget* parent)
 void TfrmChangePasswoed::OkClicked()
 {
     try {
-        ChangeOwnPassword(ctx().strUserCode, edtOldPassword->text(), edtNewPassword->text(),
+        ChangeOwnPassword(mainSession(), edtOldPassword->text(), edtNewPassword->text(),
                           edtConfirm->text());
-    } catch (const BaseDataRefusal& refusal) {
-        showRefusal(refusal);
+    } catch (const Refusal& refusal) {
+        ShowFailure(refusal);
         return;
     } catch (const std::exception& e) {
         ShowErrorBox(QString::fromUtf8(e.what()));

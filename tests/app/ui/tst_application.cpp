@@ -2,8 +2,9 @@
 #include "book/accountbook.h"
 #include "sql/connection.h"
 #include "sql/dberror.h"
-#include "ui/framework/tdmfm.h"
 #include "support/testenv.h"
+#include "support/ui/messagerecorder.h"
+#include "ui/framework/tdmfm.h"
 
 #include <QtTest>
 
@@ -61,7 +62,7 @@ private:
 void TestApplication::initTestCase()
 {
     book = env.createBook();
-    env.loginAsAdmin(book);
+    env.loginAsAdmin(book, &mainSession());
 }
 
 void TestApplication::ordinaryErrorIsShownAndProgramGoesOn()

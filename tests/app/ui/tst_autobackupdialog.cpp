@@ -1,11 +1,12 @@
-#include "shell/autobackup.h"
-#include "ui/shell/autobackupdialog.h"
 #include "app/mainwindow.h"
-#include "ui/framework/windowregistry.h"
-#include "ui/framework/context.h"
+#include "shell/autobackup.h"
 #include "sql/connection.h"
-#include "ui/framework/tdmfm.h"
 #include "support/testenv.h"
+#include "support/ui/messagerecorder.h"
+#include "ui/framework/context.h"
+#include "ui/framework/tdmfm.h"
+#include "ui/framework/windowregistry.h"
+#include "ui/shell/autobackupdialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -44,7 +45,7 @@ private:
 void TestAutoBackupDialog::initTestCase()
 {
     book = env.createBook(QStringLiteral("autodlg"));
-    env.loginAsAdmin(book);
+    env.loginAsAdmin(book, &mainSession());
 }
 
 void TestAutoBackupDialog::init()
@@ -166,7 +167,8 @@ void TestAutoBackupDialog::onlyASystemOperatorMayChangeIt()
     mainConnection().exec(QStringLiteral("DELETE FROM JBUser WHERE UserNo = 'clerk1'"));
     mainConnection().exec(QStringLiteral("INSERT INTO JBUser (UserNo, UserCode, UserName, "
                                          "SystemFlag) VALUES ('clerk1', 'clerk', 'Clerk', 0)"));
-    const QScopedValueRollback<QString> clerk(ctx().strUserNo, QStringLiteral("clerk1"));
+    const QScopedValueRollback<QString> clerk(mainSession().user.strUserNo,
+                                              QStringLiteral("clerk1"));
     MessageRecorder recorder;
     TfrmAutoBackUp dialog;
     dialog.edtPath->setText(files.filePath(QStringLiteral("x.dat")));

@@ -1,9 +1,10 @@
 #include "shell/backup.h"
-#include "ui/shell/backupdialogs.h"
-#include "ui/framework/windowregistry.h"
 #include "sql/connection.h"
-#include "ui/framework/tdmfm.h"
 #include "support/testenv.h"
+#include "support/ui/messagerecorder.h"
+#include "ui/framework/tdmfm.h"
+#include "ui/framework/windowregistry.h"
+#include "ui/shell/backupdialogs.h"
 
 #include <QFile>
 #include <QLabel>
@@ -36,7 +37,7 @@ private:
 void TestBackupDialogs::initTestCase()
 {
     book = env.createBook(QStringLiteral("dlg"));
-    env.loginAsAdmin(book);
+    env.loginAsAdmin(book, &mainSession());
     backupFile = files.filePath(QStringLiteral("ready.dat"));
     Backup::BackupDatabase(env.address(), book, backupFile);
 }

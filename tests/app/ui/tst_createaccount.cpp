@@ -1,13 +1,14 @@
-#include "ui/shell/createaccount.h"
-#include "ui/shell/useaccount.h"
-#include "ui/framework/windowregistry.h"
-#include "ui/framework/context.h"
 #include "base/decimal.h"
 #include "book/accountbook.h"
 #include "book/catalog.h"
 #include "sql/connection.h"
-#include "ui/framework/tdmfm.h"
 #include "support/testenv.h"
+#include "support/ui/messagerecorder.h"
+#include "ui/framework/context.h"
+#include "ui/framework/tdmfm.h"
+#include "ui/framework/windowregistry.h"
+#include "ui/shell/createaccount.h"
+#include "ui/shell/useaccount.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -47,10 +48,10 @@ private:
 void TestCreateAccount::initTestCase()
 {
     open = env.createBook(QStringLiteral("openbook"));
-    env.loginAsAdmin(open);
+    env.loginAsAdmin(open, &mainSession());
     QVERIFY(env.open(catalog, QStringLiteral("MSDB")));
     openAccountNo = Catalog::findByDbName(catalog, open)->accountNo;
-    ctx().intAccountNo = openAccountNo;
+    mainSession().book.intAccountNo = openAccountNo;
 }
 
 void TestCreateAccount::cleanupTestCase()
@@ -134,9 +135,9 @@ void TestCreateAccount::creatingThenSettingTheNewBooksParameters()
     QCOMPARE(Decimal::fromVariant(row.value(QStringLiteral("cpricey"))),
              Decimal::fromString(QStringLiteral("1.3")));
     // The program stays on its open book.
-    QCOMPARE(ctx().intAccountNo, openAccountNo);
-    QCOMPARE(ctx().strDBName, open);
-    QVERIFY(!ctx().blnMinusStorage);
+    QCOMPARE(mainSession().book.intAccountNo, openAccountNo);
+    QCOMPARE(mainSession().book.strDBName, open);
+    QVERIFY(!mainSession().book.blnMinusStorage);
 }
 
 void TestCreateAccount::refusedNamesCreateNothing()
@@ -209,7 +210,7 @@ void TestCreateAccount::mainMenuOpensTheOpenBooksParameters()
     dialog->findChild<QPushButton*>(QStringLiteral("btOK"))->click();
     QVERIFY2(messages.boxes.isEmpty(), qPrintable(messages.lastText()));
     // The open book's options follow at once.
-    QCOMPARE(ctx().intStorageCountType, 3);
+    QCOMPARE(mainSession().book.intStorageCountType, 3);
     QCOMPARE(Catalog::findAccount(catalog, openAccountNo)
                  ->row.value(QStringLiteral("storagecounttype"))
                  .toInt(),
@@ -221,7 +222,7 @@ void TestCreateAccount::onlyAdministratorsChangeTheOpenBooksParameters()
     mainConnection().exec(
         QStringLiteral("INSERT INTO JBUser (UserNo, UserCode, UserName, Password) "
                        "VALUES ('1111000009', 'clerk', 'Clerk', '')"));
-    ctx().strUserNo = QStringLiteral("1111000009");
+    mainSession().user.strUserNo = QStringLiteral("1111000009");
     registerCreateAccountWindow();
     std::unique_ptr<QWidget> window(
         WindowRegistry::create(QStringLiteral("TfrmCreateAccount"), nullptr));
@@ -229,18 +230,18 @@ void TestCreateAccount::onlyAdministratorsChangeTheOpenBooksParameters()
     QVERIFY(dialog);
     MessageRecorder messages;
     dialog->show();
-    const int before = ctx().intStorageCountType;
+    const int before = mainSession().book.intStorageCountType;
     dialog->findChild<QComboBox*>(QStringLiteral("cmbStorageCountType"))
         ->setCurrentIndex(before == 1 ? 2 : 1);
     dialog->findChild<QPushButton*>(QStringLiteral("btOK"))->click();
     QCOMPARE(messages.texts(),
              QStringList{QStringLiteral("Only system administrator can use this function!")});
-    QCOMPARE(ctx().intStorageCountType, before);
+    QCOMPARE(mainSession().book.intStorageCountType, before);
     QCOMPARE(Catalog::findAccount(catalog, openAccountNo)
                  ->row.value(QStringLiteral("storagecounttype"))
                  .toInt(),
              before);
-    ctx().strUserNo = QLatin1String(AccountBook::AdminUserNo);
+    mainSession().user.strUserNo = QLatin1String(AccountBook::AdminUserNo);
 }
 
 QTEST_MAIN(TestCreateAccount)

@@ -1,13 +1,14 @@
-#include "shell/autotimes.h"
 #include "app/mainwindow.h"
-#include "ui/framework/windowregistry.h"
-#include "ui/framework/context.h"
 #include "base/inifile.h"
 #include "base/paths.h"
 #include "book/accountbook.h"
+#include "shell/autotimes.h"
 #include "sql/connection.h"
-#include "ui/framework/tdmfm.h"
 #include "support/testenv.h"
+#include "support/ui/messagerecorder.h"
+#include "ui/framework/context.h"
+#include "ui/framework/tdmfm.h"
+#include "ui/framework/windowregistry.h"
 
 #include <QApplication>
 #include <QFile>
@@ -88,20 +89,27 @@ private Q_SLOTS:
 private:
     TestEnv env;
     QString book;
+    // What each test starts from: the login of the administrator.
     Context loggedIn;
+    SessionUser loggedInUser;
+    BookSettings loggedInBook;
 };
 
 void TestMainWindow::initTestCase()
 {
     book = env.createBook();
-    env.loginAsAdmin(book);
-    ctx().strAccountName = QStringLiteral("Demo book");
+    env.loginAsAdmin(book, &mainSession());
+    mainSession().book.strAccountName = QStringLiteral("Demo book");
     loggedIn = ctx();
+    loggedInUser = mainSession().user;
+    loggedInBook = mainSession().book;
 }
 
 void TestMainWindow::init()
 {
     ctx() = loggedIn;
+    mainSession().user = loggedInUser;
+    mainSession().book = loggedInBook;
     QFile::remove(Paths::configFile());
     QFile::remove(Paths::autoFile());
 }
@@ -117,7 +125,7 @@ void TestMainWindow::menuBarFollowsTheTree()
     QVERIFY(menuAction(plain, {" Basic Data(&A) ", "Other Data", "Company Data", "Employee"}));
     QVERIFY(!menuAction(plain, {"   Other Tools(&J)  ", "OA Message"})->isVisible());
 
-    ctx().blnUseOA = true;
+    mainSession().book.blnUseOA = true;
     TfrmMain withOffice(1);
     QAction* oa = menuAction(withOffice, {"   Other Tools(&J)  ", "OA Message"});
     QVERIFY(oa->isVisible());
@@ -243,14 +251,14 @@ void TestMainWindow::changingOperatorAndAccountRewritesPanels()
     QAction* changeAccount = menuAction(w, {"  System Management(&K) ", "Change Account-book"});
 
     w.changeOperatorHook = [] {
-        ctx().strUserName = QStringLiteral("Nobody");
+        mainSession().user.strUserName = QStringLiteral("Nobody");
         return false; // cancelled: nothing changes
     };
     changeOperator->trigger();
     QCOMPARE(w.statusPanelText(2), QStringLiteral("Operator:Administrator"));
 
     w.changeOperatorHook = [] {
-        ctx().strUserName = QStringLiteral("Clerk");
+        mainSession().user.strUserName = QStringLiteral("Clerk");
         return true;
     };
     changeOperator->trigger();
@@ -259,8 +267,8 @@ void TestMainWindow::changingOperatorAndAccountRewritesPanels()
     w.changeAccountHook = [] {
         WriteIniString(Paths::configFile(), QStringLiteral("SysSet"), QStringLiteral("servername"),
                        QStringLiteral("."));
-        ctx().strAccountName = QStringLiteral("Second book");
-        ctx().blnUseOA = true;
+        mainSession().book.strAccountName = QStringLiteral("Second book");
+        mainSession().book.blnUseOA = true;
         return true;
     };
     changeAccount->trigger();
@@ -318,7 +326,7 @@ void TestMainWindow::autoTimeRunsTheDailyBalanceInAutoMode()
 void TestMainWindow::answeringNoKeepsRunningYesLogsExit()
 {
     MessageRecorder messages;
-    ctx().blnUseOA = true;
+    mainSession().book.blnUseOA = true;
     TfrmMain w(1);
     w.show();
     QVERIFY(w.officePollRunning());
@@ -334,7 +342,7 @@ void TestMainWindow::answeringNoKeepsRunningYesLogsExit()
 
     const QString countExits = QStringLiteral(
         "SELECT COUNT(*) FROM XTUserLog WHERE ActionContent = 'exit system' AND UserNo = ?");
-    QCOMPARE(mainConnection().scalar(countExits, {ctx().strUserName}).toInt(), 0);
+    QCOMPARE(mainConnection().scalar(countExits, {mainSession().user.strUserName}).toInt(), 0);
     messages.answers = {true};
     QVERIFY(w.close());
     QVERIFY(!w.officePollRunning());

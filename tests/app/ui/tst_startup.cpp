@@ -1,14 +1,15 @@
-#include "shell/defaultbook.h"
 #include "app/mainwindow.h"
 #include "app/program.h"
-#include "ui/shell/startup.h"
-#include "ui/shell/useaccount.h"
-#include "ui/framework/context.h"
 #include "base/inifile.h"
 #include "base/paths.h"
+#include "shell/defaultbook.h"
 #include "sql/connection.h"
-#include "ui/framework/tdmfm.h"
 #include "support/testenv.h"
+#include "support/ui/messagerecorder.h"
+#include "ui/framework/context.h"
+#include "ui/framework/tdmfm.h"
+#include "ui/shell/startup.h"
+#include "ui/shell/useaccount.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -92,10 +93,10 @@ void TestStartup::startUpGoesThroughLoginToTheMainWindow()
     QVERIFY(IniMain());
     // The first try had the wrong password and stayed on the login page.
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("The password imported is wrong!")});
-    QCOMPARE(ctx().strDBName, DefaultBook::dbName());
-    QCOMPARE(ctx().strAccountName, QStringLiteral("Orvek(Default)"));
-    QCOMPARE(ctx().strUserName, QStringLiteral("Administrator"));
-    QCOMPARE(ctx().strOrgDptNo, QStringLiteral("1111"));
+    QCOMPARE(mainSession().book.strDBName, DefaultBook::dbName());
+    QCOMPARE(mainSession().book.strAccountName, QStringLiteral("Orvek(Default)"));
+    QCOMPARE(mainSession().user.strUserName, QStringLiteral("Administrator"));
+    QCOMPARE(mainSession().book.strOrgDptNo, QStringLiteral("1111"));
     QVERIFY(mainConnection().hasRows(
         QStringLiteral("SELECT 1 FROM XTUserLog WHERE ActionContent = 'Log on system'")));
 
@@ -129,7 +130,7 @@ void TestStartup::cancelledAccountChangeLeavesTheProgramWhereItWas()
     QCOMPARE(dialog.Loginflag, 0);
     QCOMPARE(dialog.SelectAccountFlag, 0);
     QCOMPARE(mainConnection().databaseName(), before);
-    QCOMPARE(ctx().strDBName, DefaultBook::dbName());
+    QCOMPARE(mainSession().book.strDBName, DefaultBook::dbName());
     QVERIFY(mainConnection().hasRows(QStringLiteral("SELECT 1 FROM JBUser")));
     QVERIFY(messages.boxes.isEmpty());
     Q_UNUSED(other);

@@ -1,8 +1,9 @@
-#include "ui/shell/systemreset.h"
-#include "ui/framework/context.h"
 #include "sql/connection.h"
-#include "ui/framework/tdmfm.h"
 #include "support/testenv.h"
+#include "support/ui/messagerecorder.h"
+#include "ui/framework/context.h"
+#include "ui/framework/tdmfm.h"
+#include "ui/shell/systemreset.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -25,7 +26,7 @@ private:
 
 void TestSystemReset::initTestCase()
 {
-    env.loginAsAdmin(env.createBook());
+    env.loginAsAdmin(env.createBook(), &mainSession());
     mainConnection().exec(
         QStringLiteral("INSERT INTO JBStore (StoreNo, StoreCode) VALUES ('S1', '01')"));
     mainConnection().exec(
@@ -41,13 +42,13 @@ void TestSystemReset::askedAndOnlyForAdministrators()
     dialog.chkKeepBase->setChecked(false);
     auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("btOK"));
 
-    ctx().strUserNo = QStringLiteral("1111000002");
+    mainSession().user.strUserNo = QStringLiteral("1111000002");
     ok->click();
     QCOMPARE(messages.texts(),
              QStringList{QStringLiteral("Only the system administrator can use the function!")});
     QCOMPARE(stores(), 1);
 
-    ctx().strUserNo = QStringLiteral("1111000001");
+    mainSession().user.strUserNo = QStringLiteral("1111000001");
     messages.clear();
     messages.answers = {false};
     ok->click();

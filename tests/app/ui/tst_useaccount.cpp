@@ -1,9 +1,11 @@
-#include "ui/shell/opertorlogin.h"
-#include "ui/shell/useaccount.h"
 #include "book/accountbook.h"
 #include "book/catalog.h"
 #include "sql/connection.h"
 #include "support/testenv.h"
+#include "support/ui/messagerecorder.h"
+#include "ui/framework/tdmfm.h"
+#include "ui/shell/opertorlogin.h"
+#include "ui/shell/useaccount.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -59,7 +61,7 @@ private:
 void TestUseAccount::initTestCase()
 {
     open = env.createBook(QStringLiteral("openbook"), QStringLiteral("open-pw"));
-    env.loginAsAdmin(open);
+    env.loginAsAdmin(open, &mainSession());
     QVERIFY(env.open(catalog, QStringLiteral("MSDB")));
 }
 

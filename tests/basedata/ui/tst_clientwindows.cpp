@@ -1,16 +1,17 @@
-#include "ui/framework/windowregistry.h"
+#include "base/decimal.h"
+#include "common/lookup.h"
+#include "sql/connection.h"
+#include "support/operatorfixture.h"
+#include "support/testenv.h"
+#include "support/ui/messagerecorder.h"
+#include "support/ui/windowtesting.h"
 #include "ui/basedata/client.h"
 #include "ui/basedata/partnertypes.h"
 #include "ui/basedata/partnerwindows.h"
 #include "ui/framework/context.h"
-#include "base/decimal.h"
-#include "common/lookup.h"
-#include "sql/connection.h"
-#include "ui/framework/tdmfm.h"
 #include "ui/framework/roottypebase.h"
-#include "support/operatorfixture.h"
-#include "support/testenv.h"
-#include "windowtesting.h"
+#include "ui/framework/tdmfm.h"
+#include "ui/framework/windowregistry.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -56,7 +57,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         book = env.createBook();
-        env.loginAsAdmin(book);
+        env.loginAsAdmin(book, &mainSession());
         registerPartnerWindows();
         installSelectionDialogHook(&WindowRegistry::create);
     }
@@ -90,7 +91,7 @@ private Q_SLOTS:
         QCOMPARE(clientValue(code, "ClientName").toString(), QStringLiteral("Harbour Traders"));
         QCOMPARE(amountText(code, "NeedRecive"), QStringLiteral("100.00"));
         QCOMPARE(clientValue(code, "OperatorRight").toString(),
-                 QStringLiteral("P%1P").arg(ctx().strUserNo));
+                 QStringLiteral("P%1P").arg(mainSession().user.strUserNo));
         QCOMPARE(clientValue(code, "PriceLevel").toInt(), 0);
         QCOMPARE(list->grid().currentValue(QStringLiteral("ClientCode")).toString(), code);
 
@@ -131,8 +132,8 @@ private Q_SLOTS:
             QCOMPARE(columnValues(dlg->grid(), QStringLiteral("ClientCode")), QStringList{code});
             dlg->ChooseData();
         });
-        const auto found =
-            FindBaseByCode(LookupKind::Client, QStringLiteral("ClientCode"), QStringLiteral("x"));
+        const auto found = FindBaseByCode(mainConnection(), LookupKind::Client,
+                                          QStringLiteral("ClientCode"), QStringLiteral("x"));
         QVERIFY(found);
         QCOMPARE(found->value(QStringLiteral("clientcode")).toString(), code);
 
@@ -194,7 +195,7 @@ private Q_SLOTS:
     {
         MessageRecorder rec;
         const TNodeData wholesale =
-            AddCategory(mainConnection(), ClientTypeTable(), {}, {}, QStringLiteral("Wholesale"));
+            AddCategory(mainSession(), ClientTypeTable(), {}, {}, QStringLiteral("Wholesale"));
         auto* list = new TfrmClientInfo;
         list->show();
         QTreeWidgetItem* node = list->suitreeType->topLevelItem(0)->child(0);
@@ -212,7 +213,7 @@ private Q_SLOTS:
 
         // The category box is filled from the client type window used as a picker.
         const TNodeData retail =
-            AddCategory(mainConnection(), ClientTypeTable(), {}, {}, QStringLiteral("Retail"));
+            AddCategory(mainSession(), ClientTypeTable(), {}, {}, QStringLiteral("Retail"));
         whenModal<TfrmClientEdit>([](TfrmClientEdit* dlg) {
             whenModal<TfrmClientTpye>([](TfrmClientTpye* types) {
                 QTreeWidget* tree = types->suitreeBase;
@@ -238,8 +239,8 @@ private Q_SLOTS:
         addClient(QStringLiteral("1111000003"), QStringLiteral("0003"), QStringLiteral("Open"));
         addTestOperator(mainConnection(), QStringLiteral("0009"));
         const Context saved = ctx();
-        ctx().strUserNo = QStringLiteral("0009");
-        ctx().strUserCode = QStringLiteral("c0009");
+        mainSession().user.strUserNo = QStringLiteral("0009");
+        mainSession().user.strUserCode = QStringLiteral("c0009");
         TfrmClientInfo list;
         TfrmSelectClient picker;
         ctx() = saved;

@@ -1,29 +1,35 @@
-#include "windowtesting.h"
+#include "support/ui/windowtesting.h"
 
-#include "ui/framework/windowregistry.h"
 #include "basedata/goods.h"
+#include "sql/connection.h"
+#include "support/failfast.h"
+#include "support/testenv.h"
+#include "support/ui/messagerecorder.h"
+#include "support/xlsxreader.h"
 #include "ui/basedata/brandwindows.h"
 #include "ui/basedata/goodsbarcodes.h"
 #include "ui/basedata/goodsedit.h"
 #include "ui/basedata/goodsunitpicker.h"
 #include "ui/basedata/goodswindows.h"
 #include "ui/framework/context.h"
-#include "sql/connection.h"
-#include "ui/framework/tdmfm.h"
+#include "ui/framework/gridexport.h"
 #include "ui/framework/rootbasegrid.h"
 #include "ui/framework/roottypeedit.h"
-#include "support/testenv.h"
+#include "ui/framework/tdmfm.h"
+#include "ui/framework/windowregistry.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -52,10 +58,7 @@ QString savedGoods(const QString& code, const QString& name, const QString& barC
                    {QStringLiteral("CombineFlag"), int(assembled)}};
     if (!component.isEmpty())
         save.components = QList<GoodsComponent>{{component, Decimal(2), Decimal(0)}};
-    const GoodsOutcome out = SaveGoods(mainConnection(), save);
-    if (!out.ok)
-        qWarning() << out.message;
-    return out.goodsNo;
+    return Required(SaveGoods(mainSession(), save)).goodsNo;
 }
 
 } // namespace
@@ -68,8 +71,8 @@ class TestGoodsWindows : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        env.loginAsAdmin(env.createBook());
-        ctx().strOrgDptNo = QStringLiteral("1111");
+        env.loginAsAdmin(env.createBook(), &mainSession());
+        mainSession().book.strOrgDptNo = QStringLiteral("1111");
         registerGoodsWindows();
     }
 
@@ -103,9 +106,9 @@ private Q_SLOTS:
             return delegate ? delegate->displayText(QVariant(3.5), QLocale()) : QString();
         };
         QCOMPARE(shownCost(), QStringLiteral("3.5"));
-        ctx().strUserNo = QStringLiteral("1111000077");
+        mainSession().user.strUserNo = QStringLiteral("1111000077");
         QCOMPARE(shownCost(), QStringLiteral("******"));
-        ctx().strUserNo = QStringLiteral("1111000001");
+        mainSession().user.strUserNo = QStringLiteral("1111000001");
     }
 
     void goodsWindowEndToEnd()
@@ -214,7 +217,7 @@ private Q_SLOTS:
                      "The data has set up the business relation, it can not be deleted.")),
                  qPrintable(rec.lastText()));
         QVERIFY(goodsValue(QStringLiteral("T9001"), "GoodsNo").isValid());
-        QVERIFY(DeleteGoods(mainConnection(), kit).ok);
+        QVERIFY(DeleteGoods(mainSession(), kit).ok);
 
         rec.answers << true;
         list->bDeleteOrder->trigger();
@@ -309,7 +312,7 @@ private Q_SLOTS:
                        {QStringLiteral("BaseUnit"), QStringLiteral("pcs")},
                        {QStringLiteral("BigUnit"), QStringLiteral("box")},
                        {QStringLiteral("BigUnitQty"), QStringLiteral("100")}};
-        const GoodsOutcome saved = SaveGoods(mainConnection(), save);
+        const GoodsOutcome saved = SaveGoods(mainSession(), save);
         QVERIFY2(saved.ok, qPrintable(saved.message));
         TfrmSelectUnit picker;
         QVERIFY(picker.LoadUnits(saved.goodsNo));
@@ -342,6 +345,37 @@ private Q_SLOTS:
         picker.exec();
         QCOMPARE(reported, (QStringList{keys[0], keys[1], keys[2] + QStringLiteral(" last")}));
     }
+    // The server's drivers type an empty number after its column; it shows blank
+    // in the grid, as the export writes it.
+    void anEmptyNumberIsBlankInTheGridAndTheSheet()
+    {
+        QVERIFY(!savedGoods(QStringLiteral("E5001"), QStringLiteral("Loose pen"), "690000000500")
+                     .isEmpty());
+        TfrmGoodsInfo list;
+        list.show();
+        list.suiedtCode->setText(QStringLiteral("E5001"));
+        list.btSearch->click();
+        QCOMPARE(list.grid().rowCount(), 1);
+        const QTableView* view = list.dbgBaseInfo;
+        const int column = list.grid().rows().fieldIndex(QStringLiteral("BigUnitQty"));
+        QVERIFY(column >= 0 && !view->isColumnHidden(column));
+        const QModelIndex cell = view->model()->index(0, column);
+        auto* delegate = qobject_cast<QStyledItemDelegate*>(
+            view->itemDelegateForColumn(column) ? view->itemDelegateForColumn(column)
+                                                : view->itemDelegate());
+        QVERIFY(delegate);
+        QCOMPARE(delegate->displayText(cell.data(), QLocale()), QString());
+
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("goods.xlsx"));
+        QVERIFY(ExportGridToExcel(view, file));
+        int sheetColumn = 0; // the visible columns before it, in their on-screen order
+        for (int visual = 0; visual < view->horizontalHeader()->visualIndex(column); ++visual)
+            sheetColumn += !view->isColumnHidden(view->horizontalHeader()->logicalIndex(visual));
+        QVERIFY(sheetColumn < 26);
+        QCOMPARE(::cell(file, QChar(u'A' + sheetColumn) + QStringLiteral("2")).first, QString());
+    }
+
     void goOnAddingStartsWithoutCodeAndBarCode()
     {
         MessageRecorder rec;

@@ -1,4 +1,9 @@
-#include "ui/framework/windowregistry.h"
+#include "base/decimal.h"
+#include "common/lookup.h"
+#include "sql/connection.h"
+#include "support/testenv.h"
+#include "support/ui/messagerecorder.h"
+#include "support/ui/windowtesting.h"
 #include "ui/basedata/accountobj.h"
 #include "ui/basedata/clientlevel.h"
 #include "ui/basedata/expense.h"
@@ -6,13 +11,9 @@
 #include "ui/basedata/partnertypes.h"
 #include "ui/basedata/partnerwindows.h"
 #include "ui/basedata/repay.h"
-#include "base/decimal.h"
-#include "common/lookup.h"
-#include "sql/connection.h"
-#include "ui/framework/tdmfm.h"
 #include "ui/framework/roottypeedit.h"
-#include "support/testenv.h"
-#include "windowtesting.h"
+#include "ui/framework/tdmfm.h"
+#include "ui/framework/windowregistry.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -44,7 +45,7 @@ class TestOtherBaseWindows : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        env.loginAsAdmin(env.createBook());
+        env.loginAsAdmin(env.createBook(), &mainSession());
         for (const char* table : {"JBAccountDetail", "JBAccountObj", "JBExpense", "JBExpenseType",
                                   "JBClient", "JBClientLevel"})
             mainConnection().exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
@@ -97,7 +98,7 @@ private Q_SLOTS:
                      QStringList{"Till"});
             dlg->ChooseData();
         });
-        const auto found = FindBaseByCode(LookupKind::PaymentAccount,
+        const auto found = FindBaseByCode(mainConnection(), LookupKind::PaymentAccount,
                                           QStringLiteral("AccSubjectCode"), QStringLiteral("99"));
         QVERIFY(found);
         QCOMPARE(found->value(QStringLiteral("accsubjectcode")).toString(), QStringLiteral("01"));
@@ -142,7 +143,7 @@ private Q_SLOTS:
     {
         MessageRecorder rec;
         const TNodeData office =
-            AddCategory(mainConnection(), ExpenseTypeTable(), {}, {}, QStringLiteral("Office"));
+            AddCategory(mainSession(), ExpenseTypeTable(), {}, {}, QStringLiteral("Office"));
         auto* list = new TfrmExpenseInfo;
         list->show();
         whenModal<TfrmExepenseEdit>([](TfrmExepenseEdit* dlg) {
@@ -166,7 +167,7 @@ private Q_SLOTS:
 
         // The picker opens on the second top-level category unless told otherwise.
         const TNodeData income =
-            AddCategory(mainConnection(), ExpenseTypeTable(), {}, {}, QStringLiteral("Income"));
+            AddCategory(mainSession(), ExpenseTypeTable(), {}, {}, QStringLiteral("Income"));
         mainConnection().exec(QStringLiteral("INSERT INTO JBExpense (ExpenseNo, ExpenseCode, "
                                              "ExpenseName, TypeNo) VALUES ('1111000099', 'I1', "
                                              "'Rent received', ?)"),

@@ -1,11 +1,12 @@
-#include "ui/basedata/organ.h"
-#include "ui/basedata/selectset.h"
-#include "ui/framework/context.h"
 #include "base/inifile.h"
 #include "base/paths.h"
 #include "sql/connection.h"
-#include "ui/framework/tdmfm.h"
 #include "support/testenv.h"
+#include "support/ui/messagerecorder.h"
+#include "ui/basedata/organ.h"
+#include "ui/basedata/selectset.h"
+#include "ui/framework/context.h"
+#include "ui/framework/tdmfm.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -29,7 +30,7 @@ private:
 
 void TestPartnerDialogs::initTestCase()
 {
-    env.loginAsAdmin(env.createBook());
+    env.loginAsAdmin(env.createBook(), &mainSession());
 }
 
 void TestPartnerDialogs::init()
@@ -63,7 +64,7 @@ void TestPartnerDialogs::organCodeCheckedAndSaved()
     ok->click();
     QVERIFY2(messages.boxes.isEmpty(), qPrintable(messages.texts().join(u'\n')));
     QVERIFY(!dialog.isVisible());
-    QCOMPARE(ctx().strOrgDptNo, QStringLiteral("1999"));
+    QCOMPARE(mainSession().book.strOrgDptNo, QStringLiteral("1999"));
     QCOMPARE(mainConnection()
                  .scalar(QStringLiteral("SELECT OrganCode || ' ' || OrganName FROM JBOrgan"))
                  .toString(),
@@ -99,8 +100,8 @@ void TestPartnerDialogs::defaultSelectionStoredInIniAndContext()
     dialog.cmbClient->setCurrentIndex(0);
     dialog.show();
     dialog.findChild<QPushButton*>(QStringLiteral("btOK"))->click();
-    QCOMPARE(ctx().strDefStoreNo, QStringLiteral("S1"));
-    QCOMPARE(ctx().strDefClientNo, QString());
+    QCOMPARE(mainSession().book.strDefStoreNo, QStringLiteral("S1"));
+    QCOMPARE(mainSession().book.strDefClientNo, QString());
     QCOMPARE(
         ReadIniString(Paths::configFile(), QStringLiteral("Select"), QStringLiteral("StoreNo")),
         QStringLiteral("S1"));

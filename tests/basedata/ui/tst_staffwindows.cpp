@@ -1,18 +1,19 @@
-#include "ui/framework/windowregistry.h"
+#include "base/decimal.h"
+#include "common/lookup.h"
+#include "sql/connection.h"
+#include "support/testenv.h"
+#include "support/ui/messagerecorder.h"
+#include "support/ui/windowtesting.h"
 #include "ui/basedata/employee.h"
 #include "ui/basedata/goodswindows.h"
 #include "ui/basedata/partnertypes.h"
 #include "ui/basedata/partnerwindows.h"
 #include "ui/basedata/store.h"
 #include "ui/basedata/supplier.h"
-#include "base/decimal.h"
-#include "common/lookup.h"
-#include "sql/connection.h"
-#include "ui/framework/tdmfm.h"
 #include "ui/framework/rootbaseinfo.h"
 #include "ui/framework/roottypeedit.h"
-#include "support/testenv.h"
-#include "windowtesting.h"
+#include "ui/framework/tdmfm.h"
+#include "ui/framework/windowregistry.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -52,7 +53,7 @@ class TestStaffWindows : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        env.loginAsAdmin(env.createBook());
+        env.loginAsAdmin(env.createBook(), &mainSession());
         registerPartnerWindows();
         registerGoodsWindows();
         installSelectionDialogHook(&WindowRegistry::create);
@@ -191,8 +192,8 @@ private Q_SLOTS:
                  QStringLiteral("110.00"));
 
         chooseNext<TfrmSelectSupplier>(QStringLiteral("0001"));
-        const auto found = FindBaseByCode(LookupKind::Supplier, QStringLiteral("SupplierCode"),
-                                          QStringLiteral("none"));
+        const auto found = FindBaseByCode(mainConnection(), LookupKind::Supplier,
+                                          QStringLiteral("SupplierCode"), QStringLiteral("none"));
         QVERIFY(found);
         QCOMPARE(found->value(QStringLiteral("suppliername")).toString(),
                  QStringLiteral("Paper Mill"));
@@ -203,7 +204,7 @@ private Q_SLOTS:
     {
         MessageRecorder rec;
         const TNodeData sales =
-            AddCategory(mainConnection(), DepartmentTable(), {}, {}, QStringLiteral("Sales"));
+            AddCategory(mainSession(), DepartmentTable(), {}, {}, QStringLiteral("Sales"));
         auto* list = new TfrmEmployeeInfo;
         list->show();
         QTreeWidgetItem* node = list->suitreeType->topLevelItem(0)->child(0);
@@ -280,8 +281,8 @@ private Q_SLOTS:
             QStringLiteral("The data has set up the business relation, it can not be deleted."));
 
         chooseNext<TfrmSelectStore>(QStringLiteral("001"));
-        const auto found =
-            FindBaseByCode(LookupKind::Store, QStringLiteral("StoreCode"), QStringLiteral("zz"));
+        const auto found = FindBaseByCode(mainConnection(), LookupKind::Store,
+                                          QStringLiteral("StoreCode"), QStringLiteral("zz"));
         QVERIFY(found);
         QCOMPARE(found->value(QStringLiteral("storeno")).toString(), store);
         delete list;

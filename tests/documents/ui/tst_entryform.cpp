@@ -1,14 +1,14 @@
-#include "../../basedata/ui/windowtesting.h"
-#include "ui/basedata/goodswindows.h"
-#include "ui/framework/context.h"
-#include "sql/recordset.h"
 #include "sql/connection.h"
-#include "ui/framework/tdmfm.h"
+#include "sql/recordset.h"
+#include "support/operatorfixture.h"
+#include "support/tradefixture.h"
+#include "support/ui/windowtesting.h"
+#include "ui/basedata/goodswindows.h"
 #include "ui/documents/headerfields.h"
 #include "ui/documents/linesmodel.h"
 #include "ui/documents/settlementgroup.h"
-#include "support/operatorfixture.h"
-#include "support/tradefixture.h"
+#include "ui/framework/context.h"
+#include "ui/framework/tdmfm.h"
 #include "ui/trade/purchasereceiptwindow.h"
 
 #include <QAction>
@@ -40,9 +40,9 @@ void startReceipt(TfrmCKJHOrder& w)
 {
     w.show();
     w.bAdd->trigger();
-    w.suidbSupplierName->setText(QStringLiteral("S1"));
+    w.field("suidbSupplierName")->setText(QStringLiteral("S1"));
     w.header()->pick(1);
-    w.suidbStoreName->setText(QStringLiteral("W1"));
+    w.field("suidbStoreName")->setText(QStringLiteral("W1"));
     w.header()->pick(3);
 }
 
@@ -73,8 +73,8 @@ class TestEntryForm : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        env.loginAsAdmin(env.createBook());
-        ctx().strOrgDptNo = QStringLiteral("1111");
+        env.loginAsAdmin(env.createBook(), &mainSession());
+        mainSession().book.strOrgDptNo = QStringLiteral("1111");
         registerGoodsWindows();
         Connection& c = mainConnection();
         TradeFixture::addPartners(c);
@@ -146,7 +146,7 @@ private Q_SLOTS:
         // A copy is a new bill with the same supplier and lines under a new number.
         w.bCopy->trigger();
         QVERIFY(w.bSave->isEnabled());
-        QCOMPARE(w.suidbSupplierName->text(), QStringLiteral("Paper Mill"));
+        QCOMPARE(w.field("suidbSupplierName")->text(), QStringLiteral("Paper Mill"));
         QCOMPARE(cell(w, 0, "Quantity"), QStringLiteral("3"));
         w.bSave->trigger();
         const QString second = w.dbOrderNo->text();
@@ -263,10 +263,10 @@ private Q_SLOTS:
         // Without the right the box goes back and nothing changes.
         Connection& c = mainConnection();
         addTestOperator(c, QStringLiteral("1111000050"));
-        const QString admin = ctx().strUserNo;
-        ctx().strUserNo = QStringLiteral("1111000050");
+        const QString admin = mainSession().user.strUserNo;
+        mainSession().user.strUserNo = QStringLiteral("1111000050");
         group.chkSelectPay->click();
-        ctx().strUserNo = admin;
+        mainSession().user.strUserNo = admin;
         QCOMPARE(rec.lastText(), QStringLiteral("You are not authorized to use this function!"));
         QVERIFY(!group.chkSelectPay->isChecked());
         QCOMPARE(master.value(0, "SettleTypeFlag").toInt(), 1);

@@ -1,6 +1,7 @@
-#include "ui/framework/gridexport.h"
 #include "support/testenv.h"
+#include "support/ui/messagerecorder.h"
 #include "support/xlsxreader.h"
+#include "ui/framework/gridexport.h"
 
 #include <QHeaderView>
 #include <QStandardItemModel>

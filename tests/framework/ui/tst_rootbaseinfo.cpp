@@ -1,15 +1,17 @@
-#include "../basedatafixture.h"
-#include "ui/framework/context.h"
 #include "common/lookup.h"
-#include "ui/framework/tdmfm.h"
+#include "support/basedatafixture.h"
+#include "support/operatorfixture.h"
+#include "support/testenv.h"
+#include "support/ui/messagerecorder.h"
+#include "support/ui/windowtesting.h"
+#include "ui/framework/context.h"
 #include "ui/framework/rootbasegrid.h"
 #include "ui/framework/rootbaseinfo.h"
 #include "ui/framework/rootselect.h"
 #include "ui/framework/rootset.h"
 #include "ui/framework/roottypebase.h"
 #include "ui/framework/roottypeedit.h"
-#include "support/operatorfixture.h"
-#include "support/testenv.h"
+#include "ui/framework/tdmfm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -76,18 +78,6 @@ public:
     }
 };
 
-// Runs `drive` on the modal dialog of type T once it is shown.
-template <typename T> void whenModal(std::function<void(T*)> drive)
-{
-    QTimer::singleShot(0, [drive] {
-        auto* dialog = dynamic_cast<T*>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        drive(dialog);
-        if (dialog->isVisible()) // a failed check inside `drive` must not leave it open
-            dialog->reject();
-    });
-}
-
 void saveItem(TfrmTTItemEdit* dlg, const QString& code, const QString& name)
 {
     dlg->code->setText(code);
@@ -129,14 +119,14 @@ class TestRootBaseInfo : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        env.loginAsAdmin(env.createBook());
+        env.loginAsAdmin(env.createBook(), &mainSession());
         Connection& conn = mainConnection();
         createTTTables(conn);
         addTestModule(conn, Items);
     }
     void init()
     {
-        ctx().strOrgDptNo = QStringLiteral("1111");
+        mainSession().book.strOrgDptNo = QStringLiteral("1111");
         Connection& conn = mainConnection();
         conn.exec(QStringLiteral("DELETE FROM TTDoc"));
         conn.exec(QStringLiteral("DELETE FROM TTItem"));
@@ -230,9 +220,10 @@ private Q_SLOTS:
     void quickSearchAndCategories()
     {
         Connection& conn = mainConnection();
-        const TNodeData fruit = AddCategory(conn, ttTypes(), {}, {}, QStringLiteral("Fruit"));
+        const TNodeData fruit =
+            AddCategory(mainSession(), ttTypes(), {}, {}, QStringLiteral("Fruit"));
         const TNodeData apples =
-            AddCategory(conn, ttTypes(), fruit.SonID, {}, QStringLiteral("Apples"));
+            AddCategory(mainSession(), ttTypes(), fruit.SonID, {}, QStringLiteral("Apples"));
         conn.exec(QStringLiteral("UPDATE TTItem SET TypeNo = ? WHERE ItemCode = 'A_1'"),
                   {apples.SonID});
         TfrmTTItemInfo* list = openList();
@@ -323,14 +314,14 @@ private Q_SLOTS:
     void operatorRightsGovernTheActions()
     {
         Connection& conn = mainConnection();
-        const QString savedUser = ctx().strUserNo;
+        const QString savedUser = mainSession().user.strUserNo;
         addTestOperator(conn, QStringLiteral("U7"));
         const int module =
             conn.scalar(QStringLiteral("SELECT ModuleId FROM XTModule WHERE ModuleNo = ?"), {Items})
                 .toInt();
         grantRights(conn, QStringLiteral("U7"), module,
                     {QStringLiteral("01"), QStringLiteral("02")});
-        ctx().strUserNo = QStringLiteral("U7");
+        mainSession().user.strUserNo = QStringLiteral("U7");
         TfrmTTItemInfo* list = openList();
         const bool addAllowed = list->bAdd->isEnabled();
         const bool deleteAllowed = list->bDeleteOrder->isEnabled();
@@ -345,7 +336,7 @@ private Q_SLOTS:
             dlg.exec();
             QCOMPARE(rec.texts(), QStringList{"You are not authorized to use this function!"});
         }
-        ctx().strUserNo = savedUser;
+        mainSession().user.strUserNo = savedUser;
         QVERIFY(addAllowed);
         QVERIFY(!deleteAllowed);
         QVERIFY(!editAllowed);
@@ -427,8 +418,8 @@ private Q_SLOTS:
             QCOMPARE(d->grid().rowCount(), 1);
             QTest::keyClick(d->dbgSelect, Qt::Key_Return);
         });
-        const auto found =
-            FindBaseByCode(LookupKind::Goods, QStringLiteral("GoodsCode"), QStringLiteral("widg"));
+        const auto found = FindBaseByCode(mainConnection(), LookupKind::Goods,
+                                          QStringLiteral("GoodsCode"), QStringLiteral("widg"));
         setSelectionDialog({});
         QVERIFY(found);
         QCOMPARE(found->value(QStringLiteral("goodsname")).toString(),

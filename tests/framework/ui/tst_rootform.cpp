@@ -1,11 +1,12 @@
-#include "ui/framework/context.h"
 #include "book/accountbook.h"
-#include "ui/framework/tdmfm.h"
 #include "common/windowrights.h"
-#include "ui/framework/gridsetup.h"
-#include "ui/framework/rootbases.h"
 #include "support/operatorfixture.h"
 #include "support/testenv.h"
+#include "support/ui/messagerecorder.h"
+#include "ui/framework/context.h"
+#include "ui/framework/gridsetup.h"
+#include "ui/framework/rootbases.h"
+#include "ui/framework/tdmfm.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -57,9 +58,9 @@ public:
 
 void loginAs(const QString& userNo)
 {
-    ctx().strUserNo = userNo;
-    ctx().strUserCode = u'c' + userNo;
-    ctx().strUserName = QStringLiteral("Name ") + userNo;
+    mainSession().user.strUserNo = userNo;
+    mainSession().user.strUserCode = u'c' + userNo;
+    mainSession().user.strUserName = QStringLiteral("Name ") + userNo;
 }
 
 QStringList enabledStandardActions(const TfrmRoot& w)
@@ -97,7 +98,7 @@ class TestRootForm : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        env.loginAsAdmin(env.createBook());
+        env.loginAsAdmin(env.createBook(), &mainSession());
         Connection& conn = mainConnection();
         const int moduleId = addTestModule(conn, Module);
         addTestOperator(conn, QStringLiteral("op_view"));

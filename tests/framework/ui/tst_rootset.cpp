@@ -1,8 +1,9 @@
-#include "ui/framework/context.h"
 #include "sql/connection.h"
-#include "ui/framework/tdmfm.h"
-#include "ui/framework/rootset.h"
 #include "support/testenv.h"
+#include "support/ui/messagerecorder.h"
+#include "ui/framework/context.h"
+#include "ui/framework/rootset.h"
+#include "ui/framework/tdmfm.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -74,8 +75,8 @@ class TestRootSet : public QObject
     TestEnv env;
 
 private Q_SLOTS:
-    void initTestCase() { env.loginAsAdmin(env.createBook()); }
-    void init() { ctx().strOrgDptNo = QStringLiteral("1111"); }
+    void initTestCase() { env.loginAsAdmin(env.createBook(), &mainSession()); }
+    void init() { mainSession().book.strOrgDptNo = QStringLiteral("1111"); }
 
     void addEditViewRoundTrip()
     {
@@ -182,7 +183,7 @@ private Q_SLOTS:
 
     void addingNeedsTheOrganisationCode()
     {
-        ctx().strOrgDptNo.clear();
+        mainSession().book.strOrgDptNo.clear();
         MessageRecorder rec;
         const int before = countStores();
         TfrmStoreEdit dlg(TfrmRootSet::Add);

@@ -1,11 +1,11 @@
-#include "../../basedata/ui/windowtesting.h"
-#include "ui/framework/windowregistry.h"
-#include "ui/framework/context.h"
 #include "sql/connection.h"
-#include "ui/framework/tdmfm.h"
+#include "support/operatorfixture.h"
+#include "support/ui/windowtesting.h"
 #include "ui/documents/headerfields.h"
 #include "ui/documents/linesmodel.h"
-#include "support/operatorfixture.h"
+#include "ui/framework/context.h"
+#include "ui/framework/tdmfm.h"
+#include "ui/framework/windowregistry.h"
 #include "ui/trade/documentlists.h"
 #include "ui/trade/purchasereceiptwindow.h"
 
@@ -18,6 +18,11 @@
 
 namespace
 {
+
+const DocumentListKind& receipts()
+{
+    return TradeDocumentList(QStringLiteral("TfrmSelectCKJHOrder"));
+}
 
 QStringList numbers(const TfrmRootSelectOrder* list)
 {
@@ -62,7 +67,7 @@ class TestDocumentLists : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        env.loginAsAdmin(env.createBook());
+        env.loginAsAdmin(env.createBook(), &mainSession());
         registerTradeWindows();
         Connection& c = mainConnection();
         today = c.serverTime().date();
@@ -81,7 +86,7 @@ private Q_SLOTS:
     void opensOnPendingBillsWithTheLinesOfTheCurrentOne()
     {
         MessageRecorder rec;
-        TfrmSelectCKJHOrder list;
+        TfrmRootSelectOrder list(receipts());
         list.show();
         QCOMPARE(list.windowTitle(), QStringLiteral("Select Purchase Bill"));
         QCOMPARE(list.dbtBeginDate->date(), today.addDays(-15));
@@ -97,7 +102,7 @@ private Q_SLOTS:
 
     void stateDaysAndNumberChooseTheBills()
     {
-        TfrmSelectCKJHOrder list;
+        TfrmRootSelectOrder list(receipts());
         list.show();
         search(&list, "All bill");
         QCOMPARE(numbers(&list), (QStringList{"JH-C", "JH-B", "JH-A"}));
@@ -115,35 +120,38 @@ private Q_SLOTS:
 
     void choosingReturnsTheNumber()
     {
-        whenModal<TfrmSelectCKJHOrder>([](TfrmSelectCKJHOrder* list) { list->btSelect->click(); });
-        QCOMPARE(SelectDocument<TfrmSelectCKJHOrder>(nullptr), QStringLiteral("JH-B"));
+        whenModal<TfrmRootSelectOrder>([](TfrmRootSelectOrder* list) { list->btSelect->click(); });
+        QCOMPARE(ChooseDocument(nullptr, QStringLiteral("TfrmSelectCKJHOrder")),
+                 QStringLiteral("JH-B"));
 
-        whenModal<TfrmSelectCKJHOrder>([](TfrmSelectCKJHOrder* list) {
+        whenModal<TfrmRootSelectOrder>([](TfrmRootSelectOrder* list) {
             list->masterGrid().selectValue(QStringLiteral("OrderNo"), QStringLiteral("JH-A"));
             QTest::keyClick(list->dbgMain, Qt::Key_Return);
         });
-        QCOMPARE(SelectDocument<TfrmSelectCKJHOrder>(nullptr), QStringLiteral("JH-A"));
+        QCOMPARE(ChooseDocument(nullptr, QStringLiteral("TfrmSelectCKJHOrder")),
+                 QStringLiteral("JH-A"));
 
-        whenModal<TfrmSelectCKJHOrder>([](TfrmSelectCKJHOrder* list) {
+        whenModal<TfrmRootSelectOrder>([](TfrmRootSelectOrder* list) {
             QTableView* grid = list->dbgMain;
             const QRect cell = grid->visualRect(grid->model()->index(1, 0));
             // The press of a double click comes first, as the mouse sends it.
             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
             QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
         });
-        QCOMPARE(SelectDocument<TfrmSelectCKJHOrder>(nullptr), QStringLiteral("JH-A"));
+        QCOMPARE(ChooseDocument(nullptr, QStringLiteral("TfrmSelectCKJHOrder")),
+                 QStringLiteral("JH-A"));
 
-        whenModal<TfrmSelectCKJHOrder>([](TfrmSelectCKJHOrder* list) {
+        whenModal<TfrmRootSelectOrder>([](TfrmRootSelectOrder* list) {
             list->masterGrid().selectValue(QStringLiteral("OrderNo"), QStringLiteral("JH-A"));
             list->btExit->click();
         });
-        QCOMPARE(SelectDocument<TfrmSelectCKJHOrder>(nullptr), QString());
+        QCOMPARE(ChooseDocument(nullptr, QStringLiteral("TfrmSelectCKJHOrder")), QString());
     }
 
     void anEmptyListChoosesNothing()
     {
         MessageRecorder rec;
-        whenModal<TfrmSelectCKJHOrder>([this, &rec](TfrmSelectCKJHOrder* list) {
+        whenModal<TfrmRootSelectOrder>([this, &rec](TfrmRootSelectOrder* list) {
             list->dbtBeginDate->setDate(today.addDays(10));
             list->dbtEndDate->setDate(today.addDays(20));
             list->btQuery->click();
@@ -153,12 +161,12 @@ private Q_SLOTS:
             QCOMPARE(rec.lastText(), QStringLiteral("No data can be export"));
             list->btSelect->click();
         });
-        QCOMPARE(SelectDocument<TfrmSelectCKJHOrder>(nullptr), QString());
+        QCOMPARE(ChooseDocument(nullptr, QStringLiteral("TfrmSelectCKJHOrder")), QString());
     }
 
     void auditedOnlyFixesTheStateBox()
     {
-        whenModal<TfrmSelectCKJHOrder>([](TfrmSelectCKJHOrder* list) {
+        whenModal<TfrmRootSelectOrder>([](TfrmRootSelectOrder* list) {
             QCOMPARE(list->suicmbStatus->currentText(), QStringLiteral("Audited bill"));
             QVERIFY(!list->suicmbStatus->isEnabled());
             QCOMPARE(numbers(list), QStringList{"JH-C"});
@@ -166,7 +174,8 @@ private Q_SLOTS:
             QCOMPARE(numbers(list), QStringList{"JH-C"});
             list->btSelect->click();
         });
-        QCOMPARE(SelectDocument<TfrmSelectCKJHOrder>(nullptr, {SqlCondition::all(), true}),
+        QCOMPARE(ChooseDocument(nullptr, QStringLiteral("TfrmSelectCKJHOrder"),
+                                {SqlCondition::all(), true}),
                  QStringLiteral("JH-C"));
     }
 
@@ -177,9 +186,8 @@ private Q_SLOTS:
                            "VALUES ('SQLTestBrokenList', 'Broken', 'Test', 1, "
                            "'SELECT a.OrderNo FROM NoSuchBill a WHERE %s')"));
         MessageRecorder rec;
-        TfrmRootSelectOrder list(QStringLiteral("frmTestBrokenList"));
-        list.strMDataSQL = QStringLiteral("SQLTestBrokenList");
-        list.strDDataSQL = QStringLiteral("SQLSelectCKJHDetail");
+        TfrmRootSelectOrder list(
+            {"TfrmTestBrokenList", "Broken", "SQLTestBrokenList", "SQLSelectCKJHDetail"});
         list.show();
         QCOMPARE(rec.texts(), QStringList{"The SQL sentence of the DD has solecism!"});
     }
@@ -187,12 +195,12 @@ private Q_SLOTS:
     void openToAnOperatorWithoutRights()
     {
         addTestOperator(mainConnection(), QStringLiteral("clerk"));
-        const QString admin = ctx().strUserNo;
-        ctx().strUserNo = QStringLiteral("clerk");
+        const QString admin = mainSession().user.strUserNo;
+        mainSession().user.strUserNo = QStringLiteral("clerk");
         MessageRecorder rec;
-        TfrmSelectCKJHOrder list;
+        TfrmRootSelectOrder list(receipts());
         list.show();
-        ctx().strUserNo = admin;
+        mainSession().user.strUserNo = admin;
         QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(u'|')));
         QVERIFY(list.isVisible());
         QCOMPARE(numbers(&list), (QStringList{"JH-B", "JH-A"}));
@@ -237,9 +245,9 @@ private Q_SLOTS:
             TfrmCKJHOrder entry;
             entry.show();
             entry.bAdd->trigger();
-            entry.suidbSupplierName->setText(QStringLiteral("S1"));
+            entry.field("suidbSupplierName")->setText(QStringLiteral("S1"));
             entry.header()->pick(1);
-            entry.suidbStoreName->setText(QStringLiteral("W1"));
+            entry.field("suidbStoreName")->setText(QStringLiteral("W1"));
             entry.header()->pick(3);
             DocumentLinesModel* lines = entry.linesModel();
             for (const auto& [field, text] :
@@ -255,18 +263,18 @@ private Q_SLOTS:
         w.show();
         QVERIFY(w.dbOrderNo->text().isEmpty());
         QVERIFY(w.bQuery->isEnabled());
-        whenModal<TfrmSelectCKJHOrder>([number](TfrmSelectCKJHOrder* list) {
+        whenModal<TfrmRootSelectOrder>([number](TfrmRootSelectOrder* list) {
             QVERIFY(list->masterGrid().selectValue(QStringLiteral("OrderNo"), number));
             QCOMPARE(lineGoods(list), QStringList{"P001"});
             list->btSelect->click();
         });
         w.bQuery->trigger();
         QCOMPARE(w.dbOrderNo->text(), number);
-        QCOMPARE(w.suidbSupplierName->text(), QStringLiteral("Paper Mill"));
+        QCOMPARE(w.field("suidbSupplierName")->text(), QStringLiteral("Paper Mill"));
         QCOMPARE(w.linesModel()->rowCount(), 1);
 
         // Leaving the list without a choice keeps the bill shown.
-        whenModal<TfrmSelectCKJHOrder>([](TfrmSelectCKJHOrder* list) {
+        whenModal<TfrmRootSelectOrder>([](TfrmRootSelectOrder* list) {
             list->masterGrid().selectValue(QStringLiteral("OrderNo"), QStringLiteral("JH-A"));
             list->btExit->click();
         });

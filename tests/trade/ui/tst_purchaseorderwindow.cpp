@@ -1,14 +1,15 @@
-#include "../../basedata/ui/windowtesting.h"
-#include "ui/framework/context.h"
 #include "sql/connection.h"
-#include "ui/framework/tdmfm.h"
+#include "support/bookvalues.h"
+#include "support/tradefixture.h"
+#include "support/ui/windowtesting.h"
 #include "ui/documents/headerfields.h"
 #include "ui/documents/linesmodel.h"
 #include "ui/documents/settlementgroup.h"
-#include "support/bookvalues.h"
-#include "support/tradefixture.h"
+#include "ui/framework/context.h"
+#include "ui/framework/tdmfm.h"
 #include "ui/trade/documentlists.h"
 #include "ui/trade/purchaseorderwindow.h"
+#include "ui/trade/purchasereceiptwindow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -36,7 +37,8 @@ class TestPurchaseOrderWindow : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        env.loginAsAdmin(env.createBook());
+        env.loginAsAdmin(env.createBook(), &mainSession());
+        registerTradeWindows();
         Connection& c = mainConnection();
         TradeFixture::addPartners(c);
         c.exec(QStringLiteral("INSERT INTO JBGoods (GoodsNo, GoodsCode, GoodsName, BaseUnit, "
@@ -51,7 +53,7 @@ private Q_SLOTS:
         QVERIFY(!w.grbSelectType->isEnabled());
         w.bAdd->trigger();
         QVERIFY(w.grbSelectType->isEnabled());
-        w.suidbSupplierName->setText(QStringLiteral("S1"));
+        w.field("suidbSupplierName")->setText(QStringLiteral("S1"));
         w.header()->pick(1);
         type(w, 0, "GoodsCode", QStringLiteral("P001"));
         type(w, 0, "Quantity", QStringLiteral("8"));
@@ -62,7 +64,7 @@ private Q_SLOTS:
         QCOMPARE(rec.lastText(),
                  QStringLiteral("Please choose the Warehouse when you pay for the money or "
                                 "Stock-in!"));
-        w.suidbStoreName->setText(QStringLiteral("W1"));
+        w.field("suidbStoreName")->setText(QStringLiteral("W1"));
         w.header()->pick(3);
         rec.clear();
         w.bSave->trigger();
@@ -114,15 +116,16 @@ private Q_SLOTS:
         TfrmBuyReturnOrder w;
         w.show();
         w.bAdd->trigger();
-        w.suidbSupplierName->setText(QStringLiteral("S1"));
+        w.field("suidbSupplierName")->setText(QStringLiteral("S1"));
         w.header()->pick(1);
-        whenModal<TfrmSelectBOrder>([](TfrmSelectBOrder* list) {
+        whenModal<TfrmRootSelectOrder>([](TfrmRootSelectOrder* list) {
+            QCOMPARE(list->objectName(), QStringLiteral("frmSelectBOrder"));
             QVERIFY(
                 list->masterGrid().selectValue(QStringLiteral("OrderNo"), QStringLiteral("JD7")));
             list->btSelect->click();
         });
-        w.ChooseOrder();
-        QCOMPARE(w.suidbReturnOrderNo->text(), QStringLiteral("JD7"));
+        w.findChild<QToolButton*>(QStringLiteral("btSelectOrder"))->click();
+        QCOMPARE(w.field("suidbReturnOrderNo")->text(), QStringLiteral("JD7"));
         DocumentLinesModel* model = w.linesModel();
         QCOMPARE(
             model->index(0, model->columnOfField(QStringLiteral("Quantity"))).data().toString(),

@@ -1,15 +1,15 @@
-#include "../../basedata/ui/windowtesting.h"
-#include "ui/framework/windowregistry.h"
-#include "ui/basedata/goodswindows.h"
-#include "ui/framework/context.h"
 #include "base/decimal.h"
 #include "sql/connection.h"
-#include "ui/framework/tdmfm.h"
+#include "support/bookvalues.h"
+#include "support/tradefixture.h"
+#include "support/ui/windowtesting.h"
+#include "ui/basedata/goodswindows.h"
 #include "ui/documents/gridfooter.h"
 #include "ui/documents/headerfields.h"
 #include "ui/documents/linesmodel.h"
-#include "support/bookvalues.h"
-#include "support/tradefixture.h"
+#include "ui/framework/context.h"
+#include "ui/framework/tdmfm.h"
+#include "ui/framework/windowregistry.h"
 #include "ui/trade/documentlists.h"
 #include "ui/trade/purchasereceiptwindow.h"
 
@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
+#include <QToolButton>
 
 namespace
 {
@@ -56,8 +57,8 @@ class TestPurchaseReceiptWindow : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        env.loginAsAdmin(env.createBook());
-        ctx().strOrgDptNo = QStringLiteral("1111");
+        env.loginAsAdmin(env.createBook(), &mainSession());
+        mainSession().book.strOrgDptNo = QStringLiteral("1111");
         registerTradeWindows();
         registerGoodsWindows();
         Connection& c = mainConnection();
@@ -90,14 +91,15 @@ private Q_SLOTS:
         w->bAdd->trigger();
         QVERIFY(w->bSave->isEnabled());
         QVERIFY(!w->dbOrderNo->text().isEmpty());
-        QCOMPARE(w->suiCmbInStoreType->currentText(), QStringLiteral("Purchase receiving"));
+        QCOMPARE(w->field<QComboBox>("suiCmbInStoreType")->currentText(),
+                 QStringLiteral("Purchase receiving"));
 
-        w->suidbSupplierName->setText(QStringLiteral("s1"));
+        w->field("suidbSupplierName")->setText(QStringLiteral("s1"));
         w->header()->pick(1);
-        QCOMPARE(w->suidbSupplierName->text(), QStringLiteral("Paper Mill"));
-        w->suidbStoreName->setText(QStringLiteral("W1"));
+        QCOMPARE(w->field("suidbSupplierName")->text(), QStringLiteral("Paper Mill"));
+        w->field("suidbStoreName")->setText(QStringLiteral("W1"));
         w->header()->pick(3);
-        QCOMPARE(w->suidbStoreName->text(), QStringLiteral("Main"));
+        QCOMPARE(w->field("suidbStoreName")->text(), QStringLiteral("Main"));
 
         // By code: the line gets the goods and its purchase reference price.
         type(w, 0, "GoodsCode", QStringLiteral("P001"));
@@ -151,7 +153,7 @@ private Q_SLOTS:
         QVERIFY(w->imgCheck->isVisible());
         QVERIFY(!w->bEdit->isEnabled());
         QVERIFY(w->bUnCheck->isEnabled());
-        QCOMPARE(w->suidbCheckMan->text(), ctx().strUserName);
+        QCOMPARE(w->suidbCheckMan->text(), mainSession().user.strUserName);
         QCOMPARE(stockOf(mainConnection(), Pen), Decimal(22));
         QCOMPARE(stockOf(mainConnection(), Ink), Decimal(4));
 
@@ -186,18 +188,21 @@ private Q_SLOTS:
                {Pen});
         TfrmCKJHOrder w;
         w.show();
-        w.ChooseOrder();
+        auto* chooseOrder = w.findChild<QToolButton*>(QStringLiteral("btSelectOrder"));
+        QVERIFY(chooseOrder);
+        chooseOrder->click();
         QCOMPARE(rec.lastText(),
                  QStringLiteral("The bill is not in editor state! You can't choose order!"));
         w.bAdd->trigger();
-        whenModal<TfrmSelectBOrder>([](TfrmSelectBOrder* list) {
+        whenModal<TfrmRootSelectOrder>([](TfrmRootSelectOrder* list) {
+            QCOMPARE(list->objectName(), QStringLiteral("frmSelectBOrder"));
             QVERIFY(
                 list->masterGrid().selectValue(QStringLiteral("OrderNo"), QStringLiteral("JD9")));
             list->btSelect->click();
         });
-        w.ChooseOrder();
-        QCOMPARE(w.suidbBillOrderNo->text(), QStringLiteral("JD9"));
-        QCOMPARE(w.suidbSupplierName->text(), QStringLiteral("Paper Mill"));
+        chooseOrder->click();
+        QCOMPARE(w.field("suidbBillOrderNo")->text(), QStringLiteral("JD9"));
+        QCOMPARE(w.field("suidbSupplierName")->text(), QStringLiteral("Paper Mill"));
         QCOMPARE(cell(&w, 0, "Quantity"), QStringLiteral("6"));
         QCOMPARE(cell(&w, 0, "GoodsName"), QStringLiteral("Pen"));
         rec.clear();

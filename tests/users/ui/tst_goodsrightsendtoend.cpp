@@ -1,13 +1,13 @@
-#include "../../basedata/ui/windowtesting.h"
-#include "ui/shell/useaccount.h"
 #include "basedata/goods.h"
+#include "sql/connection.h"
+#include "support/ui/windowtesting.h"
 #include "ui/basedata/goodsedit.h"
 #include "ui/basedata/goodswindows.h"
 #include "ui/framework/context.h"
-#include "sql/connection.h"
 #include "ui/framework/tdmfm.h"
-#include "users/operators.h"
+#include "ui/shell/useaccount.h"
 #include "ui/users/userrightedit.h"
+#include "users/operators.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -79,8 +79,8 @@ class TestGoodsRightsEndToEnd : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        env.loginAsAdmin(env.createBook());
-        ctx().strOrgDptNo = QStringLiteral("1111");
+        env.loginAsAdmin(env.createBook(), &mainSession());
+        mainSession().book.strOrgDptNo = QStringLiteral("1111");
     }
 
     void clerkMayAddButNotDeleteGoods()
@@ -90,7 +90,7 @@ private Q_SLOTS:
         clerk.code = QStringLiteral("clerk");
         clerk.name = QStringLiteral("Clerk");
         clerk.password = clerk.confirmPassword = QStringLiteral("c1");
-        const QString clerkNo = SaveOperator(mainConnection(), ctx().strUserNo, clerk);
+        const QString clerkNo = SaveOperator(mainSession(), clerk);
 
         {
             TfrmUserRightEdit editor;
@@ -108,7 +108,7 @@ private Q_SLOTS:
 
         QVERIFY2(logIn(QStringLiteral("Clerk"), QStringLiteral("c1")),
                  qPrintable(rec.texts().join(u'|')));
-        QCOMPARE(ctx().strUserNo, clerkNo);
+        QCOMPARE(mainSession().user.strUserNo, clerkNo);
 
         auto* list = new TfrmGoodsInfo;
         list->show();
@@ -133,7 +133,7 @@ private Q_SLOTS:
         rec.answers << true;
         list->bDeleteOrder->trigger();
         QVERIFY(goodsValue(QStringLiteral("R1"), "GoodsNo").isValid());
-        QCOMPARE(DeleteGoods(mainConnection(), ruler).message,
+        QCOMPARE(DeleteGoods(mainSession(), ruler).message,
                  QStringLiteral("You are not authorized to use this function!"));
         QVERIFY(goodsValue(QStringLiteral("R1"), "GoodsNo").isValid());
         delete list;

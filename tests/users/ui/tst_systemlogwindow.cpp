@@ -1,7 +1,8 @@
-#include "ui/framework/context.h"
-#include "ui/framework/tdmfm.h"
 #include "support/operatorfixture.h"
 #include "support/testenv.h"
+#include "support/ui/messagerecorder.h"
+#include "ui/framework/context.h"
+#include "ui/framework/tdmfm.h"
 #include "ui/users/systemlogwindow.h"
 
 #include <QDateEdit>
@@ -29,7 +30,7 @@ class TestSystemLogWindow : public QObject
     TestEnv env;
 
 private Q_SLOTS:
-    void initTestCase() { env.loginAsAdmin(env.createBook()); }
+    void initTestCase() { env.loginAsAdmin(env.createBook(), &mainSession()); }
 
     void searchAndClear()
     {
@@ -84,14 +85,14 @@ private Q_SLOTS:
                         {QStringLiteral("frmSystemLog")})
                 .toInt();
         grantRights(conn, QStringLiteral("1111000050"), moduleId, {QStringLiteral("01")});
-        const QString admin = ctx().strUserNo;
-        ctx().strUserNo = QStringLiteral("1111000050");
+        const QString admin = mainSession().user.strUserNo;
+        mainSession().user.strUserNo = QStringLiteral("1111000050");
         TfrmSystemLog window;
         window.show();
         QCoreApplication::processEvents(); // a window without the viewing right would close now
         QVERIFY(window.isVisible());
         QVERIFY(!window.btClear->isVisible());
-        ctx().strUserNo = admin;
+        mainSession().user.strUserNo = admin;
     }
 };
 

@@ -1,8 +1,9 @@
-#include "../rightrows.h"
+#include "support/operatorfixture.h"
+#include "support/rightrows.h"
+#include "support/testenv.h"
+#include "support/ui/messagerecorder.h"
 #include "ui/framework/context.h"
 #include "ui/framework/tdmfm.h"
-#include "support/operatorfixture.h"
-#include "support/testenv.h"
 #include "ui/users/userrightedit.h"
 
 #include <QLabel>
@@ -56,7 +57,7 @@ class TestUserRightEdit : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        env.loginAsAdmin(env.createBook());
+        env.loginAsAdmin(env.createBook(), &mainSession());
         Connection& conn = mainConnection();
         addTestOperator(conn, clerk);
         conn.exec(QStringLiteral("INSERT INTO XTModuleGroup (GroupNo, ParentNo, GropName, AutoCode,"
@@ -100,8 +101,8 @@ private Q_SLOTS:
         QVERIFY(checked(editor.dbgRight, 0));
         QVERIFY(editor.blnChange);
         QVERIFY(editor.SaveRights());
-        QCOMPARE(storedRights(clerk, moduleA), (QStringList{"01", "02"}));
-        QCOMPARE(storedRights(clerk, moduleB), QStringList{"01"});
+        QCOMPARE(storedRights(mainConnection(), clerk, moduleA), (QStringList{"01", "02"}));
+        QCOMPARE(storedRights(mainConnection(), clerk, moduleB), QStringList{"01"});
 
         // Moving to another module asks about pending changes; Yes saves them.
         click(editor.dbgRight, 0); // clearing the viewing right clears all
@@ -111,7 +112,7 @@ private Q_SLOTS:
         QCOMPARE(rec.lastText(),
                  QStringLiteral("The authority setting has changed! Do you want to save the "
                                 "setting?"));
-        QVERIFY(storedRights(clerk, moduleA).isEmpty());
+        QVERIFY(storedRights(mainConnection(), clerk, moduleA).isEmpty());
         QVERIFY(checked(editor.dbgRight, 0)); // frmQB shows its viewing right
 
         editor.edtModuleName->setText(QStringLiteral("qa"));
@@ -131,13 +132,13 @@ private Q_SLOTS:
                                        : addTestModule(conn, QStringLiteral("frmUserRightEdit")),
                     {QStringLiteral("01")});
         MessageRecorder rec;
-        const QString admin = ctx().strUserNo;
-        ctx().strUserNo = clerk;
+        const QString admin = mainSession().user.strUserNo;
+        mainSession().user.strUserNo = clerk;
         TfrmUserRightEdit editor;
         editor.strOPN0 = clerk;
         editor.show();
         QCoreApplication::processEvents();
-        ctx().strUserNo = admin;
+        mainSession().user.strUserNo = admin;
         QCOMPARE(rec.texts(), QStringList{"Only system administrator can use this function!"});
         QVERIFY(!editor.isVisible());
     }
@@ -146,7 +147,7 @@ private Q_SLOTS:
     {
         MessageRecorder rec;
         TfrmUserRightEdit editor;
-        editor.strOPN0 = ctx().strUserNo;
+        editor.strOPN0 = mainSession().user.strUserNo;
         editor.show();
         editor.btAuthorize->click();
         QCOMPARE(rec.lastText(), QStringLiteral("The system's  administrator has all the "

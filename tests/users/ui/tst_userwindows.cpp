@@ -1,8 +1,8 @@
-#include "../../basedata/ui/windowtesting.h"
-#include "ui/framework/context.h"
 #include "base/password.h"
 #include "common/rights.h"
 #include "sql/connection.h"
+#include "support/ui/windowtesting.h"
+#include "ui/framework/context.h"
 #include "ui/framework/tdmfm.h"
 #include "ui/users/userrightedit.h"
 #include "ui/users/userwindows.h"
@@ -42,7 +42,7 @@ class TestUserWindows : public QObject
     TestEnv env;
 
 private Q_SLOTS:
-    void initTestCase() { env.loginAsAdmin(env.createBook()); }
+    void initTestCase() { env.loginAsAdmin(env.createBook(), &mainSession()); }
 
     void operatorLifeCycle()
     {
@@ -106,7 +106,8 @@ private Q_SLOTS:
 
         // Delete: the administrator stays, the operator goes when confirmed.
         rec.clear();
-        QVERIFY(list->grid().selectValue(QStringLiteral("UserCode"), ctx().strUserCode));
+        QVERIFY(
+            list->grid().selectValue(QStringLiteral("UserCode"), mainSession().user.strUserCode));
         list->bDeleteOrder->trigger();
         QCOMPARE(rec.lastText(), QStringLiteral("System administrator's data can not be deleted!"));
         QVERIFY(list->grid().selectValue(QStringLiteral("UserCode"), QStringLiteral("amy")));
@@ -136,7 +137,8 @@ private Q_SLOTS:
         ok->click();
         QCOMPARE(rec.lastText(), QStringLiteral("Change passowrd succeed!"));
         QVERIFY(!dlg.isVisible());
-        QVERIFY(CheckUserPassword(ctx().strUserCode, QStringLiteral("fresh")));
+        QVERIFY(CheckUserPassword(mainConnection(), mainSession().user.strUserCode,
+                                  QStringLiteral("fresh")));
     }
 };
 

@@ -5,7 +5,9 @@
 #include "sql/dialect.h"
 #include "book/systemdata.h"
 #include "sql/transaction.h"
+#include "shell/menutree.h"
 #include "support/testenv.h"
+#include "support/ui/messagerecorder.h"
 
 #include <QThread>
 #include <QtTest>
@@ -20,6 +22,7 @@ private Q_SLOTS:
     void init();
     void oldBookGetsTheCurrentSchemaAndKeepsCustomisations();
     void locallyEditedStatementsStay();
+    void currentBooksNeedNothing();
     void newerBooksAreRefused();
     void loginUpgradeNeedsAnAdministratorWhoAgrees();
     void twoAdministratorsUpgradeOnce();
@@ -78,7 +81,7 @@ QStringList TestUpgrade::columns(const QString& table)
 void TestUpgrade::oldBookGetsTheCurrentSchemaAndKeepsCustomisations()
 {
     QCOMPARE(AccountBook::version(conn), 1);
-    QCOMPARE(AccountBook::upgrade(conn), AccountBook::SchemaVersion);
+    QCOMPARE(AccountBook::upgrade(conn, ProgramModules()), AccountBook::SchemaVersion);
     QCOMPARE(AccountBook::version(conn), AccountBook::SchemaVersion);
 
     // The same tables and columns as a book made by this version.
@@ -120,22 +123,30 @@ void TestUpgrade::oldBookGetsTheCurrentSchemaAndKeepsCustomisations()
     QVERIFY(conn.hasRows(QStringLiteral("SELECT 1 FROM XTUpgrade WHERE CurrVersion = ?"),
                          {AccountBook::SchemaVersion}));
     // A second run finds nothing to do.
-    QCOMPARE(AccountBook::upgrade(conn), AccountBook::SchemaVersion);
+    QCOMPARE(AccountBook::upgrade(conn, ProgramModules()), AccountBook::SchemaVersion);
     QCOMPARE(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM XTUpgrade")).toInt(),
              AccountBook::SchemaVersion);
 }
 
 void TestUpgrade::locallyEditedStatementsStay()
 {
-    AccountBook::upgrade(conn);
+    AccountBook::upgrade(conn, ProgramModules());
     const QString own = QStringLiteral("SELECT UserNo, UserName FROM JBUser WHERE %s");
     conn.exec(
         QStringLiteral("UPDATE XTSqlData SET DataSql = ?, LocalEdit = 1 WHERE DataNo = 'SQLUser'"),
         {own});
-    SystemData::merge(conn);
+    SystemData::merge(conn, ProgramModules());
     QCOMPARE(conn.scalar(QStringLiteral("SELECT DataSql FROM XTSqlData WHERE DataNo = 'SQLUser'"))
                  .toString(),
              own);
+}
+
+void TestUpgrade::currentBooksNeedNothing()
+{
+    AccountBook::upgrade(conn, ProgramModules());
+    MessageRecorder messages;
+    QCOMPARE(Upgrade::UpdateOldAccount(conn, false), Upgrade::UpToDate);
+    QVERIFY(messages.boxes.isEmpty());
 }
 
 void TestUpgrade::newerBooksAreRefused()
@@ -143,7 +154,7 @@ void TestUpgrade::newerBooksAreRefused()
     MessageRecorder messages;
     conn.exec(QStringLiteral("UPDATE XTUpgrade SET CurrVersion = ?"),
               {AccountBook::SchemaVersion + 1});
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error, AccountBook::upgrade(conn));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, AccountBook::upgrade(conn, ProgramModules()));
     QCOMPARE(Upgrade::UpdateOldAccount(conn, true), Upgrade::Failed);
     QVERIFY(messages.lastText().contains(QStringLiteral("newer version")));
     QVERIFY(
@@ -184,7 +195,7 @@ void TestUpgrade::twoAdministratorsUpgradeOnce()
             }
             for (int attempt = 0;; ++attempt) {
                 try {
-                    const int v = AccountBook::upgrade(c);
+                    const int v = AccountBook::upgrade(c, ProgramModules());
                     QMutexLocker lock(&mutex);
                     reached << v;
                     return;

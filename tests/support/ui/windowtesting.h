@@ -1,10 +1,11 @@
 #pragma once
 
-// Helpers of the partner window tests: driving modal dialogs and reading grids.
+// Helpers of the window tests: driving modal dialogs and reading grids.
 
 #include "ui/basedata/partneredit.h"
 #include "ui/framework/rootbasegrid.h"
 #include "support/testenv.h"
+#include "support/ui/messagerecorder.h"
 
 #include <QApplication>
 #include <QLineEdit>

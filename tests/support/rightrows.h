@@ -1,14 +1,13 @@
 #pragma once
 
 #include "sql/connection.h"
-#include "ui/framework/tdmfm.h"
 
 #include <QStringList>
 
 // The right types stored for the operator on the module, in order.
-inline QStringList storedRights(const QString& userNo, int moduleId)
+inline QStringList storedRights(Connection& book, const QString& userNo, int moduleId)
 {
-    QSqlQuery q = mainConnection().exec(QStringLiteral("SELECT RightTypeNo FROM XTOPRight WHERE"
+    QSqlQuery q = book.exec(QStringLiteral("SELECT RightTypeNo FROM XTOPRight WHERE"
                                                        " UserNo = ? AND ModuleID = ?"
                                                        " ORDER BY RightTypeNo"),
                                         {userNo, moduleId});

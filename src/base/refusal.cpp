@@ -1,0 +1,231 @@
+#include "base/refusal.h"
+
+#include <QCoreApplication>
+
+namespace
+{
+
+// The texts as the operator reads them; several differ only in spacing or a
+// final mark, as the windows that show them have them.
+const char* textOf(Refused::Code code)
+{
+    using namespace Refused;
+    switch (code) {
+    case None:
+        return "";
+    case NotAuthorized:
+        return "You are not authorized to use this function!";
+    case BillTypeMissing:
+        return "Can not find the bill type!";
+    case KeyWidthTooLarge:
+        return "表序号超过6位";
+    case EmptyDocumentAudit:
+        return "The empty bill can not be audited!";
+    case DocumentGone:
+        return "The bill no longer exists; it was deleted by another user.";
+    case DocumentGoneNamed:
+        return "The bill %1 no longer exists.";
+    case AlreadyAudited:
+        return "The bill  has  audited,it can not be audited again!";
+    case NotAudited:
+        return "The bill  has not  audited,, unable to anti-audit!";
+    case AuditedNoEdit:
+        return "The bill  has  audited,it can not be operated!";
+    case AuditedNoDelete:
+        return "The bill  has  audited,it can not be operated!";
+    case CannotRedFlush:
+        return "This bill can not be invalided.";
+    case OnlyAuditedRedFlush:
+        return "Only an audited bill can be invalided!";
+    case AlreadyRedFlushed:
+        return "The bill has invalied,it can not be invalied again!";
+    case AlreadyRedFlushedNoMark:
+        return "The bill has invalied,it can not be invalied again";
+    case NoMasterColumns:
+        return "The master sql sentence is empty!";
+    case NoLineColumns:
+        return "The list sql sentence is empty!";
+    case DuplicateNumber:
+        return "Saving bill has failed!Reason: the same bill number exists.";
+    case QueryDateMissing:
+        return "Please choose the  date to query!";
+    case SearchTextTooLong:
+        return "The search text is too long (at most %1 characters).";
+    case SupplierGone:
+        return "The supplier %1 no longer exists.";
+    case ClientGone:
+        return "The client %1 no longer exists.";
+    case AccountGone:
+        return "The settlement account %1 no longer exists.";
+    case GoodsGone:
+        return "The goods %1 no longer exists.";
+    case OrderLineGone:
+        return "The order line %1/%2 no longer exists.";
+    case SettledKindUnknown:
+        return "The kind of the settled bill %1 is unknown; it can not be settled.";
+    case NegativeStock:
+        return "商品\"%1\" 的出库数量可能使库存变为负数！\n\n如果允许负库存，请在帐套参数中设置。";
+    case NegativeStockOnHand:
+        return "Goods:\"%1\" out-warehouse quantity may make the quantity of stock minus! the "
+               "goods of the quantity of stock is:%2\n\n If minus stock is allowed, please set "
+               "up in the account book parameter.。";
+    case ReceiptOrderNotAudited:
+        return "The purchase order quoted in this bill is not audited or has been invalided, and "
+               "can't enter stocks";
+    case ReceiptOrderFinished:
+        return "The purchase order quoted in this bill is completed, and can't re-enter stocks";
+    case ReceiptOrderStopped:
+        return "The purchase order quoted in this bill is stopped, and can't re-enter stocks";
+    case ReceiptBeyondOrder:
+        return "The quantity of the bill is more than the quantity the order still has open!";
+    case ReceiptPaid:
+        return "The Bill has paid, unable to anti-audit!";
+    case ReceiptFromOrderUnAudit:
+        return "The bill is generated from the Purchase Order,unable to anti-audit!";
+    case ReceiptFromOrderRedFlush:
+        return "The bill is generated from the Purchase Order, it can only be invalided with it!";
+    case PurchaseTypeMissing:
+        return "Please choose the Purchase Type!";
+    case BillDateEmpty:
+        return "Billing date can not be empty!";
+    case SupplierEmpty:
+        return "The supplier can not be empty!";
+    case ReceiptSupplierEmpty:
+        return "The supplier can not be empty! ";
+    case StoreEmpty:
+        return "The warehouse can not be empty!";
+    case OrderStoreMissing:
+        return "Please choose the Warehouse when you pay for the money or Stock-in!";
+    case OrderLinesEmpty:
+        return "Bill list can not be empty!";
+    case ReceiptLinesEmpty:
+        return "Bill list can not be empty! ";
+    case AdvanceMissing:
+        return "Please input the advance payment When you advance the payment!";
+    case OrderAccountMissing:
+        return "Please choose the payment account when you advance the payment or pay for the "
+               "money! ";
+    case ReceiptAccountMissing:
+        return "Please choose the payment account when you pay for the money! ";
+    case ReturnOrderAccountMissing:
+        return "Please choose the payment account when you advance the payment or pay for the "
+               "money!";
+    case OrderNotAudited:
+        return "The order has not audit,unable to anti-audit!";
+    case OrderHasMovements:
+        return "The order has occurred the stock taking, unable to anti-audit!";
+    case OrderFollowerChanged:
+        return "A bill generated by this order has been paid or invalided on its own, unable to "
+               "anti-audit!";
+    case DrawSourceClosed:
+        return "The order is not audited, or it is finished, stopped or invalided: nothing can "
+               "be drawn from it.";
+    case DrawNothingOpen:
+        return "Every line of the order has been received.";
+    case DrawNothingReturnable:
+        return "The goods under  this purchase order has not receipted in warehouse!";
+    case DrawNotEditing:
+        return "The bill is not in editor state! You can't choose order!";
+    case DrawNotEditingReturn:
+        return "The bill is not in editor state! You can't choose order";
+    case SystemDataNoDelete:
+        return "System administrator's data can not be deleted!";
+    case InUseNoDelete:
+        return "The data has set up the business relation, it can not be deleted.";
+    case InUseNoDeleteCategory:
+        return "The data has set up the business relation, it can not be deleted. ";
+    case NameEmpty:
+        return "The name can not be empty!";
+    case SameCodeExists:
+        return "Saving the data has failed , The same code  exists .";
+    case ParentCategoryGone:
+        return "The parent category no longer exists.";
+    case CategoryGone:
+        return "The category no longer exists.";
+    case CategoryHasChildren:
+        return "The crunode comprises subordinate crunode ,it can not be deleted!";
+    case CategoryBelowItself:
+        return "A category can not be moved below itself.";
+    case NoModuleStatement:
+        return "Cannot find the SQl sentense of this module!";
+    case NoModuleKey:
+        return "The SQl sentense of this module did not set key!";
+    case NoOrganisation:
+        return "请在本单位信息中设置机构标志";
+    case CodeEmpty:
+        return "The code can not be empty!";
+    case OperatorNameEmpty:
+        return "The name can not be empty";
+    case PasswordMismatch:
+        return "The password is not consistent with the affirmed password!";
+    case SameCodeSaving:
+        return "saving data has failed. The same code exists!";
+    case OldPasswordWrong:
+        return "The old password you input is wrong!";
+    case NewPasswordMismatch:
+        return "The new password and the confirm password are different!";
+    case LogBeginDateMissing:
+        return "Plear choose the beginning date!";
+    case AdministratorHasAllRights:
+        return "The system's  administrator has all the authority. he need not to be "
+               "authorized!";
+    case OnlySystemAdministrator:
+        return "Only system administrator can use this function!";
+    case NoFieldDictionary:
+        return "Cannot find the DD of this module!";
+    }
+    return "";
+}
+
+// %1 ... %9 replaced in one pass, so an argument holding "%2" stays as it is.
+QString filledIn(const QString& text, const QStringList& args)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype n = i + 1 < text.size() ? text[i + 1].digitValue() : -1;
+        if (text[i] == u'%' && n >= 1 && n <= args.size()) {
+            out += args[n - 1];
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+QString RefusalText(Refused::Code code)
+{
+    return QCoreApplication::translate("Refusal", textOf(code));
+}
+
+bool RefusalIsError(Refused::Code code)
+{
+    using namespace Refused;
+    switch (code) {
+    case SystemDataNoDelete:
+    case PurchaseTypeMissing:
+    case NoModuleStatement:
+    case NoModuleKey:
+    case NoFieldDictionary:
+    case OnlySystemAdministrator:
+    case SameCodeSaving:
+    case OldPasswordWrong:
+    case NewPasswordMismatch:
+        return true;
+    default:
+        return false;
+    }
+}
+
+Refusal::Refusal(Refused::Code code, QStringList args)
+    : std::runtime_error(filledIn(RefusalText(code), args).toStdString()), m_code(code),
+      m_args(std::move(args))
+{
+}
+
+QString Refusal::message() const
+{
+    return filledIn(RefusalText(m_code), m_args);
+}

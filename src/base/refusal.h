@@ -1,0 +1,123 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <stdexcept>
+
+// Why a service refused. Each code has one text, in the table of refusal.cpp;
+// services throw (or return) the code, the windows show its text and tests
+// compare the code.
+namespace Refused
+{
+Q_NAMESPACE
+
+enum Code {
+    None = 0,
+    // rights
+    NotAuthorized,
+    // numbering
+    BillTypeMissing,
+    KeyWidthTooLarge,
+    // the document services
+    EmptyDocumentAudit,
+    DocumentGone,
+    DocumentGoneNamed,
+    AlreadyAudited,
+    NotAudited,
+    AuditedNoEdit,
+    AuditedNoDelete,
+    CannotRedFlush,
+    OnlyAuditedRedFlush,
+    AlreadyRedFlushed,
+    AlreadyRedFlushedNoMark,
+    NoMasterColumns,
+    NoLineColumns,
+    DuplicateNumber,
+    QueryDateMissing,
+    SearchTextTooLong,
+    // posting
+    SupplierGone,
+    ClientGone,
+    AccountGone,
+    GoodsGone,
+    OrderLineGone,
+    SettledKindUnknown,
+    NegativeStock,
+    NegativeStockOnHand,
+    // purchasing
+    ReceiptOrderNotAudited,
+    ReceiptOrderFinished,
+    ReceiptOrderStopped,
+    ReceiptBeyondOrder,
+    ReceiptPaid,
+    ReceiptFromOrderUnAudit,
+    ReceiptFromOrderRedFlush,
+    PurchaseTypeMissing,
+    BillDateEmpty,
+    SupplierEmpty,
+    ReceiptSupplierEmpty,
+    StoreEmpty,
+    OrderStoreMissing,
+    OrderLinesEmpty,
+    ReceiptLinesEmpty,
+    AdvanceMissing,
+    OrderAccountMissing,
+    ReceiptAccountMissing,
+    ReturnOrderAccountMissing,
+    OrderNotAudited,
+    OrderHasMovements,
+    OrderFollowerChanged,
+    DrawSourceClosed,
+    DrawNothingOpen,
+    DrawNothingReturnable,
+    DrawNotEditing,
+    DrawNotEditingReturn,
+    // base data
+    SystemDataNoDelete,
+    InUseNoDelete,
+    InUseNoDeleteCategory,
+    NameEmpty,
+    SameCodeExists,
+    ParentCategoryGone,
+    CategoryGone,
+    CategoryHasChildren,
+    CategoryBelowItself,
+    NoModuleStatement,
+    NoModuleKey,
+    NoOrganisation,
+    // settings and operators
+    OnlySystemAdministrator,
+    NoFieldDictionary,
+    CodeEmpty,
+    OperatorNameEmpty,
+    PasswordMismatch,
+    SameCodeSaving,
+    OldPasswordWrong,
+    NewPasswordMismatch,
+    LogBeginDateMissing,
+    AdministratorHasAllRights,
+};
+Q_ENUM_NS(Code)
+
+} // namespace Refused
+
+// The text of a refusal, with %1, %2 ... standing for its arguments.
+QString RefusalText(Refused::Code code);
+// Whether the windows show the refusal as an error rather than a hint.
+bool RefusalIsError(Refused::Code code);
+
+// Thrown by a service that refuses; nothing it was doing has been written.
+class Refusal : public std::runtime_error
+{
+public:
+    explicit Refusal(Refused::Code code, QStringList args = {});
+
+    Refused::Code code() const { return m_code; }
+    const QStringList& args() const { return m_args; }
+    // The text the operator is shown.
+    QString message() const;
+
+private:
+    Refused::Code m_code;
+    QStringList m_args;
+};
