@@ -31,10 +31,29 @@
 // UTF-8 (a byte order mark is skipped), UTF-16 with a byte order mark, or
 // GB18030 when it is not valid UTF-8.
 //
+// How much of a sheet is read, and how .xls files are read.
+struct SheetOptions {
+    // A larger sheet is refused, naming the limit it passed, as soon as it passes
+    // it: what is held in memory never grows beyond what the limits allow.
+    int maxRows = 1'000'000;     // records below the header row
+    int maxColumns = 256;        // from column A to the last one holding a value
+    qint64 maxCells = 5'000'000; // rows, the header's included, times columns
+
+    // .xls files are read by orvek-xls-reader in a process of its own, so that a
+    // damaged file can't take the program down; a reader that crashes, passes its
+    // limits or writes nonsense makes the file one that is damaged. Empty: the
+    // reader beside the running program, else the one $ORVEK_XLS_READER names.
+    QString xlsReader;
+    int xlsTimeoutMs = 120'000;
+    qint64 xlsMemoryBytes = 2LL * 1024 * 1024 * 1024;
+};
+
 // A file that can't be read gives an empty RecordSet and the reason in
 // *error (missing, empty, not a spreadsheet, protected by a password, damaged,
-// larger than MaxSheetBytes); *error is cleared on success.
-RecordSet ReadSheet(const QString& path, QString* error = nullptr);
+// larger than MaxSheetBytes or than the limits of the options); *error is
+// cleared on success.
+RecordSet ReadSheet(const QString& path, QString* error = nullptr,
+                    const SheetOptions& options = {});
 
 // The most a file may unpack to (the sum of the .xlsx parts read, or the size of
 // a .xls or CSV file): 200 MB.

@@ -200,6 +200,7 @@ class TestSheetReader : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase();
     void xlsxCellsAndHeaders();
     void xlsxPackageFollowsRelationships();
     void csv_data();
@@ -207,11 +208,21 @@ private Q_SLOTS:
     void xls();
     void unreadableFiles_data();
     void unreadableFiles();
+    void nestedRuns_data();
+    void nestedRuns();
+    void limits_data();
+    void limits();
+    void csvAcrossReadPieces();
+    void xlsReaderFailures_data();
+    void xlsReaderFailures();
 
 private:
     QString write(const QString& name, const QByteArray& bytes);
     QString writeZip(const QString& name, const QList<QPair<QString, QByteArray>>& parts,
                      const char* password = nullptr);
+    QString writeBook(const QString& name, const QByteArray& rows,
+                      const QByteArray& sharedStrings = {});
+    QString writeScript(const QString& name, const QByteArray& body);
 
     QTemporaryDir dir;
 };
@@ -246,6 +257,39 @@ QString TestSheetReader::writeZip(const QString& name,
     }
     if (zip_close(zip) != 0)
         qFatal("cannot write %s: %s", qPrintable(path), zip_strerror(zip));
+    return path;
+}
+
+void TestSheetReader::initTestCase()
+{
+    // No reader of .xls files beside the test program: the one the build made.
+    qputenv("ORVEK_XLS_READER", ORVEK_XLS_READER_BINARY);
+}
+
+// The smallest package of one sheet: its sheetData rows and the shared strings.
+QString TestSheetReader::writeBook(const QString& name, const QByteArray& rows,
+                                   const QByteArray& sharedStrings)
+{
+    QByteArray rels = "<Relationships><Relationship Id=\"rId1\" Type=\"x/worksheet\" "
+                      "Target=\"worksheets/sheet1.xml\"/>";
+    if (!sharedStrings.isEmpty())
+        rels += "<Relationship Id=\"rId2\" Type=\"x/sharedStrings\" Target=\"strings.xml\"/>";
+    QList<QPair<QString, QByteArray>> parts{
+        {QStringLiteral("xl/workbook.xml"),
+         "<workbook xmlns:r=\"urn:r\"><sheets><sheet r:id=\"rId1\"/></sheets></workbook>"},
+        {QStringLiteral("xl/_rels/workbook.xml.rels"), rels + "</Relationships>"},
+        {QStringLiteral("xl/worksheets/sheet1.xml"),
+         "<worksheet><sheetData>" + rows + "</sheetData></worksheet>"},
+    };
+    if (!sharedStrings.isEmpty())
+        parts.append({QStringLiteral("xl/strings.xml"), "<sst>" + sharedStrings + "</sst>"});
+    return writeZip(name, parts);
+}
+
+QString TestSheetReader::writeScript(const QString& name, const QByteArray& body)
+{
+    const QString path = write(name, "#!/bin/sh\n" + body + "\n");
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return path;
 }
 
@@ -572,6 +616,192 @@ void TestSheetReader::unreadableFiles()
     const QString expected = message.arg(QDir::toNativeSeparators(path));
     QVERIFY2(message.endsWith(u'(') ? error.startsWith(expected) : error == expected,
              qPrintable(error));
+}
+
+// Runs may nest in a hand-made file; nested as deep as it takes to exhaust the
+// stack of a reader that follows them by recursion, the file is damaged.
+void TestSheetReader::nestedRuns_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("error"); // %1: the path; empty: read, the text "abcd" in A2
+
+    const QByteArray nested = "<r><t>a</t><r><t>b</t></r><t>c</t></r><t>d</t>";
+    const QByteArray deep =
+        QByteArray("<r>").repeated(120000) + "<t>x</t>" + QByteArray("</r>").repeated(120000);
+    const QByteArray header = "<row><c t=\"inlineStr\"><is><t>Text</t></is></c></row>";
+    const QString damaged = QStringLiteral(
+        "The file %1 is damaged and cannot be read (a text has runs nested more than 16 "
+        "levels deep).");
+    QTest::newRow("shared string, a few levels")
+        << writeBook(QStringLiteral("shared.xlsx"), header + "<row><c t=\"s\"><v>0</v></c></row>",
+                     "<si>" + nested + "</si>")
+        << QString();
+    QTest::newRow("inline string, a few levels")
+        << writeBook(QStringLiteral("inline.xlsx"),
+                     header + "<row><c t=\"inlineStr\"><is>" + nested + "</is></c></row>")
+        << QString();
+    QTest::newRow("shared string, 120,000 levels")
+        << writeBook(QStringLiteral("shared-deep.xlsx"),
+                     header + "<row><c t=\"s\"><v>0</v></c></row>", "<si>" + deep + "</si>")
+        << damaged;
+    QTest::newRow("inline string, 120,000 levels")
+        << writeBook(QStringLiteral("inline-deep.xlsx"),
+                     header + "<row><c t=\"inlineStr\"><is>" + deep + "</is></c></row>")
+        << damaged;
+}
+
+void TestSheetReader::nestedRuns()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, error);
+    QString got;
+    const RecordSet rs = ReadSheet(path, &got);
+    if (error.isEmpty()) {
+        QVERIFY2(got.isEmpty(), qPrintable(got));
+        compareRows(rs, {{QStringLiteral("abcd")}});
+    } else {
+        QCOMPARE(got, error.arg(QDir::toNativeSeparators(path)));
+    }
+}
+
+// Each limit refuses the sheet that passes it and reads the one that reaches it,
+// in each format; a cell far away on a sheet allocates nothing on the way there.
+void TestSheetReader::limits_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("maxRows");
+    QTest::addColumn<int>("maxColumns");
+    QTest::addColumn<qint64>("maxCells");
+    QTest::addColumn<QString>("error"); // %1: the path; empty: read
+    QTest::addColumn<int>("records");
+
+    const QString rows =
+        QStringLiteral("The sheet in %1 has more than %2 rows; at most %2 rows can be imported.");
+    const QString columns = QStringLiteral(
+        "The sheet in %1 has more than %2 columns; at most %2 columns can be imported.");
+    const QString cells = QStringLiteral("The sheet in %1 has more than %2 cells (rows times "
+                                         "columns); at most %2 cells can be imported.");
+    const SheetOptions standard;
+    const int r = standard.maxRows, c = standard.maxColumns;
+    const qint64 n = standard.maxCells;
+
+    // A header and four records of three columns; blank lines and blank cells
+    // past the last value count for nothing.
+    const QString csv =
+        write(QStringLiteral("four.csv"), "A,B,C\n\n1,2,3\n4,5,6,  ,\n7,8,9\n, ,\n10,11,12\n");
+    QTest::newRow("csv rows at the limit") << csv << 4 << c << n << QString() << 4;
+    QTest::newRow("csv rows past the limit") << csv << 3 << c << n << rows.arg("%1", "3") << 0;
+    QTest::newRow("csv columns at the limit") << csv << 4 << 3 << n << QString() << 4;
+    QTest::newRow("csv columns past the limit")
+        << csv << r << 2 << n << columns.arg("%1", "2") << 0;
+    QTest::newRow("csv cells at the limit") << csv << r << c << qint64(15) << QString() << 4;
+    QTest::newRow("csv cells past the limit")
+        << csv << r << c << qint64(14) << cells.arg("%1", "14") << 0;
+
+    QByteArray many;
+    for (int row = 1; row <= 6; ++row)
+        many += QStringLiteral("<row r=\"%1\"><c r=\"A%1\"><v>%1</v></c></row>").arg(row).toUtf8();
+    const QString xlsx = writeBook(QStringLiteral("six.xlsx"), many);
+    QTest::newRow("xlsx rows at the limit") << xlsx << 5 << c << n << QString() << 5;
+    QTest::newRow("xlsx rows past the limit") << xlsx << 4 << c << n << rows.arg("%1", "4") << 0;
+    const QString far = writeBook(QStringLiteral("far.xlsx"),
+                                  "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"1048576\">"
+                                  "<c r=\"XFD1048576\"><v>2</v></c></row>");
+    QTest::newRow("xlsx value in the last cell of a sheet")
+        << far << r << c << n << columns.arg("%1", QLocale().toString(c)) << 0;
+    QTest::newRow("xlsx blank text in the last cell of a sheet")
+        << writeBook(QStringLiteral("far-blank.xlsx"),
+                     "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"1048576\">"
+                     "<c r=\"XFD1048576\" t=\"inlineStr\"><is><t> </t></is></c></row>")
+        << r << c << n << QString() << 0;
+
+    const QString xls = write(QStringLiteral("limit.xls"),
+                              compoundFile({{QStringLiteral("Workbook"), xlsWorkbook(false)}}));
+    QTest::newRow("xls rows at the limit") << xls << 3 << c << n << QString() << 3;
+    QTest::newRow("xls rows past the limit") << xls << 2 << c << n << rows.arg("%1", "2") << 0;
+    QTest::newRow("xls columns past the limit")
+        << xls << r << 3 << n << columns.arg("%1", "3") << 0;
+}
+
+void TestSheetReader::limits()
+{
+    QFETCH(QString, path);
+    QFETCH(int, maxRows);
+    QFETCH(int, maxColumns);
+    QFETCH(qint64, maxCells);
+    QFETCH(QString, error);
+    QFETCH(int, records);
+    QString got;
+    const RecordSet rs =
+        ReadSheet(path, &got, {.maxRows = maxRows, .maxColumns = maxColumns, .maxCells = maxCells});
+    QCOMPARE(got, error.isEmpty() ? QString() : error.arg(QDir::toNativeSeparators(path)));
+    QCOMPARE(rs.rowCount(), records);
+}
+
+// A CSV file is read a mebibyte at a time: a doubled quote and a character of
+// several bytes read the same when a piece ends between their halves.
+void TestSheetReader::csvAcrossReadPieces()
+{
+    const qsizetype piece = 1 << 20;
+    QByteArray csv = "Memo\n\"";
+    const qsizetype as = piece - 1 - csv.size(); // the first piece ends after a quote
+    csv += QByteArray(as, 'a') + "\"\"b\"\n";
+    const qsizetype cs = 2 * piece - 1 - csv.size(); // the second in the middle of 螺
+    csv += QByteArray(cs, 'c') + QStringLiteral("螺").toUtf8() + "\n";
+    QString error;
+    const RecordSet rs = ReadSheet(write(QStringLiteral("pieces.csv"), csv), &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    compareRows(rs, {{QString(QString(as, u'a') + QStringLiteral("\"b"))},
+                     {QString(QString(cs, u'c') + QStringLiteral("螺"))}});
+}
+
+// Whatever the reader of .xls files does, the file is refused as damaged and
+// this program goes on.
+void TestSheetReader::xlsReaderFailures_data()
+{
+    QTest::addColumn<QString>("reader");
+    QTest::addColumn<int>("timeoutMs");
+    QTest::addColumn<QString>("error"); // %1: the path of the file
+
+    const QString damaged = QStringLiteral("The file %1 is damaged and cannot be read (%2).");
+    const QString garbled = damaged.arg("%1", "the reader of .xls files wrote output that makes "
+                                              "no sense");
+    QTest::newRow("crashes") << writeScript(QStringLiteral("crash.sh"), "kill -SEGV $$") << 10000
+                             << damaged.arg("%1", "the reader of .xls files crashed on it");
+    QTest::newRow("takes too long")
+        << writeScript(QStringLiteral("slow.sh"), "exec sleep 30") << 300
+        << damaged.arg("%1", "reading it takes longer than 0.3 seconds");
+    QTest::newRow("writes garbage")
+        << writeScript(QStringLiteral("garbage.sh"), "echo garbage") << 10000 << garbled;
+    QTest::newRow("stops within a cell")
+        << writeScript(QStringLiteral("cut.sh"), "printf 'C\\001\\000'") << 10000 << garbled;
+    QTest::newRow("fails after a good closing")
+        << writeScript(QStringLiteral("fails.sh"),
+                       "printf 'E\\000\\000\\000\\000\\000\\000\\000\\000\\000\\000\\000\\000'; "
+                       "exit 3")
+        << 10000 << garbled;
+    QTest::newRow("missing")
+        << dir.filePath(QStringLiteral("nowhere/orvek-xls-reader")) << 10000
+        << QStringLiteral("The file %1 cannot be read: the reader of .xls files %2 does not "
+                          "start (execvp: No such file or directory).")
+               .arg("%1", QDir::toNativeSeparators(
+                              dir.filePath(QStringLiteral("nowhere/orvek-xls-reader"))));
+}
+
+void TestSheetReader::xlsReaderFailures()
+{
+    QFETCH(QString, reader);
+    QFETCH(int, timeoutMs);
+    QFETCH(QString, error);
+    const QString path = write(QStringLiteral("reader.xls"),
+                               compoundFile({{QStringLiteral("Workbook"), xlsWorkbook(false)}}));
+    QElapsedTimer clock;
+    clock.start();
+    QString got;
+    const RecordSet rs = ReadSheet(path, &got, {.xlsReader = reader, .xlsTimeoutMs = timeoutMs});
+    QCOMPARE(got, error.arg(QDir::toNativeSeparators(path)));
+    QCOMPARE(rs.rowCount(), 0);
+    QVERIFY(clock.elapsed() < 10000); // a reader that hangs is not waited for
 }
 
 QTEST_GUILESS_MAIN(TestSheetReader)
