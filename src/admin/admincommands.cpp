@@ -1,12 +1,12 @@
 #include "admin/admincommands.h"
 
-#include "shell/menutree.h"
+#include "book/accountbook.h"
+#include "book/catalog.h"
 #include "shell/accountcreation.h"
 #include "shell/autobackup.h"
 #include "shell/backup.h"
+#include "shell/menutree.h"
 #include "shell/serverconfig.h"
-#include "book/accountbook.h"
-#include "book/catalog.h"
 #include "sql/connection.h"
 
 #include <QCommandLineParser>
@@ -32,7 +32,9 @@ const QList<Command>& commands()
          {QStringLiteral("demo"), QStringLiteral("account-name")}},
         {"upgrade", {QStringLiteral("NAME")}, {}},
         {"backup", {QStringLiteral("NAME"), QStringLiteral("FILE")}, {}},
-        {"restore", {QStringLiteral("NAME"), QStringLiteral("FILE")}, {QStringLiteral("yes")}},
+        {"restore",
+         {QStringLiteral("NAME"), QStringLiteral("FILE")},
+         {QStringLiteral("yes"), QStringLiteral("account-name")}},
         {"run-scheduled-backups", {}, {}, {QStringLiteral("NAME")}},
     };
     return all;
@@ -141,6 +143,31 @@ bool runScheduledBackups(const ServerAddress& address, const QString& onlyBook, 
     return allOk;
 }
 
+// Replaces the book with the backup, or makes the book from it when it does not
+// exist yet (a backup brought to a new machine).
+void restoreBook(const ServerAddress& address, const QString& dbName, const QString& file,
+                 const QCommandLineParser& parser, QTextStream& out, const AdminCommands::Ask& ask)
+{
+    const bool named = parser.isSet(QStringLiteral("account-name"));
+    const QString accountName = parser.value(QStringLiteral("account-name")).trimmed();
+    if (named && accountName.isEmpty())
+        failWith(QStringLiteral("The account-book name can not be empty !"));
+    if (!AccountBook::exists(address, dbName)) {
+        const int accountNo = Backup::RestoreNewBook(file, address, dbName, accountName);
+        out << "Created account book " << accountNo << ' ' << dbName << " from " << file << '.'
+            << Qt::endl;
+        return;
+    }
+    if (named)
+        failWith(QStringLiteral("The account book %1 exists; --account-name only names a book "
+                                "that restore creates.")
+                     .arg(dbName));
+    const bool yes = parser.isSet(QStringLiteral("yes"));
+    Backup::RestoreDatabase(file, address, dbName,
+                            [&] { return yes || ask(Backup::disconnectQuestion()); });
+    out << dbName << " restored from " << file << '.' << Qt::endl;
+}
+
 ServerAddress serverAddress(const QCommandLineParser& parser)
 {
     ServerAddress address = ServerConfig::load();
@@ -172,10 +199,7 @@ int execute(const Command& command, const QStringList& operands, const QCommandL
         Backup::BackupDatabase(address, operands[0], operands[1]);
         out << "Backup of " << operands[0] << " written to " << operands[1] << '.' << Qt::endl;
     } else {
-        const bool yes = parser.isSet(QStringLiteral("yes"));
-        Backup::RestoreDatabase(operands[1], address, operands[0],
-                                [&] { return yes || ask(Backup::disconnectQuestion()); });
-        out << operands[0] << " restored from " << operands[1] << '.' << Qt::endl;
+        restoreBook(address, operands[0], operands[1], parser, out, ask);
     }
     return AdminCommands::Ok;
 }
@@ -186,7 +210,7 @@ const Command& parse(QCommandLineParser& parser, const QStringList& arguments)
         {QStringLiteral("server"), QStringLiteral("Server, HOST[:PORT]"), QStringLiteral("HOST")},
         {QStringLiteral("login"), QStringLiteral("Login on the server"), QStringLiteral("USER")},
         {QStringLiteral("demo"), QStringLiteral("create: with the demonstration data")},
-        {QStringLiteral("account-name"), QStringLiteral("create: the book's name"),
+        {QStringLiteral("account-name"), QStringLiteral("create, restore: the book's name"),
          QStringLiteral("TEXT")},
         {QStringLiteral("yes"), QStringLiteral("restore: disconnect other users without asking")},
     });
@@ -228,7 +252,9 @@ QString AdminCommands::usage()
         "  create NAME [--demo] [--account-name TEXT] a new account book\n"
         "  upgrade NAME                              bring a book to this program's version\n"
         "  backup NAME FILE                          write a backup of a book\n"
-        "  restore NAME FILE [--yes]                 replace a book with a backup\n"
+        "  restore NAME FILE [--yes] [--account-name TEXT]\n"
+        "                                            replace a book with a backup, or make\n"
+        "                                            the book from it when it is missing\n"
         "  run-scheduled-backups [NAME]              run the due automatic backups (for cron)\n"
         "The server and login default to ConfigServer.ini (in $ORVEK_HOME when set).\n");
 }

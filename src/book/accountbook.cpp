@@ -2,12 +2,12 @@
 
 #include "base/password.h"
 #include "base/paths.h"
-#include "sql/connection.h"
-#include "sql/dberror.h"
 #include "book/demodata.h"
 #include "book/schema/tables.h"
 #include "book/startingdata.h"
 #include "book/systemdata.h"
+#include "sql/connection.h"
+#include "sql/dberror.h"
 #include "sql/transaction.h"
 
 #include <QDateTime>
@@ -92,8 +92,9 @@ void AccountBook::create(const ServerAddress& address, const QString& dbName,
         throw std::runtime_error(
             QStringLiteral("The database %1 already exists.").arg(dbName).toStdString());
     if (address.engine() == Engine::Sqlite) {
+        // Owner-only from the start: the book holds the operators' password hashes.
         QFile file(sqliteFile(dbName));
-        if (!file.open(QIODevice::NewOnly))
+        if (!file.open(QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
             throw std::runtime_error(file.errorString().toStdString());
         file.close();
     } else {

@@ -1,46 +1,49 @@
 #include "book/catalog.h"
 
-#include "sql/connection.h"
-#include "sql/dberror.h"
+#include "book/restorestaging.h"
 #include "book/schema.h"
 #include "book/schema/tables.h"
+#include "sql/connection.h"
+#include "sql/dberror.h"
 #include "sql/transaction.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <stdexcept>
 
-namespace {
+namespace
+{
 
 TableDef accountInfoTable()
 {
     auto optionFlag = [](const char* name) { return flag(QLatin1String(name)); };
-    return {QStringLiteral("AccountInfo"),
-            {{QStringLiteral("AccountNo"), ColumnType::Integer, 0, true},
-             citext("AccountName", 100),
-             citext("DBName", 63),
-             text("SqlPath", 260),
-             integer("VersionFlag"),
-             optionFlag("PosFlag"),
-             optionFlag("UseOA"),
-             optionFlag("HideFlag"),
-             integer("Statues"),
-             text("OrgDptNo", 20),
-             {QStringLiteral("StorageCountType"), ColumnType::Integer, 0, true, QStringLiteral("0")},
-             {QStringLiteral("GetBillType"), ColumnType::Integer, 0, true, QStringLiteral("0")},
-             {QStringLiteral("OrderNoLength"), ColumnType::Integer, 0, true, QStringLiteral("4")},
-             optionFlag("MinusStorage"),
-             optionFlag("UnderCostSale"),
-             optionFlag("PrintPrivew"),
-             optionFlag("DayAlarm"),
-             optionFlag("BirthAlarm"),
-             {QStringLiteral("AlarmBeforeDay"), ColumnType::Integer, 0, true, QStringLiteral("0")},
-             {QStringLiteral("SGetPriceType"), ColumnType::Integer, 0, true, QStringLiteral("0")},
-             {QStringLiteral("BuyPriceType"), ColumnType::Integer, 0, true, QStringLiteral("0")},
-             {QStringLiteral("CPriceY"), ColumnType::Decimal, 0, true, QStringLiteral("1")},
-             {QStringLiteral("CPriceX"), ColumnType::Decimal, 0, true, QStringLiteral("1")}},
-            {QStringLiteral("AccountNo")},
-            {{QStringLiteral("AccountName")}, {QStringLiteral("DBName")}}};
+    return {
+        QStringLiteral("AccountInfo"),
+        {{QStringLiteral("AccountNo"), ColumnType::Integer, 0, true},
+         citext("AccountName", 100),
+         citext("DBName", 63),
+         text("SqlPath", 260),
+         integer("VersionFlag"),
+         optionFlag("PosFlag"),
+         optionFlag("UseOA"),
+         optionFlag("HideFlag"),
+         integer("Statues"),
+         text("OrgDptNo", 20),
+         {QStringLiteral("StorageCountType"), ColumnType::Integer, 0, true, QStringLiteral("0")},
+         {QStringLiteral("GetBillType"), ColumnType::Integer, 0, true, QStringLiteral("0")},
+         {QStringLiteral("OrderNoLength"), ColumnType::Integer, 0, true, QStringLiteral("4")},
+         optionFlag("MinusStorage"),
+         optionFlag("UnderCostSale"),
+         optionFlag("PrintPrivew"),
+         optionFlag("DayAlarm"),
+         optionFlag("BirthAlarm"),
+         {QStringLiteral("AlarmBeforeDay"), ColumnType::Integer, 0, true, QStringLiteral("0")},
+         {QStringLiteral("SGetPriceType"), ColumnType::Integer, 0, true, QStringLiteral("0")},
+         {QStringLiteral("BuyPriceType"), ColumnType::Integer, 0, true, QStringLiteral("0")},
+         {QStringLiteral("CPriceY"), ColumnType::Decimal, 0, true, QStringLiteral("1")},
+         {QStringLiteral("CPriceX"), ColumnType::Decimal, 0, true, QStringLiteral("1")}},
+        {QStringLiteral("AccountNo")},
+        {{QStringLiteral("AccountName")}, {QStringLiteral("DBName")}}};
 }
 
 Catalog::Account accountFrom(const QSqlQuery& q)
@@ -82,7 +85,12 @@ void Catalog::ensure(const ServerAddress& address)
         if (!conn.open(address, QStringLiteral("MSDB"), 35, &error))
             throw std::runtime_error(error.toStdString());
     }
-    if (conn.dialect().tableNames(conn).contains(QStringLiteral("accountinfo"), Qt::CaseInsensitive))
+    // Whoever opens the catalogue first after a restore died half-way puts its
+    // books right again.
+    for (const QString& problem : RestoreStaging::repair(conn))
+        qWarning("leftover of an interrupted restore: %s", qPrintable(problem));
+    if (conn.dialect().tableNames(conn).contains(QStringLiteral("accountinfo"),
+                                                 Qt::CaseInsensitive))
         return;
     if (conn.engine() == Engine::Postgres)
         conn.exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"));
@@ -110,8 +118,8 @@ QList<Catalog::Account> Catalog::visibleAccounts(Connection& catalog)
 
 std::optional<Catalog::Account> Catalog::findAccount(Connection& catalog, int accountNo)
 {
-    return first(catalog.exec(QStringLiteral("SELECT * FROM AccountInfo WHERE AccountNo = ?"),
-                              {accountNo}));
+    return first(
+        catalog.exec(QStringLiteral("SELECT * FROM AccountInfo WHERE AccountNo = ?"), {accountNo}));
 }
 
 std::optional<Catalog::Account> Catalog::findByDbName(Connection& catalog, const QString& dbName)
@@ -126,8 +134,8 @@ bool Catalog::accountNameExists(Connection& catalog, const QString& accountName)
                            {accountName});
 }
 
-int Catalog::registerAccount(Connection& catalog, const QString& accountName,
-                             const QString& dbName, const QString& sqlPath)
+int Catalog::registerAccount(Connection& catalog, const QString& accountName, const QString& dbName,
+                             const QString& sqlPath)
 {
     int accountNo = 0;
     // Two clients registering at once both read the same maximum; the primary key
@@ -135,13 +143,15 @@ int Catalog::registerAccount(Connection& catalog, const QString& accountName,
     for (int attempt = 0;; ++attempt) {
         try {
             inTransaction(catalog, [&] {
-                accountNo =
-                    catalog.scalar(QStringLiteral("SELECT COALESCE(MAX(AccountNo), 0) + 1 FROM AccountInfo"))
-                        .toInt();
-                catalog.exec(QStringLiteral("INSERT INTO AccountInfo (AccountNo, AccountName, DBName, "
-                                            "SqlPath, VersionFlag, PosFlag, UseOA) "
-                                            "VALUES (?, ?, ?, ?, ?, 0, 0)"),
-                             {accountNo, accountName, dbName, sqlPath, ProductVersionFlag});
+                accountNo = catalog
+                                .scalar(QStringLiteral(
+                                    "SELECT COALESCE(MAX(AccountNo), 0) + 1 FROM AccountInfo"))
+                                .toInt();
+                catalog.exec(
+                    QStringLiteral("INSERT INTO AccountInfo (AccountNo, AccountName, DBName, "
+                                   "SqlPath, VersionFlag, PosFlag, UseOA) "
+                                   "VALUES (?, ?, ?, ?, ?, 0, 0)"),
+                    {accountNo, accountName, dbName, sqlPath, ProductVersionFlag});
             });
             return accountNo;
         } catch (const DbError& e) {

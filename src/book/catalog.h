@@ -10,7 +10,8 @@
 class Connection;
 
 // The list of account books: the table AccountInfo in the catalogue database.
-namespace Catalog {
+namespace Catalog
+{
 
 constexpr int ProductVersionFlag = 9;
 
@@ -23,7 +24,8 @@ struct Account {
     QVariantMap row; // every column, for the options read into the current context
 };
 
-// Creates the catalogue database (PostgreSQL) and the AccountInfo table when missing.
+// Creates the catalogue database (PostgreSQL) and the AccountInfo table when missing,
+// and repairs what an interrupted restore left behind (RestoreStaging::repair).
 // Throws DbError or std::runtime_error with the reason.
 void ensure(const ServerAddress& address);
 

@@ -1,11 +1,16 @@
 #include "shell/backup.h"
 
-#include "shell/menutree.h"
+#include "base/filelock.h"
 #include "base/paths.h"
 #include "book/accountbook.h"
+#include "book/catalog.h"
+#include "book/restorestaging.h"
+#include "shell/accountcreation.h"
+#include "shell/menutree.h"
 #include "sql/connection.h"
 #include "sql/dberror.h"
 #include "sql/dialect.h"
+#include "sql/transaction.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,7 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -22,6 +27,7 @@
 #include <QThread>
 #include <exception>
 #include <filesystem>
+#include <optional>
 
 namespace
 {
@@ -82,19 +88,6 @@ void asError(Error::Kind kind, const std::function<void()>& work)
         throw;
     } catch (const std::exception& e) {
         throw Error(kind, QString::fromUtf8(e.what()));
-    }
-}
-
-// A database name no book uses yet: `<db>_<role>_<n>`.
-QString unusedName(const ServerAddress& address, const QString& dbName, const char* role)
-{
-    for (;;) {
-        const QString suffix = QStringLiteral("_%1_%2")
-                                   .arg(QLatin1String(role))
-                                   .arg(QRandomGenerator::global()->bounded(100000, 1000000));
-        const QString name = dbName.toLower().left(63 - suffix.size()) + suffix;
-        if (!AccountBook::exists(address, name))
-            return name;
     }
 }
 
@@ -172,6 +165,22 @@ void runPgTool(const ServerAddress& address, const char* tool, const QStringList
 }
 
 // ---- backup ----
+
+// A backup is written beside its target under a hidden name with this mark, and
+// locked while it is written (FileLock), so that the next backup into the folder
+// knows which of them a killed backup left behind.
+const QString PartialMark = QStringLiteral(".orvek-");
+
+void removeAbandonedPartials(const QDir& folder)
+{
+    static const QRegularExpression partial(
+        QRegularExpression::anchoredPattern(QStringLiteral("\\..+\\.orvek-[A-Za-z0-9]{6}")));
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString path = folder.filePath(name);
+        if (partial.match(name).hasMatch() && !FileLock::isLocked(path) && !QFile::remove(path))
+            qWarning("cannot remove the abandoned backup file %s", qPrintable(path));
+    }
+}
 
 // Checks a SQLite backup file without changing it: sound, and an account book.
 void checkSqliteBackup(const QString& file)
@@ -253,8 +262,36 @@ void checkRestoredBook(Connection& book)
         AccountBook::upgrade(book, ProgramModules());
 }
 
-// Restores the file into the new database `staged` and checks it there.
-void stage(const QString& file, const ServerAddress& address, const QString& staged)
+// Copies the backup into the open file `handle`.
+void copyInto(const QString& file, int handle)
+{
+    QFile in(file);
+    QFile out;
+    if (!in.open(QIODevice::ReadOnly) ||
+        !out.open(handle, QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+        throw failed(QStringLiteral("Cannot copy the backup file into the data folder."));
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 20);
+        if (chunk.isEmpty() || out.write(chunk) != chunk.size())
+            throw failed(QStringLiteral("Cannot copy the backup file into the data folder: %1")
+                             .arg(chunk.isEmpty() ? in.errorString() : out.errorString()));
+    }
+    if (!out.flush())
+        throw failed(QStringLiteral("Cannot copy the backup file into the data folder: %1")
+                         .arg(out.errorString()));
+}
+
+// The company name the checked book holds; empty when none.
+QString companyName(Connection& book)
+{
+    return book.scalar(QStringLiteral("SELECT OrganName FROM JBOrgan ORDER BY OrganNo LIMIT 1"))
+        .toString()
+        .trimmed();
+}
+
+// Restores the file into the claimed copy and checks it there. Returns the
+// company name the backup holds.
+QString stage(const QString& file, const ServerAddress& address, const RestoreStaging::Claim& claim)
 {
     if (address.engine() == Engine::Postgres) {
         asError(Error::Kind::InvalidFile, [&] {
@@ -262,18 +299,19 @@ void stage(const QString& file, const ServerAddress& address, const QString& sta
         });
         Connection server(QStringLiteral("restore-server"));
         server.openOrThrow(address, QStringLiteral("MSDB"), 35);
-        server.exec(QStringLiteral("CREATE DATABASE ") + staged);
+        server.exec(QStringLiteral("CREATE DATABASE ") + claim.staged());
         runPgTool(address, "pg_restore",
                   {QStringLiteral("--no-owner"), QStringLiteral("--exit-on-error"),
-                   QStringLiteral("--dbname"), staged, file});
-    } else if (!QFile::copy(file, AccountBook::sqliteFile(staged))) {
-        throw failed(QStringLiteral("Cannot copy the backup file into the data folder."));
+                   QStringLiteral("--dbname"), claim.staged(), file});
+    } else {
+        copyInto(file, claim.stagedFileHandle());
     }
     Connection book(QStringLiteral("restore-check"));
-    asError(Error::Kind::InvalidFile, [&] { book.openOrThrow(address, staged, 35); });
+    asError(Error::Kind::InvalidFile, [&] { book.openOrThrow(address, claim.staged(), 35); });
     checkRestoredBook(book);
     if (address.engine() == Engine::Sqlite) // one file, ready to be renamed
         book.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    return companyName(book);
 }
 
 void dropStaged(const ServerAddress& address, const QString& staged)
@@ -333,7 +371,7 @@ private:
     QString m_dbName;
 };
 
-void swapSqlite(const ServerAddress& address, const QString& dbName, const QString& staged,
+void swapSqlite(const ServerAddress& address, const QString& dbName, RestoreStaging::Claim& claim,
                 Connection* held)
 {
     SharedConnectionPause pause(held, dbName);
@@ -348,7 +386,8 @@ void swapSqlite(const ServerAddress& address, const QString& dbName, const QStri
     // Leaving WAL mode above checkpointed the log, so these hold nothing.
     for (const char* suffix : {"-wal", "-shm", "-journal"})
         QFile::remove(book + QLatin1String(suffix));
-    replaceFile(AccountBook::sqliteFile(staged), book);
+    replaceFile(AccountBook::sqliteFile(claim.staged()), book);
+    claim.release();
     pause.resume();
 }
 
@@ -369,14 +408,38 @@ void disconnectSessions(Connection& server, const QString& db)
 
 int heldConnectionPid(Connection* held, const QString& dbName)
 {
-    if (!held || !held->isOpen() ||
-        held->databaseName().compare(dbName, Qt::CaseInsensitive) != 0)
+    if (!held || !held->isOpen() || held->databaseName().compare(dbName, Qt::CaseInsensitive) != 0)
         return 0;
     return held->scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt();
 }
 
-void swapPostgres(const ServerAddress& address, const QString& dbName, const QString& staged,
-                  const Backup::ConfirmDisconnect& confirm, Connection* held)
+void notify(const Backup::StepObserver& onStep, Backup::RestoreStep step)
+{
+    if (onStep)
+        onStep(step);
+}
+
+// Bars new connections to the book, marked with the claim so that a repair can
+// let them in again should this process die before it does.
+void barConnections(Connection& server, const QString& db, const RestoreStaging::Claim& claim)
+{
+    inTransaction(server, [&] {
+        server.exec(QStringLiteral("COMMENT ON DATABASE %1 IS '%2'").arg(db, claim.barMarker()));
+        server.exec(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS false").arg(db));
+    });
+}
+
+void admitConnections(Connection& server, const QString& db)
+{
+    inTransaction(server, [&] {
+        server.exec(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS true").arg(db));
+        server.exec(QStringLiteral("COMMENT ON DATABASE %1 IS NULL").arg(db));
+    });
+}
+
+void swapPostgres(const ServerAddress& address, const QString& dbName,
+                  const RestoreStaging::Claim& claim, const Backup::ConfirmDisconnect& confirm,
+                  Connection* held, const Backup::StepObserver& onStep)
 {
     const QString db = dbName.toLower();
     Connection server(QStringLiteral("restore-swap"));
@@ -387,29 +450,56 @@ void swapPostgres(const ServerAddress& address, const QString& dbName, const QSt
     if (othersConnected && !(confirm && confirm()))
         throw Error(Error::Kind::InUse, Backup::inUseRefusal());
 
-    const QString old = unusedName(address, dbName, "old");
     SharedConnectionPause pause(held, dbName);
-    server.exec(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS false").arg(db));
+    barConnections(server, db, claim);
+    notify(onStep, Backup::RestoreStep::ConnectionsBarred);
     try {
         disconnectSessions(server, db);
-        server.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(db, old));
-        try {
-            server.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(staged, db));
-        } catch (...) {
-            server.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(old, db));
-            throw;
-        }
+        // Both renames or neither: the book is under its name at every moment.
+        inTransaction(server, [&] {
+            server.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(db, claim.replaced()));
+            server.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(claim.staged(), db));
+        });
     } catch (...) {
-        server.exec(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS true").arg(db));
+        admitConnections(server, db);
         throw;
     }
     pause.resume();
     try {
-        server.exec(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(old));
+        server.exec(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(claim.replaced()));
     } catch (const DbError& e) {
-        // The restore itself is done; the replaced copy stays for the administrator.
-        qWarning("cannot drop the replaced database %s: %s", qPrintable(old), e.what());
+        // The restore itself is done; the next repair drops the replaced copy.
+        qWarning("cannot drop the replaced database %s: %s", qPrintable(claim.replaced()),
+                 e.what());
     }
+}
+
+// Puts the staged copy in place as the new book `dbName`; refused when a book
+// of that name appeared meanwhile.
+void placeNewBook(const ServerAddress& address, const QString& dbName, RestoreStaging::Claim& claim)
+{
+    if (address.engine() == Engine::Postgres) {
+        Connection server(QStringLiteral("restore-place"));
+        server.openOrThrow(address, QStringLiteral("MSDB"), 35);
+        server.exec(
+            QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(claim.staged(), dbName.toLower()));
+        return;
+    }
+    // QFile::rename never replaces an existing file.
+    if (!QFile::rename(AccountBook::sqliteFile(claim.staged()), AccountBook::sqliteFile(dbName)))
+        throw failed(QStringLiteral("The account book %1 already exists.").arg(dbName));
+    claim.release();
+}
+
+// Checks what every restore needs before it starts, and puts right what an
+// interrupted restore left behind.
+void prepareRestore(const QString& file, const ServerAddress& address, const QString& dbName)
+{
+    requireValidName(dbName);
+    if (!QFileInfo(file).isFile())
+        throw invalidFile(QStringLiteral("The backup file %1 does not exist.").arg(file));
+    requireFormatFits(Backup::detectFormat(file), address.engine());
+    asError(Error::Kind::Failed, [&] { Catalog::ensure(address); });
 }
 
 } // namespace
@@ -471,12 +561,14 @@ void Backup::BackupDatabase(const ServerAddress& address, const QString& dbName,
 
     // Written under a temporary name beside the target and renamed once checked:
     // an interrupted backup never leaves a partial file under the target's name.
+    // The file stays open and locked until then (it is owner-only, as
+    // QTemporaryFile makes it).
+    removeAbandonedPartials(target.absoluteDir());
     QTemporaryFile partial(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                           QStringLiteral(".XXXXXX"));
-    if (!partial.open())
+                           PartialMark + QStringLiteral("XXXXXX"));
+    if (!partial.open() || !FileLock::lock(partial.handle()))
         throw failed(QStringLiteral("Cannot write in %1: %2")
                          .arg(target.absolutePath(), partial.errorString()));
-    partial.close();
     asError(Error::Kind::Failed,
             [&] { runInBackground([&] { writeBackup(address, dbName, partial.fileName()); }); });
     report(progress, 90);
@@ -487,17 +579,14 @@ void Backup::BackupDatabase(const ServerAddress& address, const QString& dbName,
 
 void Backup::RestoreDatabase(const QString& file, const ServerAddress& address,
                              const QString& dbName, const ConfirmDisconnect& confirm,
-                             const Progress& progress, Connection* held)
+                             const Progress& progress, Connection* held, const StepObserver& onStep)
 {
-    requireValidName(dbName);
-    if (!QFileInfo(file).isFile())
-        throw invalidFile(QStringLiteral("The backup file %1 does not exist.").arg(file));
-    requireFormatFits(detectFormat(file), address.engine());
-    QString staged;
+    prepareRestore(file, address, dbName);
+    std::optional<RestoreStaging::Claim> claim;
     asError(Error::Kind::Failed, [&] {
         if (!AccountBook::exists(address, dbName))
             throw failed(QStringLiteral("The account book %1 does not exist.").arg(dbName));
-        staged = unusedName(address, dbName, "restore");
+        claim.emplace(address, dbName);
     });
     report(progress, 10);
 
@@ -505,17 +594,72 @@ void Backup::RestoreDatabase(const QString& file, const ServerAddress& address,
     // replaced only by a checked copy, in one rename.
     try {
         asError(Error::Kind::Failed,
-                [&] { runInBackground([&] { stage(file, address, staged); }); });
+                [&] { runInBackground([&] { stage(file, address, *claim); }); });
+        notify(onStep, RestoreStep::Staged);
         report(progress, 60);
         asError(Error::Kind::Failed, [&] {
             if (address.engine() == Engine::Sqlite)
-                swapSqlite(address, dbName, staged, held);
+                swapSqlite(address, dbName, *claim, held);
             else
-                swapPostgres(address, dbName, staged, confirm, held);
+                swapPostgres(address, dbName, *claim, confirm, held, onStep);
         });
+        notify(onStep, RestoreStep::Replaced);
     } catch (...) {
-        dropStaged(address, staged);
+        dropStaged(address, claim->staged());
         throw;
     }
     report(progress, 100);
+}
+
+int Backup::RestoreNewBook(const QString& file, const ServerAddress& address, const QString& dbName,
+                           const QString& accountName, const Progress& progress)
+{
+    prepareRestore(file, address, dbName);
+    std::optional<RestoreStaging::Claim> claim;
+    asError(Error::Kind::Failed, [&] {
+        if (AccountBook::exists(address, dbName))
+            throw failed(QStringLiteral("The account book %1 already exists.").arg(dbName));
+        claim.emplace(address, dbName);
+    });
+    report(progress, 10);
+
+    int accountNo = 0;
+    try {
+        QString company;
+        asError(Error::Kind::Failed,
+                [&] { runInBackground([&] { company = stage(file, address, *claim); }); });
+        report(progress, 60);
+        asError(Error::Kind::Failed, [&] {
+            Connection catalog(QStringLiteral("restore-register"));
+            catalog.openOrThrow(address, QStringLiteral("MSDB"), 35);
+            // A book whose row outlived its database keeps the row.
+            const std::optional<Catalog::Account> listed = Catalog::findByDbName(catalog, dbName);
+            if (listed) {
+                accountNo = listed->accountNo;
+            } else {
+                const QString name = !accountName.isEmpty() ? accountName
+                                     : !company.isEmpty()   ? company
+                                                            : dbName;
+                const AccountCreation::CheckResult check =
+                    AccountCreation::CheckAccount(catalog, name, dbName);
+                if (!check.ok)
+                    throw failed(check.message.trimmed());
+                accountNo = Catalog::registerAccount(catalog, name, dbName, Paths::dataFolder());
+            }
+            // Registered first: a restore killed in between leaves a listed book
+            // without database, which the same restore run again completes.
+            try {
+                placeNewBook(address, dbName, *claim);
+            } catch (...) {
+                if (!listed)
+                    Catalog::deleteAccountRow(catalog, accountNo);
+                throw;
+            }
+        });
+    } catch (...) {
+        dropStaged(address, claim->staged());
+        throw;
+    }
+    report(progress, 100);
+    return accountNo;
 }

@@ -54,12 +54,26 @@ QString inUseRefusal();
 void BackupDatabase(const ServerAddress& address, const QString& dbName, const QString& file,
                     const Progress& progress = {});
 
+// The points a restore has reached, in this order; only a server restore bars
+// connections to the book between staging the copy and replacing the book.
+enum class RestoreStep { Staged, ConnectionsBarred, Replaced };
+using StepObserver = std::function<void(RestoreStep)>;
+
 // Replaces the book `dbName` with the backup in `file`. An older backup is
 // upgraded to this program's version; a newer one is refused. The caller's own
 // connection `held`, when it is on this book, is closed meanwhile and reopened
-// afterwards, on success and on failure. Throws Error.
+// afterwards, on success and on failure. What an earlier, interrupted restore
+// left behind is repaired first. Throws Error.
 void RestoreDatabase(const QString& file, const ServerAddress& address, const QString& dbName,
                      const ConfirmDisconnect& confirm, const Progress& progress = {},
-                     Connection* held = nullptr);
+                     Connection* held = nullptr, const StepObserver& onStep = {});
+
+// Makes the missing book `dbName` from the backup in `file` (a backup brought to
+// a new machine) and registers it under `accountName`; when that is empty, under
+// the company name the backup holds, else under `dbName`. A catalogue row left
+// of a book whose database is gone is kept. Returns the book's number. Throws
+// Error; a failure leaves neither book nor row.
+int RestoreNewBook(const QString& file, const ServerAddress& address, const QString& dbName,
+                   const QString& accountName, const Progress& progress = {});
 
 } // namespace Backup

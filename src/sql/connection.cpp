@@ -21,6 +21,28 @@ QString sqliteFile(const QString& database)
     return Paths::dataFolder() + u'/' + base + QStringLiteral(".sqlite");
 }
 
+// The books and the catalogue hold the operators' password hashes, so their files
+// (and SQLite's -wal and -shm beside them, which take the main file's mode) are
+// the owner's only, whatever the umask. A missing catalogue is created so before
+// SQLite makes it; files an older version left open to others are closed up.
+void keepToOwner(const QString& file)
+{
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (!QFile::exists(file)) {
+        QFile create(file);
+        create.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnly);
+        return; // when it failed, SQLite reports why the file does not open
+    }
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                            QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                            QFileDevice::WriteOther | QFileDevice::ExeOther;
+    for (const QString& path :
+         QStringList{file, file + QStringLiteral("-wal"), file + QStringLiteral("-shm")})
+        if (QFile::exists(path) && (QFile::permissions(path) & others) &&
+            !QFile::setPermissions(path, ownerOnly))
+            qWarning("cannot make %s private to its owner", qPrintable(path));
+}
+
 void throwIfFailed(bool ok, const QSqlQuery& q, Engine engine, const QString& sql)
 {
     if (!ok)
@@ -84,6 +106,7 @@ bool Connection::open(const ServerAddress& address, const QString& database, int
         const QString file = sqliteFile(database);
         if (!isCatalogName(database) && !QFile::exists(file))
             return fail(QStringLiteral("The account book %1 does not exist.").arg(database));
+        keepToOwner(file);
         db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
         db.setDatabaseName(file);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(timeoutSeconds * 1000));

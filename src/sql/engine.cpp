@@ -40,6 +40,8 @@ bool isCatalogName(const QString& database)
 
 bool isValidDatabaseName(const QString& name)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z][A-Za-z0-9_]{0,62}$"));
+    // Anchored to the whole text: "$" alone would also let a trailing newline through.
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z][A-Za-z0-9_]{0,62}")));
     return pattern.match(name).hasMatch();
 }

@@ -1,12 +1,18 @@
-#include "shell/backup.h"
+#include "base/filelock.h"
 #include "book/accountbook.h"
+#include "book/catalog.h"
+#include "book/restorestaging.h"
+#include "shell/backup.h"
 #include "sql/connection.h"
 #include "support/testenv.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QtTest>
+#include <sys/stat.h>
 
 // Every row of every table of the book, as text, in a fixed order.
 static QStringList logicalDump(Connection& book)
@@ -39,9 +45,17 @@ private Q_SLOTS:
     void restoreRefusedWhileOthersUseTheBook();
     void serverRestoreDisconnectsOthersWhenAllowed();
     void backupReportsAMissingFolder();
+    void restoreKilledMidwayIsRepairedAtTheNextStart();
+    void repairLeavesARunningRestoreAlone();
+    void abandonedBackupFilesAreRemovedByTheNextBackup();
+    void embeddedFilesAreTheOwnersOnly();
 
 private:
     QStringList dumpOfBook();
+    // The staged copies of the book on the server or in the data folder.
+    QStringList stagedCopies();
+    // Whether the book takes connections.
+    bool opens();
     void addLogRows(Connection& conn, const QString& prefix, int count);
 
     TestEnv env;
@@ -84,11 +98,12 @@ void TestBackup::backupThenRestoreGivesTheSameData()
 
     addLogRows(env.book(), QStringLiteral("after"), 3);
     env.book().exec(QStringLiteral("DELETE FROM XTUserLog WHERE ActionContent = ?"),
-                          {QStringLiteral("before#0")});
+                    {QStringLiteral("before#0")});
     QVERIFY(dumpOfBook() != before);
 
     bool asked = false;
-    Backup::RestoreDatabase(file, env.address(), book, [&] { return asked = true; });
+    Backup::RestoreDatabase(
+        file, env.address(), book, [&] { return asked = true; }, {}, &env.book());
     QVERIFY(!asked); // nobody else was connected
     QCOMPARE(dumpOfBook(), before);
     // The program's own connection is back on the restored book.
@@ -213,6 +228,138 @@ void TestBackup::backupReportsAMissingFolder()
     const QString file = files.filePath(QStringLiteral("no/such/folder/x.dat"));
     QVERIFY_THROWS_EXCEPTION(Backup::Error, Backup::BackupDatabase(env.address(), book, file));
     QVERIFY(!QFile::exists(file));
+}
+
+QStringList TestBackup::stagedCopies()
+{
+    const QString pattern = book.toLower() + QStringLiteral("_restore_");
+    if (!env.isPostgres())
+        return QDir(QDir(qEnvironmentVariable("ORVEK_HOME")).filePath(QStringLiteral("Data")))
+            .entryList({pattern + u'*'});
+    Connection server(QStringLiteral("staged"));
+    if (!env.open(server, QStringLiteral("MSDB")))
+        return {QStringLiteral("server does not open")};
+    QSqlQuery q =
+        server.exec(QStringLiteral("SELECT datname FROM pg_database WHERE datname LIKE ?"),
+                    {QString(pattern + u'%')});
+    QStringList names;
+    while (q.next())
+        names << q.value(0).toString();
+    return names;
+}
+
+bool TestBackup::opens()
+{
+    Connection probe(QStringLiteral("probe"));
+    return probe.open(env.address(), book);
+}
+
+// The restore dies (as if killed) where it leaves the most behind: with the copy
+// staged on the embedded engine, with connections to the book barred on a server.
+void TestBackup::restoreKilledMidwayIsRepairedAtTheNextStart()
+{
+    const QString file = files.filePath(QStringLiteral("killed.dat"));
+    QVERIFY(env.open(env.book(), book)); // a server restore before cut it off
+    addLogRows(env.book(), QStringLiteral("old"), 1);
+    Backup::BackupDatabase(env.address(), book, file);
+    addLogRows(env.book(), QStringLiteral("new"), 1);
+    const QStringList before = dumpOfBook();
+    env.book().close();
+
+    const Backup::RestoreStep step =
+        env.isPostgres() ? Backup::RestoreStep::ConnectionsBarred : Backup::RestoreStep::Staged;
+    QProcess restore;
+    restore.start(QStringLiteral(DYING_RESTORE_BINARY), {book, file, QString::number(int(step))});
+    QVERIFY(restore.waitForFinished(120000));
+    QVERIFY2(restore.exitCode() == 3, restore.readAllStandardError().constData());
+    QCOMPARE(stagedCopies().size(), 1);
+    QCOMPARE(opens(), !env.isPostgres());
+
+    Catalog::ensure(env.address()); // what every start does first
+    QVERIFY(opens());
+    QCOMPARE(stagedCopies(), QStringList());
+    QCOMPARE(dumpOfBook(), before);
+    // And the book restores again.
+    Backup::RestoreDatabase(file, env.address(), book, [] { return true; });
+    QVERIFY(dumpOfBook() != before);
+    QVERIFY(env.open(env.book(), book));
+}
+
+void TestBackup::repairLeavesARunningRestoreAlone()
+{
+    const QString file = files.filePath(QStringLiteral("running.dat"));
+    Backup::BackupDatabase(env.address(), book, file);
+    addLogRows(env.book(), QStringLiteral("replaced"), 1);
+    const Backup::RestoreStep step =
+        env.isPostgres() ? Backup::RestoreStep::ConnectionsBarred : Backup::RestoreStep::Staged;
+    int repairs = 0;
+    Backup::RestoreDatabase(
+        file, env.address(), book, [] { return true; }, {}, &env.book(),
+        [&](Backup::RestoreStep reached) {
+            if (reached != step)
+                return;
+            Connection catalog(QStringLiteral("other-start"));
+            QVERIFY(env.open(catalog, QStringLiteral("MSDB")));
+            QCOMPARE(RestoreStaging::repair(catalog), QStringList());
+            ++repairs;
+            QCOMPARE(stagedCopies().size(), 1);
+            QCOMPARE(opens(), !env.isPostgres());
+        });
+    QCOMPARE(repairs, 1);
+    QCOMPARE(env.book()
+                 .scalar(QStringLiteral("SELECT COUNT(*) FROM XTUserLog WHERE UserNo = 'replaced'"))
+                 .toInt(),
+             0);
+    QCOMPARE(stagedCopies(), QStringList());
+}
+
+void TestBackup::abandonedBackupFilesAreRemovedByTheNextBackup()
+{
+    QTemporaryDir folder;
+    const QString abandoned = folder.filePath(QStringLiteral(".daily.dat.orvek-Ab12Cd"));
+    const QString working = folder.filePath(QStringLiteral(".other.dat.orvek-Zz99Yy"));
+    const QString unrelated = folder.filePath(QStringLiteral(".daily.dat.keep"));
+    for (const QString& path : {abandoned, unrelated}) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    int held = FileLock::createLocked(working, nullptr); // another backup at work
+    QVERIFY(held >= 0);
+
+    Backup::BackupDatabase(env.address(), book, folder.filePath(QStringLiteral("next.dat")));
+    QVERIFY(!QFile::exists(abandoned));
+    QVERIFY(QFile::exists(working));
+    QVERIFY(QFile::exists(unrelated));
+    FileLock::release(held);
+}
+
+void TestBackup::embeddedFilesAreTheOwnersOnly()
+{
+    if (env.isPostgres())
+        QSKIP("the server keeps its own files");
+    const mode_t previous = umask(022); // the usual umask, which leaves new files readable
+    const QString fresh = env.createBook(QStringLiteral("private"));
+    Connection conn(QStringLiteral("wal"));
+    QVERIFY(env.open(conn, fresh));
+    conn.exec(QStringLiteral("INSERT INTO XTUserLog (UserNo) VALUES ('w')"));
+    const QString backup = files.filePath(QStringLiteral("private.dat"));
+    Backup::BackupDatabase(env.address(), fresh, backup);
+    conn.close();
+    Backup::RestoreDatabase(backup, env.address(), fresh, [] { return true; });
+    QVERIFY(env.open(conn, fresh));
+    conn.exec(QStringLiteral("INSERT INTO XTUserLog (UserNo) VALUES ('w')")); // makes -wal, -shm
+    const QString data = QDir(qEnvironmentVariable("ORVEK_HOME")).filePath(QStringLiteral("Data"));
+    const QString bookFile = AccountBook::sqliteFile(fresh);
+    const QStringList paths{bookFile, bookFile + QStringLiteral("-wal"),
+                            bookFile + QStringLiteral("-shm"),
+                            data + QStringLiteral("/msdb.sqlite"), backup};
+    umask(previous);
+    for (const QString& path : paths) {
+        QVERIFY2(QFile::exists(path), qPrintable(path));
+        // Owner, group and others; the "user" bits repeat the owner's for the owner.
+        QCOMPARE(QFile::permissions(path) & QFileDevice::Permissions(0x7077),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestBackup)

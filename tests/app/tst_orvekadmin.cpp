@@ -1,3 +1,6 @@
+#include "admin/admincommands.h"
+#include "book/accountbook.h"
+#include "book/catalog.h"
 #include "shell/backup.h"
 #include "sql/connection.h"
 #include "support/testenv.h"
@@ -21,6 +24,8 @@ private Q_SLOTS:
     void createListBackupRestore();
     void killedBackupLeavesNoFileAndTheBookIntact();
     void killedRestoreLeavesTheBookIntact();
+    void restoreMakesAMissingBook_data();
+    void restoreMakesAMissingBook();
 
 private:
     int logRows();
@@ -32,6 +37,22 @@ private:
     QString book;
     int bulkRows = 200000;
 };
+
+// The commands in this process, as orvek-admin runs them.
+static int admin(const QStringList& arguments, QString* out = nullptr, QString* err = nullptr)
+{
+    QString outText, errText;
+    QTextStream outStream(&outText), errStream(&errText);
+    const int code =
+        AdminCommands::run(arguments, outStream, errStream, [](const QString&) { return false; });
+    outStream.flush();
+    errStream.flush();
+    if (out)
+        *out = outText;
+    if (err)
+        *err = errText;
+    return code;
+}
 
 static int runAdmin(const QStringList& arguments, QString* out = nullptr, QString* err = nullptr)
 {
@@ -84,6 +105,8 @@ void TestOrvekAdmin::exitCodesAndMessages_data()
                                   << "does not exist";
     QTest::newRow("bad name") << QStringList{"upgrade", "bad;name"} << 1 << "does not exist";
     QTest::newRow("bad create name") << QStringList{"create", "9lives"} << 1 << "first letter";
+    QTest::newRow("name ending in a newline")
+        << QStringList{"create", "evil\n"} << 1 << "may only hold letters";
     QTest::newRow("not a backup") << QStringList{"restore", "BOOK", ORVEK_ADMIN_BINARY, "--yes"}
                                   << 1 << "not an account-book backup";
 }
@@ -152,6 +175,10 @@ void TestOrvekAdmin::killedBackupLeavesNoFileAndTheBookIntact()
     });
     QVERIFY(!QFile::exists(file));
     QCOMPARE(logRows(), bulkRows);
+    // The next backup into the folder removes what the killed one left.
+    QCOMPARE(runAdmin({"backup", book, files.filePath(QStringLiteral("after.dat"))}), 0);
+    QCOMPARE(QDir(files.path()).entryList({QStringLiteral(".*.dat.*")}, QDir::Hidden | QDir::Files),
+             QStringList());
 }
 
 void TestOrvekAdmin::killedRestoreLeavesTheBookIntact()
@@ -188,6 +215,70 @@ void TestOrvekAdmin::killedRestoreLeavesTheBookIntact()
         for (const QString& name : names)
             server.exec(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(name));
     }
+}
+
+void TestOrvekAdmin::restoreMakesAMissingBook_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("listedAs"); // empty: refused
+    QTest::newRow("under the company name in the backup") << QStringList{} << "Moved Trading";
+    QTest::newRow("under the name given")
+        << QStringList{"--account-name", "Branch copy"} << "Branch copy";
+    QTest::newRow("name taken") << QStringList{"--account-name", "big"} << "";
+}
+
+void TestOrvekAdmin::restoreMakesAMissingBook()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, listedAs);
+    const QString name = env.createBook(QStringLiteral("moved"));
+    {
+        Connection conn(QStringLiteral("moved"));
+        QVERIFY(env.open(conn, name));
+        conn.exec(QStringLiteral("UPDATE JBOrgan SET OrganName = 'Moved Trading'"));
+        conn.exec(QStringLiteral("INSERT INTO XTUserLog (UserNo) VALUES ('moved')"));
+    }
+    const QString file = files.filePath(QStringLiteral("moved.dat"));
+    QCOMPARE(admin({"backup", name, file}), 0);
+    // The machine the backup goes to has neither the book nor its catalogue row.
+    Connection catalog(QStringLiteral("catalog"));
+    QVERIFY(env.open(catalog, QStringLiteral("MSDB")));
+    auto forget = [&] {
+        if (const auto row = Catalog::findByDbName(catalog, name))
+            Catalog::deleteAccountRow(catalog, row->accountNo);
+        if (AccountBook::exists(env.address(), name))
+            AccountBook::drop(env.address(), name);
+    };
+    forget();
+
+    QString out, err;
+    const int code = admin(QStringList{"restore", name, file} + options, &out, &err);
+    if (listedAs.isEmpty()) {
+        QCOMPARE(code, 1);
+        QVERIFY2(err.contains(u"exist"), qPrintable(err));
+        QVERIFY(!AccountBook::exists(env.address(), name));
+        QVERIFY(!Catalog::findByDbName(catalog, name));
+        return;
+    }
+    QCOMPARE(code, 0);
+    QVERIFY2(out.contains(u"Created account book"), qPrintable(out + err));
+    const auto row = Catalog::findByDbName(catalog, name);
+    QVERIFY(row);
+    QCOMPARE(row->accountName, listedAs);
+    {
+        Connection conn(QStringLiteral("moved"));
+        QVERIFY(env.open(conn, name));
+        QCOMPARE(
+            conn.scalar(QStringLiteral("SELECT COUNT(*) FROM XTUserLog WHERE UserNo = 'moved'"))
+                .toInt(),
+            1);
+    }
+    // Once the book is there, restore replaces it and names nothing.
+    QCOMPARE(admin({"restore", name, file, "--yes", "--account-name", "Other"}, &out, &err), 1);
+    QVERIFY2(err.contains(u"only names a book that restore creates"), qPrintable(err));
+    QCOMPARE(admin({"restore", name, file, "--yes"}, &out, &err), 0);
+    QVERIFY2(out.contains(u"restored from"), qPrintable(out + err));
+    forget();
 }
 
 QTEST_GUILESS_MAIN(TestOrvekAdmin)

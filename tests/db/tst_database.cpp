@@ -1,8 +1,8 @@
-#include "shell/menutree.h"
 #include "base/decimal.h"
-#include "common/procedures.h"
 #include "book/accountbook.h"
 #include "book/catalog.h"
+#include "common/procedures.h"
+#include "shell/menutree.h"
 #include "sql/connection.h"
 #include "sql/dberror.h"
 #include "sql/transaction.h"
@@ -26,6 +26,7 @@ private Q_SLOTS:
     void serverErrorsDoNotEchoTheRow();
     void serverTimeIsToday();
     void newBookHasSchemaSeedAndHashedAdmin();
+    void invalidDatabaseNamesNeverReachSql_data();
     void invalidDatabaseNamesNeverReachSql();
     void bookInUseIsNotDropped();
 
@@ -256,16 +257,24 @@ void TestDatabase::newBookHasSchemaSeedAndHashedAdmin()
     QVERIFY(!modules.contains(QStringLiteral("frmCKJHOrder")));
 }
 
+void TestDatabase::invalidDatabaseNamesNeverReachSql_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char* bad : {"x; DROP DATABASE y", "1abc", "a b", "", "a'b", "../etc", "evil\n",
+                            "evil\n\n", "evil\r\n", "\nevil", "ev\nil", "evil "})
+        QTest::newRow(QByteArray(bad).toPercentEncoding().constData()) << QString::fromLatin1(bad);
+    QTest::newRow("64 characters") << QString(64, u'a');
+}
+
 void TestDatabase::invalidDatabaseNamesNeverReachSql()
 {
-    for (const char* bad : {"x; DROP DATABASE y", "1abc", "a b", "", "a'b", "../etc"}) {
-        QVERIFY(!isValidDatabaseName(QLatin1String(bad)));
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
-                                 AccountBook::create(env.address(), QLatin1String(bad), ProgramModules(), {}));
-        Connection c(QStringLiteral("bad"));
-        QVERIFY(!c.open(env.address(),
-                        QLatin1String(bad).isEmpty() ? QStringLiteral("-") : QLatin1String(bad)));
-    }
+    QFETCH(QString, name);
+    QVERIFY(!isValidDatabaseName(name));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                             AccountBook::create(env.address(), name, ProgramModules(), {}));
+    QVERIFY(!AccountBook::exists(env.address(), name));
+    Connection c(QStringLiteral("bad"));
+    QVERIFY(!c.open(env.address(), name.isEmpty() ? QStringLiteral("-") : name));
 }
 
 void TestDatabase::bookInUseIsNotDropped()
