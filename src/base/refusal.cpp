@@ -86,7 +86,7 @@ const char* textOf(Refused::Code code)
         return "The bill is generated from the Purchase Order, it can only be invalided with it!";
     case PurchaseTypeMissing:
         return "Please choose the Purchase Type!";
-    case BillDateEmpty:
+    case DocumentDateEmpty:
         return "Billing date can not be empty!";
     case SupplierEmpty:
         return "The supplier can not be empty!";

@@ -53,7 +53,7 @@ enum Code {
     ReceiptFromOrderUnAudit,
     ReceiptFromOrderRedFlush,
     PurchaseTypeMissing,
-    BillDateEmpty,
+    DocumentDateEmpty,
     SupplierEmpty,
     ReceiptSupplierEmpty,
     StoreEmpty,

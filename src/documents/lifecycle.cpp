@@ -84,7 +84,7 @@ DocumentOutcome runStep(Session& s, const DocumentRules& rules, const QString& o
 
 } // namespace
 
-Refused::Code DocumentRules::checkBill(const Document&) const
+Refused::Code DocumentRules::checkDocument(const Document&) const
 {
     return Refused::None;
 }
@@ -161,7 +161,7 @@ void MarkHasRed(Connection& conn, const QString& table, const QString& orderNo,
 
 DocumentOutcome SaveDocument(Session& s, const DocumentRules& rules, Document& doc, SaveMode mode)
 {
-    const Refused::Code problem = rules.checkBill(doc);
+    const Refused::Code problem = rules.checkDocument(doc);
     if (problem != Refused::None)
         return {false, doc.orderNo(), RefusalText(problem), problem};
     return SaveDocument(s, rules.kind(), doc, mode);

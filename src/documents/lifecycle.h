@@ -20,7 +20,7 @@ public:
     const DocumentKind& kind() const { return m_kind; }
 
     // Header and line checks before saving; Refused::None when fine.
-    virtual Refused::Code checkBill(const Document& doc) const;
+    virtual Refused::Code checkDocument(const Document& doc) const;
     // Posts the audit; the base marks the document audited (MarkAudited).
     virtual void audit(Session& s, const Document& doc) const;
     // Takes the audit back; the base clears the mark (MarkUnAudited).

@@ -125,7 +125,7 @@ bool IsBlankLine(const RecordSet& rs, int row)
     return rs.value(row, QStringLiteral("GoodsNo")).toString().isEmpty();
 }
 
-LineOutcome ApplyWholeBillDiscount(RecordSet& rs, Decimal discount, const LineRulesOf& rulesOf)
+LineOutcome ApplyWholeDocumentDiscount(RecordSet& rs, Decimal discount, const LineRulesOf& rulesOf)
 {
     LineOutcome outcome;
     if (!rs.hasField(QStringLiteral("Discount")))

@@ -35,4 +35,4 @@ bool IsBlankLine(const RecordSet& rs, int row);
 // Nothing happens when the lines have no Discount column. The hints of all rows
 // come back once each.
 using LineRulesOf = std::function<LineRules(const RecordSet& rs, int row)>;
-LineOutcome ApplyWholeBillDiscount(RecordSet& rs, Decimal discount, const LineRulesOf& rulesOf);
+LineOutcome ApplyWholeDocumentDiscount(RecordSet& rs, Decimal discount, const LineRulesOf& rulesOf);

@@ -370,7 +370,7 @@ void insertMoneyLine(Connection& conn, const MoneyBill& bill, const QString& num
 }
 
 QString insertMoneyBill(Session& s, const MoneyBill& bill, const QString& partnerNo,
-                        const GeneratedMoneyBill& doc)
+                        const GeneratedMoneyDocument& doc)
 {
     Connection& conn = s.conn;
     if (bill.sales)

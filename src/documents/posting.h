@@ -144,7 +144,7 @@ void InsertSalesDeliveryLines(Connection& conn, const RecordSet& orderLines,
 
 // A generated payment (JHPay) or receipt of money (XSReceive), with one line
 // settling `settledNo` when that is given.
-struct GeneratedMoneyBill {
+struct GeneratedMoneyDocument {
     QString accountNo; // RePayType
     QString departmentNo;
     QString employeeNo;
@@ -156,10 +156,10 @@ struct GeneratedMoneyBill {
     QString settledNo; // empty: no line
     bool red = false;  // a red copy's follow-up: RedFlag, RedMan, RedDate set
 };
-struct GeneratedPayment : GeneratedMoneyBill {
+struct GeneratedPayment : GeneratedMoneyDocument {
     QString supplierNo;
 };
-struct GeneratedReceipt : GeneratedMoneyBill {
+struct GeneratedReceipt : GeneratedMoneyDocument {
     QString clientNo;
 };
 QString InsertPayment(Session& s, const GeneratedPayment& payment);

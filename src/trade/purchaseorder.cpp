@@ -163,11 +163,11 @@ PurchaseOrderRules::PurchaseOrderRules(bool isReturn)
 {
 }
 
-Refused::Code PurchaseOrderRules::checkBill(const Document& doc) const
+Refused::Code PurchaseOrderRules::checkDocument(const Document& doc) const
 {
     const int settle = settlementOf(doc);
     if (doc.value(QStringLiteral("OrderDate")).isNull())
-        return Refused::BillDateEmpty;
+        return Refused::DocumentDateEmpty;
     if (textOf(doc, "SupplierNo").isEmpty())
         return Refused::SupplierEmpty;
     if (settlesByStock(settle) && textOf(doc, "StoreNo").isEmpty())

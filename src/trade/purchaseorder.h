@@ -18,7 +18,7 @@ class PurchaseOrderRules : public DocumentRules
 public:
     explicit PurchaseOrderRules(bool isReturn = false);
 
-    Refused::Code checkBill(const Document& doc) const override;
+    Refused::Code checkDocument(const Document& doc) const override;
     void audit(Session& s, const Document& doc) const override;
     // Takes back the audit with what it generated. Refused while goods of the
     // order were received or returned through other documents, or while a

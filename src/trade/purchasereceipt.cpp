@@ -139,10 +139,10 @@ const DocumentKind& PurchaseReceiptKind()
 
 PurchaseReceiptRules::PurchaseReceiptRules() : DocumentRules(PurchaseReceiptKind()) {}
 
-Refused::Code PurchaseReceiptRules::checkBill(const Document& doc) const
+Refused::Code PurchaseReceiptRules::checkDocument(const Document& doc) const
 {
     if (doc.value(QStringLiteral("OrderDate")).isNull())
-        return Refused::BillDateEmpty;
+        return Refused::DocumentDateEmpty;
     if (textOf(doc, "SupplierNo").isEmpty())
         return Refused::ReceiptSupplierEmpty;
     if (textOf(doc, "StoreNo").isEmpty())

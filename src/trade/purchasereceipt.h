@@ -13,7 +13,7 @@ class PurchaseReceiptRules : public DocumentRules
 public:
     PurchaseReceiptRules();
 
-    Refused::Code checkBill(const Document& doc) const override;
+    Refused::Code checkDocument(const Document& doc) const override;
     // Stock in (type 1) or out (type 2) valued at the lines' cost price, the
     // supplier's payable, and for a receipt paid at once the generated payment.
     void audit(Session& s, const Document& doc) const override;

@@ -412,7 +412,7 @@ void TestLineMath::wholeBillDiscountStopsAtFirstBlankRow()
             r.value(row, QStringLiteral("GoodsNo")).toString().startsWith(QLatin1String("NODISC"));
         return rules;
     };
-    const LineOutcome outcome = ApplyWholeBillDiscount(rs, Decimal(90), rulesOf);
+    const LineOutcome outcome = ApplyWholeDocumentDiscount(rs, Decimal(90), rulesOf);
     QCOMPARE(texts(outcome), QStringList{"H:the goods can not be discounts !"});
     const auto price = [&](int row) { return ReadLine(rs, row).price.toString(); };
     const auto amount = [&](int row) { return ReadLine(rs, row).amount.toString(); };
@@ -430,7 +430,7 @@ void TestLineMath::wholeBillDiscountStopsAtFirstBlankRow()
     noDiscount.appendRow();
     noDiscount.setValue(0, QStringLiteral("GoodsNo"), QStringLiteral("G1"));
     noDiscount.setValue(0, QStringLiteral("Price"), 10);
-    QVERIFY(ApplyWholeBillDiscount(noDiscount, Decimal(50), rulesOf).messages.isEmpty());
+    QVERIFY(ApplyWholeDocumentDiscount(noDiscount, Decimal(50), rulesOf).messages.isEmpty());
     QCOMPARE(noDiscount.value(0, QStringLiteral("Price")).toInt(), 10);
 }
 

@@ -285,7 +285,8 @@ private Q_SLOTS:
             Transaction tx(c);
             GeneratedReceipt receipt;
             GeneratedPayment payment;
-            GeneratedMoneyBill& bill = sales ? static_cast<GeneratedMoneyBill&>(receipt) : payment;
+            GeneratedMoneyDocument& bill =
+                sales ? static_cast<GeneratedMoneyDocument&>(receipt) : payment;
             receipt.clientNo = Client;
             payment.supplierNo = Supplier;
             bill.accountNo = Account;

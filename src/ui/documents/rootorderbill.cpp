@@ -348,7 +348,7 @@ void TfrmRootOrderBill::AllDiscount()
         }
         fltNAllDiscount = typed;
     }
-    const LineOutcome outcome = ApplyWholeBillDiscount(
+    const LineOutcome outcome = ApplyWholeDocumentDiscount(
         lines, fltNAllDiscount, [this](const RecordSet&, int row) { return lineRulesOf(row); });
     linesModel()->rowsChanged(0, lines.rowCount() - 1);
     showMessages(outcome.messages);
