@@ -9,7 +9,7 @@ namespace
 
 bool isDigits(const QString& text)
 {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    static const QRegularExpression digits(QStringLiteral("\\A[0-9]+\\z"));
     return digits.match(text).hasMatch();
 }
 

@@ -67,6 +67,21 @@ std::optional<Catalog::Account> first(QSqlQuery q)
     return std::nullopt;
 }
 
+void createAccountInfo(Connection& conn)
+{
+    if (conn.engine() == Engine::Postgres)
+        conn.exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"));
+    try {
+        inTransaction(conn, [&] { createTables(conn, {accountInfoTable()}); });
+    } catch (const DbError& e) {
+        // Another client created it at the same moment.
+        if (e.kind() != DbError::Kind::UniqueViolation &&
+            !conn.dialect().tableNames(conn).contains(QStringLiteral("accountinfo"),
+                                                      Qt::CaseInsensitive))
+            throw;
+    }
+}
+
 } // namespace
 
 void Catalog::ensure(const ServerAddress& address)
@@ -85,24 +100,13 @@ void Catalog::ensure(const ServerAddress& address)
         if (!conn.open(address, QStringLiteral("MSDB"), 35, &error))
             throw std::runtime_error(error.toStdString());
     }
+    if (!conn.dialect().tableNames(conn).contains(QStringLiteral("accountinfo"),
+                                                  Qt::CaseInsensitive))
+        createAccountInfo(conn);
     // Whoever opens the catalogue first after a restore died half-way puts its
     // books right again.
     for (const QString& problem : RestoreStaging::repair(conn))
         qWarning("leftover of an interrupted restore: %s", qPrintable(problem));
-    if (conn.dialect().tableNames(conn).contains(QStringLiteral("accountinfo"),
-                                                 Qt::CaseInsensitive))
-        return;
-    if (conn.engine() == Engine::Postgres)
-        conn.exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"));
-    try {
-        inTransaction(conn, [&] { createTables(conn, {accountInfoTable()}); });
-    } catch (const DbError& e) {
-        // Another client created it at the same moment.
-        if (e.kind() != DbError::Kind::UniqueViolation &&
-            !conn.dialect().tableNames(conn).contains(QStringLiteral("accountinfo"),
-                                                      Qt::CaseInsensitive))
-            throw;
-    }
 }
 
 QList<Catalog::Account> Catalog::visibleAccounts(Connection& catalog)

@@ -66,9 +66,14 @@ struct Leftover {
     bool barredBook = false; // else a staged or replaced copy
 };
 
-// The staged and replaced copies and the barred books of this login on the server.
+// The staged and replaced copies and the barred books of the catalogue's books
+// (other catalogues on the server look after their own).
 QList<Leftover> findLeftovers(Connection& server)
 {
+    QSet<QString> books;
+    QSqlQuery listed = server.exec(QStringLiteral("SELECT DBName FROM AccountInfo"));
+    while (listed.next())
+        books.insert(listed.value(0).toString().toLower());
     static const QRegularExpression copy(QStringLiteral("_(?:restore|old)_([0-9]{6})\\z"));
     static const QRegularExpression marker(
         QRegularExpression::anchoredPattern(QStringLiteral("orvek-restore ([0-9]{6})")));
@@ -81,10 +86,12 @@ QList<Leftover> findLeftovers(Connection& server)
         const QString name = q.value(0).toString();
         const QRegularExpressionMatch byName = copy.match(name);
         const QRegularExpressionMatch byMarker = marker.match(q.value(1).toString());
-        if (byName.hasMatch())
-            found.append({name, byName.captured(1).toInt(), false});
-        else if (byMarker.hasMatch())
+        if (byName.hasMatch()) {
+            if (books.contains(name.left(byName.capturedStart(0)).toLower()))
+                found.append({name, byName.captured(1).toInt(), false});
+        } else if (byMarker.hasMatch() && books.contains(name.toLower())) {
             found.append({name, byMarker.captured(1).toInt(), true});
+        }
     }
     return found;
 }

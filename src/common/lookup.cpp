@@ -1,8 +1,8 @@
 #include "common/lookup.h"
 
 #include "sql/connection.h"
+#include "sql/tableutils.h"
 
-#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <stdexcept>
@@ -83,10 +83,7 @@ void setSelectionDialog(SelectionDialog dialog)
 std::optional<QVariantMap> FindBaseByCode(Connection& conn, LookupKind kind, const QString& field,
                                           const QString& value, const SqlCondition& extra)
 {
-    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*$"));
-    if (!identifier.match(field).hasMatch())
-        throw std::invalid_argument(
-            QStringLiteral("Invalid field name: %1").arg(field).toStdString());
+    checkedIdentifier(field);
     const LookupMember& member = lookupMember(kind);
     SqlCondition condition = extra.isEmpty() ? SqlCondition::all() : extra;
     if (!member.fixedCondition.isEmpty())

@@ -5,10 +5,10 @@
 #include "sql/connection.h"
 #include "sql/dberror.h"
 #include "sql/dialect.h"
+#include "sql/tableutils.h"
 #include "sql/transaction.h"
 
 #include <QCoreApplication>
-#include <QRegularExpression>
 #include <QSqlQuery>
 #include <optional>
 #include <stdexcept>
@@ -19,13 +19,6 @@ namespace
 QString tr(const char* text)
 {
     return QCoreApplication::translate("Numbering", text);
-}
-
-void requireIdentifier(const QString& name)
-{
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*$"));
-    if (!pattern.match(name).hasMatch())
-        throw std::invalid_argument("not a table or column name: " + name.toStdString());
 }
 
 QString padded(qint64 value, int width)
@@ -76,8 +69,8 @@ QVariant greatestDigitKey(Connection& conn, const QString& table, const QString&
 QString nextInSeries(Connection& conn, const QString& table, const QString& field,
                      const QString& prefix, int width)
 {
-    requireIdentifier(table);
-    requireIdentifier(field);
+    checkedIdentifier(table);
+    checkedIdentifier(field);
     if (width < 1)
         throw std::invalid_argument("a key needs at least one digit");
     lockKeySeries(conn, table);
@@ -212,7 +205,7 @@ QString NextNumericCode(Connection& conn, const QString& field, const QString& t
 
 qint64 MaxIntInTable(Connection& conn, const QString& table, const QString& field)
 {
-    requireIdentifier(table);
-    requireIdentifier(field);
+    checkedIdentifier(table);
+    checkedIdentifier(field);
     return conn.scalar(QStringLiteral("SELECT MAX(%1) FROM %2").arg(field, table)).toLongLong();
 }

@@ -2,9 +2,9 @@
 
 #include "sql/connection.h"
 #include "sql/dialect.h"
+#include "sql/tableutils.h"
 #include "sql/transaction.h"
 
-#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <stdexcept>
@@ -141,10 +141,7 @@ bool HasDuplicateValue(const RecordSet& rs, const QString& field, const QVariant
 
 InsertStatement BuildInsertSql(Connection& conn, const QString& table, const RecordSet& rs)
 {
-    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*$"));
-    if (!identifier.match(table).hasMatch())
-        throw std::invalid_argument(
-            QStringLiteral("Invalid table name: %1").arg(table).toStdString());
+    checkedIdentifier(table);
     InsertStatement statement;
     QStringList marks;
     for (const QString& column : conn.dialect().columnNames(conn, table)) {

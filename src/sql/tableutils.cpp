@@ -70,7 +70,7 @@ void resyncIdentityColumns(Connection& conn, const QString& table)
 
 const QString& checkedIdentifier(const QString& name)
 {
-    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*$"));
+    static const QRegularExpression identifier(QStringLiteral("\\A[A-Za-z][A-Za-z0-9_]*\\z"));
     if (!identifier.match(name).hasMatch())
         throw std::invalid_argument(
             QStringLiteral("Not a valid table or field name: %1").arg(name).toStdString());

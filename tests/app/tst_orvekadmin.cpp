@@ -212,8 +212,9 @@ void TestOrvekAdmin::killedRestoreLeavesTheBookIntact()
         QStringList names;
         while (left.next())
             names << left.value(0).toString();
+        // Another program's start may have repaired them already.
         for (const QString& name : names)
-            server.exec(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(name));
+            server.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
     }
 }
 

@@ -38,7 +38,8 @@ void TestTableUtils::initTestCase()
 void TestTableUtils::namesMustBeIdentifiers_data()
 {
     QTest::addColumn<QString>("name");
-    for (const char* bad : {"JBClient; DROP TABLE JBUser", "", "1abc", "a-b", "a b", "x'", "客户"})
+    for (const char* bad :
+         {"JBClient; DROP TABLE JBUser", "", "1abc", "a-b", "a b", "x'", "客户", "JBClient\n"})
         QTest::newRow(bad) << QString::fromUtf8(bad);
 }
 
