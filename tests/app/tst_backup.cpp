@@ -47,6 +47,7 @@ private Q_SLOTS:
     void backupReportsAMissingFolder();
     void restoreKilledMidwayIsRepairedAtTheNextStart();
     void repairLeavesARunningRestoreAlone();
+    void repairLeavesOtherCatalogsAlone();
     void abandonedBackupFilesAreRemovedByTheNextBackup();
     void embeddedFilesAreTheOwnersOnly();
 
@@ -311,6 +312,34 @@ void TestBackup::repairLeavesARunningRestoreAlone()
                  .toInt(),
              0);
     QCOMPARE(stagedCopies(), QStringList());
+}
+
+// Several catalogues may share a server: each repairs the leftovers of its own books.
+void TestBackup::repairLeavesOtherCatalogsAlone()
+{
+    if (!env.isPostgres())
+        QSKIP("the embedded engine keeps each catalogue's books in its own folder");
+    Connection catalog(QStringLiteral("catalog"));
+    QVERIFY(env.open(catalog, QStringLiteral("MSDB")));
+    const QString unlisted = book.toLower() + QStringLiteral("_elsewhere");
+    const QString staged = unlisted + QStringLiteral("_restore_123456");
+    for (const QString& name : {unlisted, staged})
+        catalog.exec(QStringLiteral("CREATE DATABASE ") + name);
+    catalog.exec(QStringLiteral("COMMENT ON DATABASE %1 IS 'orvek-restore 123456'").arg(unlisted));
+    catalog.exec(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS false").arg(unlisted));
+
+    QCOMPARE(RestoreStaging::repair(catalog), QStringList());
+    QVERIFY(
+        catalog.hasRows(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {staged}));
+    QCOMPARE(catalog
+                 .scalar(QStringLiteral("SELECT datallowconn FROM pg_database WHERE datname = ?"),
+                         {unlisted})
+                 .toBool(),
+             false);
+
+    catalog.exec(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS true").arg(unlisted));
+    for (const QString& name : {unlisted, staged})
+        catalog.exec(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(name));
 }
 
 void TestBackup::abandonedBackupFilesAreRemovedByTheNextBackup()
