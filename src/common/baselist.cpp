@@ -96,6 +96,7 @@ void DeleteBaseRecord(Session& s, const BaseRecordRef& record, const QString& mo
         try {
             conn.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, keyField),
                       {record.keyValue});
+            LogWithinAction(s, QStringLiteral("Delete") + moduleCaption + record.keyValue);
             t.commit();
         } catch (const DbError& e) {
             if (e.kind() != DbError::Kind::ForeignKeyViolation)
@@ -103,5 +104,4 @@ void DeleteBaseRecord(Session& s, const BaseRecordRef& record, const QString& mo
             throw Refusal(Refused::InUseNoDelete);
         }
     }
-    WriteUserLog(s, QStringLiteral("Delete") + moduleCaption + record.keyValue);
 }

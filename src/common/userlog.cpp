@@ -22,16 +22,23 @@ bool written(Connection& conn, const std::function<void(Connection&)>& write)
     }
 }
 
+void insertLogLine(Connection& conn, const QString& user, const QString& text)
+{
+    conn.exec(QStringLiteral("INSERT INTO XTUserLog (UserNo, ActionDate, Computer, ActionContent)"
+                             " VALUES (?, ?, ?, ?)"),
+              {user, conn.serverTime(), GetLocalComputerName(), text});
+}
+
 } // namespace
 
 bool WriteUserLog(Connection& book, const QString& user, const QString& text)
 {
-    return written(book, [&](Connection& conn) {
-        conn.exec(
-            QStringLiteral("INSERT INTO XTUserLog (UserNo, ActionDate, Computer, ActionContent)"
-                           " VALUES (?, ?, ?, ?)"),
-            {user, conn.serverTime(), GetLocalComputerName(), text});
-    });
+    return written(book, [&](Connection& conn) { insertLogLine(conn, user, text); });
+}
+
+void LogWithinAction(Session& s, const QString& text)
+{
+    insertLogLine(s.conn, s.user.strUserName, text);
 }
 
 bool WriteUserLog(Session& s, const QString& text)

@@ -228,6 +228,10 @@ DocumentOutcome SaveDocument(Session& s, const DocumentKind& kind, Document& doc
                     throw Refusal(Refused::NoLineColumns);
                 insertRows(conn, kind.detailTable, saved.lines, lineColumns);
             }
+            LogWithinAction(s, isNew ? QStringLiteral("Add [%1],the bill number (%2)")
+                                           .arg(kind.caption, saved.orderNo())
+                                     : QStringLiteral("Modify [%1],the bill number(%2)")
+                                           .arg(kind.caption, saved.orderNo()));
         });
         doc = saved;
         outcome = {true, doc.orderNo(), {}};
@@ -244,14 +248,7 @@ DocumentOutcome SaveDocument(Session& s, const DocumentKind& kind, Document& doc
     } catch (const std::exception& e) {
         outcome.error = saveFailure(QString::fromUtf8(e.what()));
     }
-    if (outcome.ok)
-        WriteUserLog(
-            s,
-            isNew
-                ? QStringLiteral("Add [%1],the bill number (%2)").arg(kind.caption, outcome.orderNo)
-                : QStringLiteral("Modify [%1],the bill number(%2)")
-                      .arg(kind.caption, outcome.orderNo));
-    else
+    if (!outcome.ok)
         WriteUserLog(
             s, (isNew ? QStringLiteral("Add[%1] has failed,the bill number is (%2),reason:")
                       : QStringLiteral("Modify[%1]has failed,the bill number is (%2),reason:"))
@@ -292,6 +289,8 @@ DocumentOutcome DeleteDocument(Session& s, const DocumentKind& kind, const QStri
         RequireOperatorRight(s, kind.moduleNo, QStringLiteral("bDelete"));
         inTransaction(conn, [&] {
             DeleteOrderRows(conn, kind.masterTable, kind.detailTable, orderNo, false);
+            LogWithinAction(
+                s, QStringLiteral("Delete[%1],the Bill Number is (%2)").arg(kind.caption, orderNo));
         });
         outcome = {true, orderNo, {}};
     } catch (const Refusal& refusal) {
@@ -300,10 +299,7 @@ DocumentOutcome DeleteDocument(Session& s, const DocumentKind& kind, const QStri
     } catch (const DbError& e) {
         outcome.error = tr("Deleting bill has failed!The reason:") + e.message();
     }
-    if (outcome.ok)
-        WriteUserLog(
-            s, QStringLiteral("Delete[%1],the Bill Number is (%2)").arg(kind.caption, orderNo));
-    else
+    if (!outcome.ok)
         WriteUserLog(s, QStringLiteral("Deleting[%1]failed!,the bill number is (%2)  the reason: ")
                                 .arg(kind.caption, orderNo) +
                             outcome.error);

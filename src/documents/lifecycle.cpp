@@ -66,6 +66,7 @@ DocumentOutcome runStep(Session& s, const DocumentRules& rules, const QString& o
                 throw Refusal(step == Step::Audit ? Refused::EmptyDocumentAudit
                                                   : Refused::DocumentGone);
             resultNo = work(doc);
+            LogWithinAction(s, QString::fromUtf8(texts.success).arg(kind.caption, orderNo));
         });
         outcome = {true, resultNo, {}};
     } catch (const Refusal& refusal) {
@@ -74,9 +75,7 @@ DocumentOutcome runStep(Session& s, const DocumentRules& rules, const QString& o
     } catch (const DbError& e) {
         outcome.error = e.message();
     }
-    if (outcome.ok)
-        WriteUserLog(s, QString::fromUtf8(texts.success).arg(kind.caption, orderNo));
-    else
+    if (!outcome.ok)
         WriteUserLog(s,
                      QString::fromUtf8(texts.failure).arg(kind.caption, orderNo) + outcome.error);
     return outcome;

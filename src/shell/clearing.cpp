@@ -81,12 +81,12 @@ Clearing::Result Clearing::ClearAccountBook(Session& s, Connection& catalog, con
             replaceOperatorsWithAdministrator(book);
         book.exec(QStringLiteral("UPDATE JBBill SET BillDate = NULL, BillLine = NULL, "
                                  "BillCount = NULL, OrderNo = NULL"));
+        LogWithinAction(s, QStringLiteral("Account book cleared"));
         t.commit();
         advance(100);
     } catch (const std::exception& e) {
         return {false, QStringLiteral("Clearing date  has failed! Reason：") +
                            QString::fromUtf8(e.what())};
     }
-    WriteUserLog(s, QStringLiteral("Account book cleared"));
     return {true, QStringLiteral("Clearing date succeeds!")};
 }

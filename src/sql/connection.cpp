@@ -128,7 +128,9 @@ bool Connection::open(const ServerAddress& address, const QString& database, int
         if (address.engine() == Engine::Sqlite) {
             exec(QStringLiteral("PRAGMA journal_mode=WAL"));
             exec(QStringLiteral("PRAGMA foreign_keys=ON"));
-            exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+            // Each commit reaches the disk before it returns: a saved or audited
+            // document survives a power cut (NORMAL may lose the last commits).
+            exec(QStringLiteral("PRAGMA synchronous=FULL"));
         } else {
             exec(QStringLiteral("SET client_min_messages TO WARNING"));
         }

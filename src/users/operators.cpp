@@ -78,6 +78,7 @@ void DeleteOperator(Session& s, const QString& userNo, const QString& moduleCapt
         try {
             conn.exec(QStringLiteral("DELETE FROM XTOPRight WHERE UserNo = ?"), {userNo});
             conn.exec(QStringLiteral("DELETE FROM JBUser WHERE UserNo = ?"), {userNo});
+            LogWithinAction(s, QStringLiteral("Delete ") + moduleCaption + userNo);
             t.commit();
         } catch (const DbError& e) {
             if (e.kind() != DbError::Kind::ForeignKeyViolation)
@@ -85,7 +86,6 @@ void DeleteOperator(Session& s, const QString& userNo, const QString& moduleCapt
             throw Refusal(Refused::InUseNoDelete);
         }
     }
-    WriteUserLog(s, QStringLiteral("Delete ") + moduleCaption + userNo);
 }
 
 void ChangeOwnPassword(Session& s, const QString& oldPassword, const QString& newPassword,

@@ -60,8 +60,8 @@ int ClearUserLog(Session& s, const UserLogFilter& filter)
         Transaction t(conn);
         removed = conn.execAffected(
             QStringLiteral("DELETE FROM XTUserLog WHERE %1").arg(condition.sql), condition.binds);
+        LogWithinAction(s, QStringLiteral("Clear log: %1 rows").arg(removed));
         t.commit();
     }
-    WriteUserLog(s, QStringLiteral("Clear log: %1 rows").arg(removed));
     return removed;
 }

@@ -21,6 +21,7 @@ private Q_SLOTS:
     void codesCompareCaseInsensitively();
     void exactNumbersAndDatesRoundTrip();
     void transactionsRollBackUnlessCommitted();
+    void commitsAreDurable();
     void savepointUndoesOnlyTheInnerWork();
     void errorsAreClassified();
     void serverErrorsDoNotEchoTheRow();
@@ -134,6 +135,16 @@ void TestDatabase::exactNumbersAndDatesRoundTrip()
         toDateTime(conn.scalar(QStringLiteral("SELECT ActionDate FROM XTUserLog WHERE UserNo = ?"),
                                {QStringLiteral("u")})),
         at);
+}
+
+// A committed document must survive a power cut: on the embedded engine each
+// commit is flushed to the disk (FULL), not only to the write-ahead log.
+void TestDatabase::commitsAreDurable()
+{
+    if (conn.engine() != Engine::Sqlite)
+        QSKIP("the server's own settings decide");
+    QCOMPARE(conn.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+    QCOMPARE(conn.scalar(QStringLiteral("PRAGMA synchronous")).toInt(), 2); // FULL
 }
 
 void TestDatabase::transactionsRollBackUnlessCommitted()

@@ -180,6 +180,34 @@ private Q_SLOTS:
             !c.hasRows(QStringLiteral("SELECT 1 FROM CKJHCheckDetail WHERE OrderNo = ?"), {no}));
     }
 
+    // The log line of a step is written in the step's transaction: no step commits
+    // without its line, and a step that did not commit leaves no line of success.
+    void theLogLineCommitsWithItsStep()
+    {
+        Connection& c = env.book();
+        const QString no = saved(receipt({{Pen, "3", "2"}}));
+        const auto linesOf = [&] {
+            return c
+                .scalar(QStringLiteral("SELECT COUNT(*) FROM XTUserLog WHERE ActionContent LIKE ?"),
+                        {QString(u'%' + no + u'%')})
+                .toInt();
+        };
+        QCOMPARE(linesOf(), 1); // the save's
+
+        c.exec(QStringLiteral("ALTER TABLE XTUserLog RENAME TO XTUserLogAway"));
+        const DocumentOutcome unlogged = AuditDocument(env.session(), rules, no);
+        c.exec(QStringLiteral("ALTER TABLE XTUserLogAway RENAME TO XTUserLog"));
+        QVERIFY(!unlogged.ok);
+        QCOMPARE(stockOf(c, Pen), Decimal());
+        QCOMPARE(c.scalar(QStringLiteral("SELECT CheckFlag FROM CKJHCheck WHERE OrderNo = ?"), {no})
+                     .toInt(),
+                 0);
+
+        Required(AuditDocument(env.session(), rules, no));
+        QCOMPARE(stockOf(c, Pen), Decimal(3));
+        QCOMPARE(linesOf(), 2);
+    }
+
     void negativeStockIsRefusedUnlessAllowed()
     {
         Connection& c = env.book();
