@@ -169,6 +169,7 @@ void Connection::swap(Connection& other)
     std::swap(m_address, other.m_address);
     std::swap(m_database, other.m_database);
     std::swap(m_transactionDepth, other.m_transactionDepth);
+    std::swap(m_transactionTime, other.m_transactionTime);
 }
 
 const Dialect& Connection::dialect() const
@@ -248,10 +249,17 @@ bool Connection::hasRows(const QString& sql, const QVariantList& binds)
 
 QDateTime Connection::serverTime()
 {
-    if (engine() == Engine::Postgres)
-        return toDateTime(scalar(QStringLiteral("SELECT LOCALTIMESTAMP(0)")));
-    QDateTime now = QDateTime::currentDateTime();
-    now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
+    if (m_transactionDepth > 0 && m_transactionTime)
+        return *m_transactionTime;
+    QDateTime now;
+    if (engine() == Engine::Postgres) {
+        now = toDateTime(scalar(QStringLiteral("SELECT LOCALTIMESTAMP(0)")));
+    } else {
+        now = QDateTime::currentDateTime();
+        now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
+    }
+    if (m_transactionDepth > 0)
+        m_transactionTime = now;
     return now;
 }
 

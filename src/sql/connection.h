@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <optional>
+
 class Dialect;
 
 // One database connection of the program: the catalogue or one account book, on
@@ -50,7 +52,9 @@ public:
     QVariant scalar(const QString& sql, const QVariantList& binds = {});
     bool hasRows(const QString& sql, const QVariantList& binds = {});
 
-    // Server clock on PostgreSQL, local clock on the embedded engine.
+    // Server clock on PostgreSQL, local clock on the embedded engine, to the second.
+    // Within a transaction it is read once: every stamp of the transaction is the
+    // same (as the server's transaction time is) and costs no further round trip.
     QDateTime serverTime();
 
     int transactionDepth() const { return m_transactionDepth; }
@@ -65,6 +69,7 @@ private:
     ServerAddress m_address;
     QString m_database;
     int m_transactionDepth = 0;
+    std::optional<QDateTime> m_transactionTime; // of the open transaction
 };
 
 // Reads dates written by either engine ("2026-12-12", "2026-12-12 10:00:00",

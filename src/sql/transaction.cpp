@@ -16,10 +16,12 @@ std::atomic<int> conflictRetries{0};
 
 Transaction::Transaction(Connection& conn) : m_conn(conn), m_level(conn.m_transactionDepth)
 {
-    if (m_level == 0)
+    if (m_level == 0) {
+        m_conn.m_transactionTime.reset();
         m_conn.exec(m_conn.dialect().beginTransaction());
-    else
+    } else {
         m_conn.exec(QStringLiteral("SAVEPOINT sp%1").arg(m_level));
+    }
     ++m_conn.m_transactionDepth;
 }
 

@@ -8,6 +8,7 @@
 #include "sql/transaction.h"
 #include "support/testenv.h"
 
+#include <QThread>
 #include <QtTest>
 
 class TestDatabase : public QObject
@@ -230,6 +231,15 @@ void TestDatabase::serverTimeIsToday()
     const QDateTime t = conn.serverTime();
     QVERIFY(t.isValid());
     QVERIFY(qAbs(t.secsTo(QDateTime::currentDateTime())) < 120);
+
+    // Read once per transaction: the same stamp throughout, a new one in the next.
+    QDateTime inside;
+    inTransaction(conn, [&] {
+        inside = conn.serverTime();
+        QThread::msleep(1100);
+        QCOMPARE(conn.serverTime(), inside);
+    });
+    inTransaction(conn, [&] { QVERIFY(conn.serverTime() > inside); });
 }
 
 void TestDatabase::newBookHasSchemaSeedAndHashedAdmin()
