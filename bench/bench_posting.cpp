@@ -7,15 +7,17 @@
 // Two identical books are generated. In the first, each receipt is saved and
 // audited as the receipt window does it (SaveDocument + AuditDocument with
 // PurchaseReceiptRules, logged in as the administrator). In the second, the same
-// master, line and stock rows are written with statements prepared once: insert
-// the master, insert the lines, upsert CKCurrStore, one transaction per receipt.
+// rows are written with statements prepared once, in the same two transactions:
+// master, lines and log line; then the audit mark, each goods' cost and last
+// buying price, the stock, the supplier's payable and the log line.
 // The two run in alternating rounds of R receipts, so both meet the same noise
 // of the machine; the ratio of the two times is the figure to watch. At the end
-// both books must hold the same receipts, lines and stock.
+// both books must agree on receipts, lines, stock, costs, payables and log lines.
 #include "base/decimal.h"
 #include "book/accountbook.h"
 #include "book/session.h"
 #include "sql/connection.h"
+#include "sql/dialect.h"
 #include "sql/transaction.h"
 #include "support/benchenv.h"
 #include "support/bookgenerator.h"
@@ -28,6 +30,7 @@
 #include <QHash>
 #include <QSet>
 #include <QTextStream>
+#include <algorithm>
 #include <exception>
 #include <random>
 
@@ -126,7 +129,11 @@ Document receiptDocument(const PlannedReceipt& r, const QDate& date)
     return doc;
 }
 
-// The same rows as the services leave, by the plainest SQL.
+// The same rows as the services leave, by the plainest SQL with statements
+// prepared once, in as many transactions: saving writes the master, its lines and
+// the log line; auditing marks the master, values each goods at the moving
+// average (its row locked, over the stock of all warehouses, before the stock
+// moves), moves the stock, raises the supplier's payable and writes its log line.
 class FloorWriter
 {
 public:
@@ -134,41 +141,86 @@ public:
         : m_conn(conn),
           m_master(conn, QStringLiteral("INSERT INTO CKJHCheck (OrderNo, OrderDate, SupplierNo, "
                                         "StoreNo, InOutTypeNo, CollateType, Operator, Amount, "
-                                        "CKAmount, RecordCount, CheckFlag, CheckMan, CheckDate) "
-                                        "VALUES (?, ?, ?, ?, ?, 0, ?, ?, ?, ?, 1, ?, ?)")),
+                                        "CKAmount, RecordCount, CheckFlag) "
+                                        "VALUES (?, ?, ?, ?, ?, 0, ?, ?, ?, ?, 0)")),
           m_line(conn, QStringLiteral("INSERT INTO CKJHCheckDetail (OrderNo, SerialNo, GoodsNo, "
                                       "Quantity, Price, BuyAmount, TaxRate, TaxAmount, Amount, "
                                       "CKPrice, CKAmount, Unit) "
                                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")),
+          m_log(conn, QStringLiteral("INSERT INTO XTUserLog (UserNo, ActionDate, Computer, "
+                                     "ActionContent) VALUES (?, ?, 'bench', ?)")),
+          m_audit(conn, QStringLiteral("UPDATE CKJHCheck SET CheckFlag = 1, CheckMan = ?, "
+                                       "CheckDate = ? WHERE OrderNo = ?")),
+          m_cost(conn, QStringLiteral("SELECT CostPrice FROM JBGoods WHERE GoodsNo = ?") +
+                           conn.dialect().forNoKeyUpdate()),
+          m_stockOnHand(conn, QStringLiteral("SELECT COALESCE(SUM(Quantity), 0) FROM CKCurrStore "
+                                             "WHERE GoodsNo = ?")),
+          m_goods(conn, QStringLiteral("UPDATE JBGoods SET CostPrice = ?, LastBuyPrice = ?, "
+                                       "LastBuyDate = ? WHERE GoodsNo = ?")),
           m_stock(conn, QStringLiteral("INSERT INTO CKCurrStore (StoreNo, GoodsNo, Quantity) "
                                        "VALUES (?, ?, ?) ON CONFLICT (StoreNo, GoodsNo) DO UPDATE "
                                        "SET Quantity = COALESCE(CKCurrStore.Quantity, 0) + "
-                                       "excluded.Quantity"))
+                                       "excluded.Quantity")),
+          m_payable(conn, QStringLiteral("UPDATE JBSupplier SET NeedPay = COALESCE(NeedPay, 0) + ? "
+                                         "WHERE SupplierNo = ?"))
     {
     }
 
     void write(const PlannedReceipt& r, const QString& orderNo, const QDate& date)
     {
-        Transaction t(m_conn);
         const QString user = QLatin1String(AccountBook::AdminUserName);
-        m_master.run({orderNo, date, r.supplierNo, r.storeNo, PurchaseReceiving, user,
-                      r.amount.toVariant(), r.ckAmount.toVariant(), int(r.lines.size()), user,
-                      QDateTime::currentDateTime()});
-        int serial = 0;
-        for (const PlannedLine& l : r.lines)
-            m_line.run({orderNo, ++serial, l.goodsNo, l.quantity.toVariant(), l.price.toVariant(),
-                        l.buyAmount.toVariant(), l.taxRate.toVariant(), l.taxAmount.toVariant(),
-                        l.amount.toVariant(), l.price.toVariant(), l.buyAmount.toVariant(), Unit});
-        for (const PlannedLine& l : r.lines)
+        {
+            Transaction save(m_conn);
+            m_master.run({orderNo, date, r.supplierNo, r.storeNo, PurchaseReceiving, user,
+                          r.amount.toVariant(), r.ckAmount.toVariant(), int(r.lines.size())});
+            int serial = 0;
+            for (const PlannedLine& l : r.lines)
+                m_line.run({orderNo, ++serial, l.goodsNo, l.quantity.toVariant(),
+                            l.price.toVariant(), l.buyAmount.toVariant(), l.taxRate.toVariant(),
+                            l.taxAmount.toVariant(), l.amount.toVariant(), l.price.toVariant(),
+                            l.buyAmount.toVariant(), Unit});
+            m_log.run(
+                {user, QDateTime::currentDateTime(), QString(QStringLiteral("Add ") + orderNo)});
+            save.commit();
+        }
+        Transaction audit(m_conn);
+        const QDateTime now = QDateTime::currentDateTime();
+        m_audit.run({user, now, orderNo});
+        QList<PlannedLine> byGoods = r.lines; // rows are locked in goods order
+        std::sort(byGoods.begin(), byGoods.end(),
+                  [](const PlannedLine& a, const PlannedLine& b) { return a.goodsNo < b.goodsNo; });
+        for (const PlannedLine& l : byGoods) {
+            QSqlQuery& cost = m_cost.run({l.goodsNo});
+            cost.next();
+            const Decimal before = Decimal::fromVariant(cost.value(0));
+            cost.finish();
+            QSqlQuery& held = m_stockOnHand.run({l.goodsNo});
+            held.next();
+            const Decimal onHand = Decimal::fromVariant(held.value(0));
+            held.finish();
+            const Decimal value = l.quantity * l.price;
+            const Decimal after = onHand <= Decimal()
+                                      ? value / l.quantity
+                                      : (onHand * before + value) / (onHand + l.quantity);
+            m_goods.run({after.toVariant(), l.price.toVariant(), date, l.goodsNo});
             m_stock.run({r.storeNo, l.goodsNo, l.quantity.toVariant()});
-        t.commit();
+        }
+        m_payable.run({r.amount.toVariant(), r.supplierNo});
+        m_log.run({user, now, QString(QStringLiteral("Audit ") + orderNo)});
+        audit.commit();
     }
 
 private:
     Connection& m_conn;
     BoundStatement m_master;
     BoundStatement m_line;
+    BoundStatement m_log;
+    BoundStatement m_audit;
+    BoundStatement m_cost;
+    BoundStatement m_stockOnHand;
+    BoundStatement m_goods;
     BoundStatement m_stock;
+    BoundStatement m_payable;
 };
 
 // What both books must agree on after the run.
@@ -183,6 +235,19 @@ QStringList summary(Connection& conn)
                .arg(Decimal::fromVariant(q.value(1)).toString(),
                     Decimal::fromVariant(q.value(2)).toString())
                .arg(q.value(3).toLongLong());
+    QSqlQuery goods = conn.exec(
+        QStringLiteral("SELECT GoodsNo, CostPrice, LastBuyPrice FROM JBGoods WHERE LastBuyDate "
+                       "IS NOT NULL ORDER BY GoodsNo"));
+    while (goods.next())
+        out << QStringLiteral("goods %1 cost %2 last bought at %3")
+                   .arg(goods.value(0).toString(), Decimal::fromVariant(goods.value(1)).toString(),
+                        Decimal::fromVariant(goods.value(2)).toString());
+    out << QStringLiteral("payable %1")
+               .arg(Decimal::fromVariant(
+                        conn.scalar(QStringLiteral("SELECT SUM(NeedPay) FROM JBSupplier")))
+                        .toString());
+    out << QStringLiteral("log lines %1")
+               .arg(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM XTUserLog")).toLongLong());
     out << QStringLiteral("stored lines %1")
                .arg(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM CKJHCheckDetail"))
                         .toLongLong());
@@ -213,23 +278,6 @@ QString countedWarnings()
     for (auto it = warningsSeen.cbegin(); it != warningsSeen.cend(); ++it)
         out += QStringLiteral("  warning (%1 times): %2\n").arg(it.value()).arg(it.key());
     return out;
-}
-
-// What the service posts beyond the floor's rows and the check does not compare:
-// every goods received carries its last buying date.
-QString lastBuyingGap(Connection& conn)
-{
-    const qint64 received =
-        conn.scalar(QStringLiteral("SELECT COUNT(DISTINCT GoodsNo) FROM CKJHCheckDetail"))
-            .toLongLong();
-    const qint64 dated =
-        conn.scalar(QStringLiteral("SELECT COUNT(*) FROM JBGoods WHERE LastBuyDate IS NOT NULL"))
-            .toLongLong();
-    if (received == dated)
-        return {};
-    return QStringLiteral("  warning: %1 of the %2 goods received have no last buying price\n")
-        .arg(received - dated)
-        .arg(received);
 }
 
 int intOption(const QCommandLineParser& parser, const QString& name, int minimum)
@@ -349,13 +397,14 @@ int main(int argc, char** argv)
             << " suppliers (generated in " << seconds(generateNs) << ")\n"
             << "  service (SaveDocument + AuditDocument): " << seconds(serviceNs) << ", "
             << perSecond(receipts, serviceNs) << " docs/s\n"
-            << "  floor (plain SQL, 1 transaction/doc):   " << seconds(floorNs) << ", "
+            << "  floor (prepared SQL, same rows, 2 transactions/doc): " << seconds(floorNs) << ", "
             << perSecond(receipts, floorNs) << " docs/s\n"
             << "  ratio service/floor: "
             << (floorNs > 0 ? QString::number(double(serviceNs) / double(floorNs), 'f', 1)
                             : QStringLiteral("-"))
-            << "\n  check: both books hold the same receipts, lines and stock\n"
-            << lastBuyingGap(serviceConnection) << countedWarnings() << Qt::flush;
+            << "\n  check: both books hold the same receipts, lines, stock, costs, payables and "
+               "log lines\n"
+            << countedWarnings() << Qt::flush;
         return 0;
     } catch (const std::exception& e) {
         QTextStream(stderr) << countedWarnings() << "bench_posting: " << e.what() << Qt::endl;
