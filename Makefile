@@ -25,13 +25,15 @@ test: build
 	bash scripts/with-postgres.sh ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
 # Builds the benchmarks only, then runs them on SQLite and on a throwaway PostgreSQL
-# server; e.g. `make bench BENCH_ARGS="--receipts 5000 --lines 20"` for a longer run.
+# server; e.g. `make bench BENCH_ARGS="--receipts 5000 --lines 20"` for a longer run,
+# `make bench BENCH_FSYNC=on` for a server that flushes every commit to the disk.
 BENCH_ARGS ?=
+BENCH_FSYNC ?= off
 BENCH_RUN = $(BUILD_DIR)/bench/bench_numbering && $(BUILD_DIR)/bench/bench_posting $(BENCH_ARGS)
 bench: configure
 	cmake --build $(BUILD_DIR) --target benchmarks -j $(JOBS)
 	ORVEK_BENCH_ENGINE=sqlite sh -c '$(BENCH_RUN)'
-	bash scripts/with-postgres.sh env ORVEK_BENCH_ENGINE=postgres sh -c '$(BENCH_RUN)'
+	ORVEK_PG_FSYNC=$(BENCH_FSYNC) bash scripts/with-postgres.sh env ORVEK_BENCH_ENGINE=postgres sh -c '$(BENCH_RUN)'
 
 format:
 	find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i

@@ -391,10 +391,17 @@ int main(int argc, char** argv)
         if (summary(serviceConnection) != summary(floorConnection))
             throw std::runtime_error("the service and the floor left different rows");
 
-        out << "posting benchmark, engine " << engineName(address.engine()) << ": K=" << receipts
-            << " purchase receipts of L=" << lines << " lines; books of " << data.goods.size()
-            << " goods, " << data.stores.size() << " stores, " << data.suppliers.size()
-            << " suppliers (generated in " << seconds(generateNs) << ")\n"
+        // What a commit waits for: the server's flush setting, or the embedded engine's.
+        const QString durability =
+            address.engine() == Engine::Postgres
+                ? QStringLiteral("fsync ") +
+                      serviceConnection.scalar(QStringLiteral("SHOW fsync")).toString()
+                : QStringLiteral("synchronous ") +
+                      serviceConnection.scalar(QStringLiteral("PRAGMA synchronous")).toString();
+        out << "posting benchmark, engine " << engineName(address.engine()) << " (" << durability
+            << "): K=" << receipts << " purchase receipts of L=" << lines << " lines; books of "
+            << data.goods.size() << " goods, " << data.stores.size() << " stores, "
+            << data.suppliers.size() << " suppliers (generated in " << seconds(generateNs) << ")\n"
             << "  service (SaveDocument + AuditDocument): " << seconds(serviceNs) << ", "
             << perSecond(receipts, serviceNs) << " docs/s\n"
             << "  floor (prepared SQL, same rows, 2 transactions/doc): " << seconds(floorNs) << ", "

@@ -3,6 +3,8 @@
 # The cluster lives in a temporary folder owned by an unprivileged user (initdb
 # refuses to run as root) and is stopped and removed when the command ends.
 # The command sees ORVEK_TEST_PG_HOST, ORVEK_TEST_PG_PORT and ORVEK_TEST_PG_USER.
+# The cluster skips flushing to the disk (fsync=off) unless ORVEK_PG_FSYNC=on, as
+# benchmarks ask for when they measure what a real server pays.
 set -euo pipefail
 
 pgbin=/usr/lib/postgresql/15/bin
@@ -40,7 +42,7 @@ trap cleanup EXIT
 "${run_as[@]}" "$pgbin/initdb" -D "$cluster/data" -U orvek --auth=trust -E UTF8 \
     --locale=C.UTF-8 >"$cluster/initdb.log" 2>&1 || { cat "$cluster/initdb.log" >&2; exit 1; }
 "${run_as[@]}" "$pgbin/pg_ctl" -D "$cluster/data" -l "$cluster/server.log" -w \
-    -o "-c listen_addresses=127.0.0.1 -p $port -k $cluster -c fsync=off -c max_connections=200" \
+    -o "-c listen_addresses=127.0.0.1 -p $port -k $cluster -c fsync=${ORVEK_PG_FSYNC:-off} -c max_connections=200" \
     start >/dev/null || { cat "$cluster/server.log" >&2; exit 1; }
 
 export ORVEK_TEST_PG_HOST=127.0.0.1 ORVEK_TEST_PG_PORT=$port ORVEK_TEST_PG_USER=orvek
