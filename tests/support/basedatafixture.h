@@ -5,22 +5,20 @@
 // "SQLTTItem" with the column dictionary, and a selection statement
 // "SQLSelectTTItem" that leaves stopped items out.
 
-#include "sql/connection.h"
 #include "book/schema.h"
 #include "common/categorytree.h"
+#include "sql/connection.h"
 
 inline const QString TTList = QStringLiteral("SQLTTItem");
 inline const QString TTSelect = QStringLiteral("SQLSelectTTItem");
 
 inline CategoryTable ttTypes()
 {
-    CategoryTable t;
-    t.table = QStringLiteral("TTType");
-    t.keyField = QStringLiteral("TypeNo");
-    t.codeField = QStringLiteral("TypeCode");
-    t.nameField = QStringLiteral("TypeName");
-    t.usedBy = {{QStringLiteral("TTItem"), QStringLiteral("TypeNo")}};
-    return t;
+    return {.table = QStringLiteral("TTType"),
+            .keyField = QStringLiteral("TypeNo"),
+            .codeField = QStringLiteral("TypeCode"),
+            .nameField = QStringLiteral("TypeName"),
+            .usedBy = {{QStringLiteral("TTItem"), QStringLiteral("TypeNo")}}};
 }
 
 inline void addTTStatement(Connection& conn, const QString& no, const QString& sql)

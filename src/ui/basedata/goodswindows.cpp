@@ -52,13 +52,11 @@ void setGoodsFields(TypeTreeFields& fields)
 
 CategoryTable goodsTypeTable()
 {
-    CategoryTable t;
-    t.table = QStringLiteral("JBGoodsType");
-    t.keyField = QStringLiteral("GoodsTypeNo");
-    t.codeField = QStringLiteral("GoodsTypeCode");
-    t.nameField = QStringLiteral("GoodsTypeName");
-    t.usedBy = {{QStringLiteral("JBGoods"), QStringLiteral("GoodsTypeNo")}};
-    return t;
+    return {.table = QStringLiteral("JBGoodsType"),
+            .keyField = QStringLiteral("GoodsTypeNo"),
+            .codeField = QStringLiteral("GoodsTypeCode"),
+            .nameField = QStringLiteral("GoodsTypeName"),
+            .usedBy = {{QStringLiteral("JBGoods"), QStringLiteral("GoodsTypeNo")}}};
 }
 
 TfrmGoodsInfo::TfrmGoodsInfo(QWidget* parent)

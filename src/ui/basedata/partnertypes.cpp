@@ -5,18 +5,6 @@
 namespace
 {
 
-CategoryTable categoryTable(const char* table, const char* key, const char* code, const char* name,
-                            QList<std::pair<QString, QString>> usedBy)
-{
-    CategoryTable t;
-    t.table = QLatin1String(table);
-    t.keyField = QLatin1String(key);
-    t.codeField = QLatin1String(code);
-    t.nameField = QLatin1String(name);
-    t.usedBy = std::move(usedBy);
-    return t;
-}
-
 void setUp(TfrmTypeBase& window, const CategoryTable& table, const QString& caption,
            const QString& editCaption, bool byParent)
 {
@@ -31,26 +19,38 @@ void setUp(TfrmTypeBase& window, const CategoryTable& table, const QString& capt
 
 CategoryTable ClientTypeTable()
 {
-    return categoryTable("JBClientType", "TypeNo", "TypeCode", "TypeName",
-                         {{QStringLiteral("JBClient"), QStringLiteral("TypeNo")}});
+    return {.table = QStringLiteral("JBClientType"),
+            .keyField = QStringLiteral("TypeNo"),
+            .codeField = QStringLiteral("TypeCode"),
+            .nameField = QStringLiteral("TypeName"),
+            .usedBy = {{QStringLiteral("JBClient"), QStringLiteral("TypeNo")}}};
 }
 
 CategoryTable SupplierTypeTable()
 {
-    return categoryTable("JBSupplierType", "SupplierTypeNo", "SupplierTypeCode", "SupplierTypeName",
-                         {{QStringLiteral("JBSupplier"), QStringLiteral("SupplierTypeNo")}});
+    return {.table = QStringLiteral("JBSupplierType"),
+            .keyField = QStringLiteral("SupplierTypeNo"),
+            .codeField = QStringLiteral("SupplierTypeCode"),
+            .nameField = QStringLiteral("SupplierTypeName"),
+            .usedBy = {{QStringLiteral("JBSupplier"), QStringLiteral("SupplierTypeNo")}}};
 }
 
 CategoryTable DepartmentTable()
 {
-    return categoryTable("JBDepartMent", "DepartmentNo", "DepartmentCode", "DepartmentName",
-                         {{QStringLiteral("JBEmployee"), QStringLiteral("DepartmentNo")}});
+    return {.table = QStringLiteral("JBDepartMent"),
+            .keyField = QStringLiteral("DepartmentNo"),
+            .codeField = QStringLiteral("DepartmentCode"),
+            .nameField = QStringLiteral("DepartmentName"),
+            .usedBy = {{QStringLiteral("JBEmployee"), QStringLiteral("DepartmentNo")}}};
 }
 
 CategoryTable ExpenseTypeTable()
 {
-    return categoryTable("JBExpenseType", "TypeNo", "TypeCode", "TypeName",
-                         {{QStringLiteral("JBExpense"), QStringLiteral("TypeNo")}});
+    return {.table = QStringLiteral("JBExpenseType"),
+            .keyField = QStringLiteral("TypeNo"),
+            .codeField = QStringLiteral("TypeCode"),
+            .nameField = QStringLiteral("TypeName"),
+            .usedBy = {{QStringLiteral("JBExpense"), QStringLiteral("TypeNo")}}};
 }
 
 TfrmClientTpye::TfrmClientTpye(QWidget* parent)

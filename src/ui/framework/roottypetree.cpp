@@ -14,13 +14,11 @@ enum Role { SonID = Qt::UserRole + 1, ParentID, AutoValue, Code };
 
 CategoryTable TypeTreeFields::typeTable() const
 {
-    CategoryTable t;
-    t.table = strTypeTableName;
-    t.keyField = strBTypeNo;
-    t.codeField = strBTypeCode;
-    t.nameField = strBTypeName;
-    t.parentField = strParentFieldName;
-    return t;
+    return {.table = strTypeTableName,
+            .keyField = strBTypeNo,
+            .codeField = strBTypeCode,
+            .nameField = strBTypeName,
+            .parentField = strParentFieldName};
 }
 
 void TypeTreeFields::setTypeTable(const CategoryTable& table, const QString& rootCaption,
