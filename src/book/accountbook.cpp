@@ -160,6 +160,7 @@ int AccountBook::upgrade(Connection& book, const ModuleCatalogue& modules)
     }
     SystemData::merge(book, modules);
     t.commit();
+    book.forgetCached(); // statements and dictionaries of the older schema
     return SchemaVersion;
 }
 

@@ -155,6 +155,12 @@ void Connection::close()
         db.close();
     }
     m_transactionDepth = 0;
+    forgetCached();
+}
+
+void Connection::forgetCached()
+{
+    m_derived.clear();
 }
 
 bool Connection::isOpen() const
@@ -170,6 +176,7 @@ void Connection::swap(Connection& other)
     std::swap(m_database, other.m_database);
     std::swap(m_transactionDepth, other.m_transactionDepth);
     std::swap(m_transactionTime, other.m_transactionTime);
+    std::swap(m_derived, other.m_derived);
 }
 
 const Dialect& Connection::dialect() const

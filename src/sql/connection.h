@@ -8,7 +8,11 @@
 #include <QString>
 #include <QVariantList>
 
+#include <memory>
 #include <optional>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 
 class Dialect;
 
@@ -59,6 +63,19 @@ public:
 
     int transactionDepth() const { return m_transactionDepth; }
 
+    // Values read from the open database and kept in memory (dictionaries,
+    // rights), one object of each type per connection. They are dropped when the
+    // connection opens, closes or is swapped, and by forgetCached() after the
+    // database changed under them (an upgrade, a restore).
+    template <class T> T& derived()
+    {
+        std::shared_ptr<void>& slot = m_derived[std::type_index(typeid(T))];
+        if (!slot)
+            slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
+    }
+    void forgetCached();
+
 private:
     friend class Transaction;
     // The value as the engine's driver takes it; throws DbError (Kind::InvalidValue)
@@ -70,6 +87,7 @@ private:
     QString m_database;
     int m_transactionDepth = 0;
     std::optional<QDateTime> m_transactionTime; // of the open transaction
+    std::unordered_map<std::type_index, std::shared_ptr<void>> m_derived;
 };
 
 // Reads dates written by either engine ("2026-12-12", "2026-12-12 10:00:00",
