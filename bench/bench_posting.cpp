@@ -227,15 +227,15 @@ private:
 QStringList summary(Connection& conn)
 {
     QStringList out;
-    QSqlQuery q = conn.exec(QStringLiteral("SELECT COUNT(*), SUM(Amount), SUM(CKAmount), "
-                                           "SUM(RecordCount) FROM CKJHCheck WHERE CheckFlag = 1"));
+    SqlRows q = conn.exec(QStringLiteral("SELECT COUNT(*), SUM(Amount), SUM(CKAmount), "
+                                         "SUM(RecordCount) FROM CKJHCheck WHERE CheckFlag = 1"));
     q.next();
     out << QStringLiteral("audited %1, amount %2, cost %3, lines %4")
                .arg(q.value(0).toLongLong())
                .arg(Decimal::fromVariant(q.value(1)).toString(),
                     Decimal::fromVariant(q.value(2)).toString())
                .arg(q.value(3).toLongLong());
-    QSqlQuery goods = conn.exec(
+    SqlRows goods = conn.exec(
         QStringLiteral("SELECT GoodsNo, CostPrice, LastBuyPrice FROM JBGoods WHERE LastBuyDate "
                        "IS NOT NULL ORDER BY GoodsNo"));
     while (goods.next())
@@ -251,7 +251,7 @@ QStringList summary(Connection& conn)
     out << QStringLiteral("stored lines %1")
                .arg(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM CKJHCheckDetail"))
                         .toLongLong());
-    QSqlQuery stock = conn.exec(QStringLiteral(
+    SqlRows stock = conn.exec(QStringLiteral(
         "SELECT StoreNo, GoodsNo, Quantity FROM CKCurrStore ORDER BY StoreNo, GoodsNo"));
     while (stock.next())
         out << stock.value(0).toString() + u' ' + stock.value(1).toString() + u' ' +
@@ -354,10 +354,12 @@ int main(int argc, char** argv)
         FloorWriter writer(floorConnection);
         qint64 serviceNs = 0;
         qint64 floorNs = 0;
+        qint64 serviceStatements = 0;
         auto runService = [&](int from, int to) {
             QList<Document> docs;
             for (int k = from; k < to; ++k)
                 docs << receiptDocument(planned[k], date);
+            const qint64 statementsBefore = serviceConnection.statementsRun();
             timer.restart();
             for (Document& doc : docs) {
                 const DocumentOutcome saved = SaveDocument(service, rules, doc, SaveMode::New);
@@ -368,6 +370,7 @@ int main(int argc, char** argv)
                     throw std::runtime_error("auditing failed: " + audited.error.toStdString());
             }
             serviceNs += timer.nsecsElapsed();
+            serviceStatements += serviceConnection.statementsRun() - statementsBefore;
         };
         auto runFloor = [&](int from, int to) {
             const QString prefix = QStringLiteral("JH") + date.toString(QStringLiteral("yyyyMMdd"));
@@ -403,7 +406,9 @@ int main(int argc, char** argv)
             << data.goods.size() << " goods, " << data.stores.size() << " stores, "
             << data.suppliers.size() << " suppliers (generated in " << seconds(generateNs) << ")\n"
             << "  service (SaveDocument + AuditDocument): " << seconds(serviceNs) << ", "
-            << perSecond(receipts, serviceNs) << " docs/s\n"
+            << perSecond(receipts, serviceNs) << " docs/s, "
+            << QString::number(double(serviceStatements) / receipts, 'f', 1)
+            << " statements per receipt\n"
             << "  floor (prepared SQL, same rows, 2 transactions/doc): " << seconds(floorNs) << ", "
             << perSecond(receipts, floorNs) << " docs/s\n"
             << "  ratio service/floor: "

@@ -167,5 +167,8 @@ GeneratedData GenerateBookData(Session& s, const GeneratorSizes& sizes, quint32 
             out.suppliers << keyOf(s, firstKey + i);
         });
     }
+    // As after any bulk load: the planner's statistics describe the filled
+    // tables, not the empty ones, before the first statement is planned for reuse.
+    conn.exec(QStringLiteral("ANALYZE"));
     return out;
 }

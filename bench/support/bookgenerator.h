@@ -34,6 +34,7 @@ struct GeneratedData {
 // has data already can be filled further. Statements are prepared once and run
 // with bound values, one transaction per `batch` rows. The same seed gives the
 // same names and prices. Throws DbError or std::runtime_error.
+// Ends with ANALYZE, so statements are planned for the filled tables.
 GeneratedData GenerateBookData(Session& s, const GeneratorSizes& sizes, quint32 seed = 1);
 
 // The EAN-13 check digit of the first twelve digits.

@@ -5,7 +5,6 @@
 #include "book/session.h"
 #include "sql/connection.h"
 
-#include <QSqlQuery>
 
 namespace
 {
@@ -37,7 +36,7 @@ const QString Section = QStringLiteral("Select");
 QList<DefaultChoice> DefaultChoices(Connection& conn, DefaultKind kind)
 {
     const KindInfo info = infoOf(kind);
-    QSqlQuery q = conn.exec(QStringLiteral("SELECT %1, %2 FROM %3 WHERE COALESCE(StopFlag, 0) = 0 "
+    SqlRows q = conn.exec(QStringLiteral("SELECT %1, %2 FROM %3 WHERE COALESCE(StopFlag, 0) = 0 "
                                            "ORDER BY %2, %1")
                                 .arg(QLatin1String(info.keyField), QLatin1String(info.nameField),
                                      QLatin1String(info.table)));

@@ -13,7 +13,6 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QSet>
-#include <QSqlQuery>
 #include <QSqlRecord>
 #include <stdexcept>
 
@@ -65,7 +64,7 @@ bool isMaintainedElsewhere(const QString& column)
 
 QString goodsLabel(Connection& conn, const QString& goodsNo)
 {
-    QSqlQuery q = conn.exec(
+    SqlRows q = conn.exec(
         QStringLiteral("SELECT GoodsCode, GoodsName FROM JBGoods WHERE GoodsNo = ?"), {goodsNo});
     if (!q.next())
         return goodsNo;
@@ -80,7 +79,7 @@ public:
     {
         if (save.goodsNo.isEmpty())
             return;
-        QSqlQuery q =
+        SqlRows q =
             conn.exec(QStringLiteral("SELECT * FROM JBGoods WHERE GoodsNo = ?"), {save.goodsNo});
         if (!q.next())
             throw GoodsRefusal{tr("The goods no longer exists."), {}};
@@ -235,7 +234,7 @@ QHash<QString, QStringList> otherAssemblies(Connection& conn, const QString& goo
         conn.exec(QStringLiteral(
             "SELECT 1 FROM (SELECT pg_advisory_xact_lock(hashtext('jbgoodscombine'))) l"));
     QHash<QString, QStringList> edges;
-    QSqlQuery q =
+    SqlRows q =
         conn.exec(QStringLiteral("SELECT GoodsNo, CGoodsNo FROM JBGoodsCombine WHERE GoodsNo <> ?"),
                   {goodsNo});
     while (q.next())
@@ -366,7 +365,7 @@ template <typename Work> GoodsOutcome runRefusable(Connection& conn, Work work)
 QString usageReason(Connection& conn, const QString& goodsNo)
 {
     QStringList kits;
-    QSqlQuery q = conn.exec(QStringLiteral("SELECT GoodsNo FROM JBGoodsCombine WHERE CGoodsNo = ?"),
+    SqlRows q = conn.exec(QStringLiteral("SELECT GoodsNo FROM JBGoodsCombine WHERE CGoodsNo = ?"),
                             {goodsNo});
     while (q.next())
         kits << goodsLabel(conn, q.value(0).toString());

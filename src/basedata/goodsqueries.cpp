@@ -3,12 +3,11 @@
 #include "basedata/goods.h"
 #include "sql/connection.h"
 
-#include <QSqlQuery>
 
 namespace
 {
 
-GoodsBrief briefFrom(const QSqlQuery& q, int first)
+GoodsBrief briefFrom(const SqlRows& q, int first)
 {
     return {q.value(first).toString(), q.value(first + 1).toString(), q.value(first + 2).toString(),
             q.value(first + 3).toString(), q.value(first + 4).toString()};
@@ -18,7 +17,7 @@ GoodsBrief briefFrom(const QSqlQuery& q, int first)
 
 QList<GoodsUnit> GoodsUnits(Connection& conn, const QString& goodsNo)
 {
-    QSqlQuery q = conn.exec(QStringLiteral("SELECT BaseUnit, SRefPrice, SmallUnit, SmallUnitQty, "
+    SqlRows q = conn.exec(QStringLiteral("SELECT BaseUnit, SRefPrice, SmallUnit, SmallUnitQty, "
                                            "SUSRefPrice, BigUnit, BigUnitQty, BUSRefPrice "
                                            "FROM JBGoods WHERE GoodsNo = ?"),
                             {goodsNo});
@@ -39,7 +38,7 @@ QList<GoodsUnit> GoodsUnits(Connection& conn, const QString& goodsNo)
 
 std::optional<GoodsBrief> FindGoods(Connection& conn, const QString& goodsNo)
 {
-    QSqlQuery q = conn.exec(QStringLiteral("SELECT GoodsNo, GoodsCode, GoodsName, Model, BaseUnit "
+    SqlRows q = conn.exec(QStringLiteral("SELECT GoodsNo, GoodsCode, GoodsName, Model, BaseUnit "
                                            "FROM JBGoods WHERE GoodsNo = ?"),
                             {goodsNo});
     if (!q.next())
@@ -52,7 +51,7 @@ std::optional<BarCodeHit> FindGoodsByBarCode(Connection& conn, const QString& ba
     const QString code = NormalizedBarCode(barCode);
     if (code.isEmpty())
         return std::nullopt;
-    QSqlQuery q = conn.exec(
+    SqlRows q = conn.exec(
         QStringLiteral("SELECT GoodsNo, UnitType FROM JBGoodsBarCode WHERE BarCode = ?"), {code});
     if (!q.next())
         return std::nullopt;
@@ -61,7 +60,7 @@ std::optional<BarCodeHit> FindGoodsByBarCode(Connection& conn, const QString& ba
 
 QList<ComponentLine> GoodsComponents(Connection& conn, const QString& goodsNo)
 {
-    QSqlQuery q =
+    SqlRows q =
         conn.exec(QStringLiteral("SELECT c.GoodsNo, c.GoodsCode, c.GoodsName, c.Model, c.BaseUnit, "
                                  "a.Quantity, a.LoseRate FROM JBGoodsCombine a "
                                  "JOIN JBGoods c ON c.GoodsNo = a.CGoodsNo "

@@ -9,7 +9,6 @@
 #include "sql/transaction.h"
 
 #include <QCoreApplication>
-#include <QSqlQuery>
 
 namespace
 {
@@ -66,7 +65,7 @@ QString storedOrganCode(Connection& book, const QString& organNo)
 
 std::optional<OrganInfo> LoadOrgan(Connection& book)
 {
-    QSqlQuery q = book.exec(
+    SqlRows q = book.exec(
         QStringLiteral("SELECT OrganNo, OrganCode, OrganName, Telephone, Fax, LegMan, Address, "
                        "Email, Url, Memo FROM JBOrgan ORDER BY OrganNo LIMIT 1"));
     if (!q.next())

@@ -7,7 +7,6 @@
 #include "sql/dberror.h"
 #include "sql/transaction.h"
 
-#include <QSqlQuery>
 #include <QSqlRecord>
 #include <stdexcept>
 
@@ -46,7 +45,7 @@ TableDef accountInfoTable()
         {{QStringLiteral("AccountName")}, {QStringLiteral("DBName")}}};
 }
 
-Catalog::Account accountFrom(const QSqlQuery& q)
+Catalog::Account accountFrom(const SqlRows& q)
 {
     Catalog::Account a;
     const QSqlRecord rec = q.record();
@@ -60,7 +59,7 @@ Catalog::Account accountFrom(const QSqlQuery& q)
     return a;
 }
 
-std::optional<Catalog::Account> first(QSqlQuery q)
+std::optional<Catalog::Account> first(SqlRows q)
 {
     if (q.next())
         return accountFrom(q);
@@ -112,7 +111,7 @@ void Catalog::ensure(const ServerAddress& address)
 QList<Catalog::Account> Catalog::visibleAccounts(Connection& catalog)
 {
     QList<Account> list;
-    QSqlQuery q = catalog.exec(QStringLiteral("SELECT * FROM AccountInfo WHERE VersionFlag = ? "
+    SqlRows q = catalog.exec(QStringLiteral("SELECT * FROM AccountInfo WHERE VersionFlag = ? "
                                               "AND COALESCE(HideFlag, 0) = 0 ORDER BY AccountNo"),
                                {ProductVersionFlag});
     while (q.next())

@@ -71,14 +71,14 @@ struct Leftover {
 QList<Leftover> findLeftovers(Connection& server)
 {
     QSet<QString> books;
-    QSqlQuery listed = server.exec(QStringLiteral("SELECT DBName FROM AccountInfo"));
+    SqlRows listed = server.exec(QStringLiteral("SELECT DBName FROM AccountInfo"));
     while (listed.next())
         books.insert(listed.value(0).toString().toLower());
     static const QRegularExpression copy(QStringLiteral("_(?:restore|old)_([0-9]{6})\\z"));
     static const QRegularExpression marker(
         QRegularExpression::anchoredPattern(QStringLiteral("orvek-restore ([0-9]{6})")));
     QList<Leftover> found;
-    QSqlQuery q = server.exec(QStringLiteral(
+    SqlRows q = server.exec(QStringLiteral(
         "SELECT datname, COALESCE(shobj_description(oid, 'pg_database'), '') FROM pg_database "
         "WHERE NOT datistemplate AND datdba = (SELECT oid FROM pg_roles WHERE rolname = "
         "current_user)"));

@@ -63,7 +63,7 @@ SqlCondition codeOrNameCondition(const QString& codeColumn, const QString& code,
 RecordSet OpenBaseList(Connection& conn, const QString& dataNo, const SqlCondition& condition)
 {
     const ModuleStatement statement = GetModuleSql(conn, dataNo, condition);
-    QSqlQuery q = conn.exec(statement.sql, statement.binds);
+    SqlRows q = conn.exec(statement.sql, statement.binds);
     return RecordSet::fromQuery(q);
 }
 
@@ -85,7 +85,7 @@ void DeleteBaseRecord(Session& s, const BaseRecordRef& record, const QString& mo
     const QString& keyField = checkedIdentifier(record.keyField);
     {
         Transaction t(conn);
-        QSqlQuery q =
+        SqlRows q =
             conn.exec(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(table, keyField),
                       {record.keyValue});
         const RecordSet rows = RecordSet::fromQuery(q);

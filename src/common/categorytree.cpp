@@ -13,7 +13,6 @@
 
 #include <QHash>
 #include <QSet>
-#include <QSqlQuery>
 #include <functional>
 
 namespace
@@ -35,7 +34,7 @@ QString selectColumns(const CategoryTable& t)
              checkedIdentifier(t.table));
 }
 
-QList<TNodeData> readRows(QSqlQuery q)
+QList<TNodeData> readRows(SqlRows q)
 {
     QList<TNodeData> rows;
     while (q.next())

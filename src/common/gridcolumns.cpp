@@ -8,7 +8,6 @@
 #include "sql/transaction.h"
 
 #include <QCoreApplication>
-#include <QSqlQuery>
 
 namespace
 {
@@ -25,7 +24,7 @@ struct StoredColumn {
 
 QList<StoredColumn> storedColumns(Connection& conn, const QString& moduleNo)
 {
-    QSqlQuery q = conn.exec(QStringLiteral("SELECT SqFieldName, SerialNo FROM XTSqlField"
+    SqlRows q = conn.exec(QStringLiteral("SELECT SqFieldName, SerialNo FROM XTSqlField"
                                            " WHERE DataNo = ? ORDER BY SerialNo"),
                             {moduleNo});
     QList<StoredColumn> rows;

@@ -3,7 +3,6 @@
 #include "sql/connection.h"
 #include "sql/tableutils.h"
 
-#include <QSqlQuery>
 #include <QSqlRecord>
 #include <stdexcept>
 
@@ -16,7 +15,7 @@ SelectionDialog& selectionDialog()
     return dialog;
 }
 
-std::optional<QVariantMap> firstRow(QSqlQuery q)
+std::optional<QVariantMap> firstRow(SqlRows q)
 {
     if (!q.next())
         return std::nullopt;

@@ -3,13 +3,12 @@
 #include "base/refusal.h"
 #include "sql/connection.h"
 
-#include <QSqlQuery>
 #include <stdexcept>
 
 namespace
 {
 
-bool flagOf(const QSqlQuery& q, const char* column)
+bool flagOf(const SqlRows& q, const char* column)
 {
     return q.value(QLatin1String(column)).toInt() == 1;
 }
@@ -18,7 +17,7 @@ bool flagOf(const QSqlQuery& q, const char* column)
 
 QString GetModuleSql(Connection& conn, const QString& moduleNo)
 {
-    QSqlQuery q =
+    SqlRows q =
         conn.exec(QStringLiteral("SELECT DataSql FROM XTSqlData WHERE DataNo = ?"), {moduleNo});
     if (!q.next() || q.value(0).toString().trimmed().isEmpty())
         throw Refusal(Refused::NoModuleStatement);
@@ -43,7 +42,7 @@ ModuleStatement GetModuleSql(Connection& conn, const QString& moduleNo,
 
 QList<FieldDef> OpenModuleFields(Connection& conn, const QString& moduleNo)
 {
-    QSqlQuery q = conn.exec(
+    SqlRows q = conn.exec(
         QStringLiteral("SELECT * FROM XTSqlField WHERE DataNo = ? ORDER BY SerialNo"), {moduleNo});
     QList<FieldDef> fields;
     while (q.next()) {
@@ -69,7 +68,7 @@ QList<FieldDef> OpenModuleFields(Connection& conn, const QString& moduleNo)
 
 QString GetModuleKeyField(Connection& conn, const QString& moduleNo)
 {
-    QSqlQuery q = conn.exec(
+    SqlRows q = conn.exec(
         QStringLiteral("SELECT SqFieldName FROM XTSqlField WHERE DataNo = ? AND KeyFlag = 1"
                        " ORDER BY SerialNo"),
         {moduleNo});
@@ -89,7 +88,7 @@ QString GetModuleName(Connection& conn, const QString& moduleNo)
 QList<ReportTemplateRef> ReportTemplates(Connection& conn, const QString& moduleNo)
 {
     // Template numbers are integers kept as text: shorter ones sort first.
-    QSqlQuery q =
+    SqlRows q =
         conn.exec(QStringLiteral("SELECT ReportNo, ReportName FROM XTReport WHERE ModuleNo = ?"
                                  " ORDER BY LENGTH(ReportNo), ReportNo"),
                   {moduleNo});

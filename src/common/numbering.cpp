@@ -9,7 +9,6 @@
 #include "sql/transaction.h"
 
 #include <QCoreApplication>
-#include <QSqlQuery>
 #include <optional>
 #include <stdexcept>
 
@@ -103,7 +102,7 @@ std::optional<BillCounter> readCounter(Connection& conn, const QString& billName
         QStringLiteral("SELECT PreNo, OrderNo, BillLine, BillDate FROM JBBill WHERE BillName = ?");
     if (lock)
         sql += conn.dialect().forUpdate();
-    QSqlQuery q = conn.exec(sql, {billName});
+    SqlRows q = conn.exec(sql, {billName});
     if (!q.next())
         return std::nullopt;
     return BillCounter{q.value(0).toString(), q.value(1).toLongLong(), q.value(2).toLongLong(),

@@ -3,7 +3,6 @@
 #include "sql/connection.h"
 #include "sql/transaction.h"
 
-#include <QSqlQuery>
 #include <stdexcept>
 
 void P_InsertUserLog(Connection& conn, const QString& caption, const QString& moduleNo,
@@ -17,7 +16,7 @@ void P_InsertUserLog(Connection& conn, const QString& caption, const QString& mo
 QList<ModuleSelection> P_IniModuleName(Connection& conn, const QString& groupAutoCode,
                                        const QString& operatorNo)
 {
-    QSqlQuery q = conn.exec(
+    SqlRows q = conn.exec(
         QStringLiteral("SELECT m.ModuleId, m.ModuleNo, m.ModuleName,"
                        " CASE WHEN EXISTS (SELECT 1 FROM XTOPRight r WHERE r.ModuleID = m.ModuleId"
                        " AND r.UserNo = ?) THEN 1 ELSE 0 END"
@@ -34,7 +33,7 @@ QList<ModuleSelection> P_IniModuleName(Connection& conn, const QString& groupAut
 
 QList<GroupRight> P_GroupRight(Connection& conn, const QString& groupCode)
 {
-    QSqlQuery q = conn.exec(
+    SqlRows q = conn.exec(
         QStringLiteral("SELECT s.RightTypeNo, s.RightTypeName, s.AsRightName, s.SysFlag"
                        " FROM XTGroupRight g JOIN XTSysRight s ON s.RightTypeNo = g.RightTypeNo"
                        " WHERE g.GroupCode = ? ORDER BY s.RightTypeNo"),
@@ -49,7 +48,7 @@ QList<GroupRight> P_GroupRight(Connection& conn, const QString& groupCode)
 QList<ShareClient> P_MoveShareClient(Connection& conn, const SqlCondition& condition)
 {
     const QString where = condition.isEmpty() ? SqlCondition::all().sql : condition.sql;
-    QSqlQuery q = conn.exec(QStringLiteral("SELECT ClientNo, ClientCode, ClientName, OperatorRight"
+    SqlRows q = conn.exec(QStringLiteral("SELECT ClientNo, ClientCode, ClientName, OperatorRight"
                                            " FROM JBClient WHERE %1 ORDER BY ClientCode")
                                 .arg(where),
                             condition.binds);

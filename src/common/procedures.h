@@ -75,13 +75,32 @@ QList<ShareClient> P_MoveShareClient(Connection& conn, const SqlCondition& condi
 // Movements run under row locks taken in goods order, so concurrent audits of
 // documents sharing goods queue up instead of deadlocking.
 
+// One line of a stock movement: the goods, its signed quantity (+ into the
+// warehouse) and the price it is valued at when the movement changes the cost.
+struct StockLine {
+    QString goodsNo;
+    Decimal quantity;
+    Decimal price;
+};
+
+// Posts lines into (positive quantities) or out of a warehouse with a fixed
+// number of statements, however many lines (one more per 100 goods): the goods
+// rows locked and their cost and stock read, the costs that change written, the
+// stock of every goods moved by its net quantity. With `changeCostPrice` the lines
+// of each goods are valued one after another in their order, as separate
+// movements would be (see P_UpdateCostPrice). With `forbidNegative` a goods that
+// the lines leave below zero in the warehouse applies nothing and the result names
+// the first such goods.
+StockMovementResult P_PostStockLines(Session& s, const QString& storeNo,
+                                     const QList<StockLine>& lines, bool forbidNegative,
+                                     bool changeCostPrice);
+
 // Moves the stock of document `orderNo` of `tableName` (a stock document whose
 // lines are in tableName + "Detail" and whose warehouse is the header's StoreNo):
 // into the warehouse (`inOutFlag` 0) or out of it (1), each line's Quantity taken
-// with its sign. With `changeCostPrice` an inflow values the goods at the lines'
-// Price, the price paid before tax (an outflow takes that value back out). With `forbidNegative` a
-// movement that leaves a goods below zero applies nothing and the result names
-// the goods; the caller then rolls back. The document's audit state is the
+// with its sign, through P_PostStockLines. With `changeCostPrice` an inflow values
+// the goods at the lines' Price, the price paid before tax (an outflow takes that
+// value back out). The document's audit state is the
 // caller's (a guarded update before the posting).
 StockMovementResult P_UpdateCKStock(Session& s, const QString& orderNo, const QString& tableName,
                                     int inOutFlag, bool forbidNegative, bool changeCostPrice);
@@ -100,7 +119,7 @@ StockMovementResult P_InOutCurrStock(Connection& conn, const QString& goodsNo,
 //          negative; otherwise C stays (nothing left to value).
 // With the costing method "last purchase price" (StorageCountType 3) an inflow
 // sets C' = p and an outflow keeps C: the session's book says which.
-// Throws when the goods does not exist.
+// A goods that does not exist is refused (Refused::GoodsGone).
 void P_UpdateCostPrice(Session& s, const QString& goodsNo, Decimal buyQty, Decimal buyPrice,
                        int inOutFlag);
 

@@ -8,7 +8,6 @@
 #include "sql/tableutils.h"
 #include "sql/transaction.h"
 
-#include <QSqlQuery>
 #include <QStringList>
 #include <stdexcept>
 
@@ -58,7 +57,7 @@ ColumnValues valuesToWrite(Connection& conn, const RecordTarget& target,
 std::optional<QSqlRecord> LoadRecord(Connection& conn, const QString& baseSql,
                                      const QString& keyField, const QVariant& keyValue)
 {
-    QSqlQuery q = conn.exec(baseSql + QStringLiteral(" AND ") + checkedIdentifier(keyField) +
+    SqlRows q = conn.exec(baseSql + QStringLiteral(" AND ") + checkedIdentifier(keyField) +
                                 QStringLiteral(" = ?"),
                             {keyValue});
     if (!q.next())

@@ -53,7 +53,7 @@ bool IsSystemUserName(Connection& conn, const QString& userName)
 
 bool CheckUserPassword(Connection& conn, const QString& userCode, const QString& password)
 {
-    QSqlQuery q = conn.exec(
+    SqlRows q = conn.exec(
         QStringLiteral(
             "SELECT Password FROM JBUser WHERE UserCode = ? AND COALESCE(StopFlag, 0) = 0"),
         {userCode});

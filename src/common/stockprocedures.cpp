@@ -1,22 +1,99 @@
+#include "base/refusal.h"
 #include "book/session.h"
 #include "common/procedures.h"
 #include "sql/connection.h"
-#include "sql/dberror.h"
 #include "sql/dialect.h"
 #include "sql/tableutils.h"
 #include "sql/transaction.h"
 
+#include <QHash>
 #include <QMap>
-#include <QSqlQuery>
 
 namespace
 {
 
 constexpr int LastPurchasePriceCosting = 3;
 
+// Goods per statement: the set statements take their goods as bound lists.
+constexpr qsizetype GoodsPerStatement = 100;
+
 Decimal decimalOf(const QVariant& value)
 {
     return Decimal::fromVariant(value);
+}
+
+// The stock posting's statements, in one place. Those taking a list of goods are
+// written for the list's length, so each length is prepared once per connection.
+namespace StockSql
+{
+
+QString placeholders(qsizetype count, const QString& one = QStringLiteral("?"))
+{
+    QStringList marks;
+    marks.reserve(count);
+    for (qsizetype i = 0; i < count; ++i)
+        marks << one;
+    return marks.join(QStringLiteral(", "));
+}
+
+QString documentLines(const QString& table)
+{
+    return QStringLiteral("SELECT d.GoodsNo, d.Quantity, d.Price, m.StoreNo FROM %1 m "
+                          "JOIN %1Detail d ON d.OrderNo = m.OrderNo WHERE m.OrderNo = ? "
+                          "ORDER BY d.SerialNo")
+        .arg(table);
+}
+
+// Locks the goods rows in goods order, so postings that share goods queue up in
+// the same order instead of deadlocking. Only the cost changes, never a key, so
+// clients saving lines of these goods meanwhile are not blocked.
+QString lockGoods(const Dialect& dialect, qsizetype count)
+{
+    return QStringLiteral("SELECT GoodsNo, CostPrice FROM JBGoods WHERE GoodsNo IN (%1) "
+                          "ORDER BY GoodsNo%2")
+        .arg(placeholders(count), dialect.forNoKeyUpdate());
+}
+
+QString stockOnHand(qsizetype count)
+{
+    return QStringLiteral("SELECT GoodsNo, SUM(Quantity) FROM CKCurrStore WHERE GoodsNo IN (%1) "
+                          "GROUP BY GoodsNo")
+        .arg(placeholders(count));
+}
+
+QString writeCosts(qsizetype count)
+{
+    return QStringLiteral("UPDATE JBGoods SET CostPrice = v.CostPrice FROM (SELECT ? AS GoodsNo, "
+                          "CAST(? AS NUMERIC) AS CostPrice%1) v WHERE JBGoods.GoodsNo = v.GoodsNo")
+        .arg(
+            QString(QStringLiteral(" UNION ALL SELECT ?, CAST(? AS NUMERIC)")).repeated(count - 1));
+}
+
+// Adds each signed quantity to its goods' stock in the warehouse, in goods order.
+QString moveStock(qsizetype count)
+{
+    return QStringLiteral("INSERT INTO CKCurrStore (StoreNo, GoodsNo, Quantity) VALUES %1"
+                          " ON CONFLICT (StoreNo, GoodsNo) DO UPDATE"
+                          " SET Quantity = COALESCE(CKCurrStore.Quantity, 0) + excluded.Quantity"
+                          " RETURNING GoodsNo, Quantity")
+        .arg(placeholders(count, QStringLiteral("(?, ?, ?)")));
+}
+
+const QString GoodsName = QStringLiteral("SELECT GoodsName FROM JBGoods WHERE GoodsNo = ?");
+
+} // namespace StockSql
+
+// Runs `work` on each run of at most GoodsPerStatement keys.
+template <class Map, class Work> void inChunks(const Map& byGoods, Work work)
+{
+    auto it = byGoods.cbegin();
+    while (it != byGoods.cend()) {
+        QStringList goods;
+        auto from = it;
+        while (it != byGoods.cend() && goods.size() < GoodsPerStatement)
+            goods << (it++).key();
+        work(goods, from, it);
+    }
 }
 
 // The cost price after a movement of `qty` (signed, + in) worth `value` (signed
@@ -37,63 +114,103 @@ Decimal costAfter(int costing, Decimal stock, Decimal cost, Decimal qty, Decimal
     return averaged.isNegative() ? cost : averaged;
 }
 
-// Values a signed movement of the goods into its cost price, under the goods' row lock.
-// Only the cost changes, never a key, so clients saving lines of this goods meanwhile
-// are not blocked by the lock.
-void applyCost(Session& s, const QString& goodsNo, Decimal qty, Decimal value)
+// The lines of each goods, in goods order, each goods' lines in their order.
+using LinesByGoods = QMap<QString, QList<StockLine>>;
+
+LinesByGoods byGoods(const QList<StockLine>& lines)
+{
+    LinesByGoods out;
+    for (const StockLine& line : lines)
+        out[line.goodsNo] << line;
+    return out;
+}
+
+struct GoodsState {
+    Decimal cost;
+    Decimal stock; // over all warehouses
+};
+
+// Locks the goods rows and reads their cost and stock: two statements per
+// GoodsPerStatement goods. A goods that does not exist is refused (GoodsGone).
+QHash<QString, GoodsState> lockedGoods(Connection& conn, const LinesByGoods& lines)
+{
+    QHash<QString, GoodsState> state;
+    inChunks(lines, [&](const QStringList& goods, auto, auto) {
+        const QVariantList keys(goods.cbegin(), goods.cend());
+        SqlRows costs = conn.exec(StockSql::lockGoods(conn.dialect(), goods.size()), keys);
+        while (costs.next())
+            state[costs.value(0).toString()].cost = decimalOf(costs.value(1));
+        costs.finish();
+        for (const QString& goodsNo : goods)
+            if (!state.contains(goodsNo))
+                throw Refusal(Refused::GoodsGone, {goodsNo});
+        SqlRows stock = conn.exec(StockSql::stockOnHand(goods.size()), keys);
+        while (stock.next())
+            state[stock.value(0).toString()].stock = decimalOf(stock.value(1));
+    });
+    return state;
+}
+
+// Values the movements into the goods' cost prices, before the stock moves: each
+// line in turn, as if posted one by one. Writes the costs that changed.
+void applyCosts(Session& s, const LinesByGoods& lines)
 {
     Connection& conn = s.conn;
-    QSqlQuery goods = conn.exec(QStringLiteral("SELECT CostPrice FROM JBGoods WHERE GoodsNo = ?%1")
-                                    .arg(conn.dialect().forNoKeyUpdate()),
-                                {goodsNo});
-    if (!goods.next())
-        throw DbError(DbError::Kind::StateChanged,
-                      QStringLiteral("The goods %1 does not exist.").arg(goodsNo));
-    const Decimal cost = decimalOf(goods.value(0));
-    const Decimal stock = decimalOf(conn.scalar(
-        QStringLiteral("SELECT COALESCE(SUM(Quantity), 0) FROM CKCurrStore WHERE GoodsNo = ?"),
-        {goodsNo}));
-    const Decimal next = costAfter(s.book.intStorageCountType, stock, cost, qty, value);
-    if (next != cost)
-        conn.exec(QStringLiteral("UPDATE JBGoods SET CostPrice = ? WHERE GoodsNo = ?"),
-                  {next.toVariant(), goodsNo});
+    const QHash<QString, GoodsState> state = lockedGoods(conn, lines);
+    QMap<QString, Decimal> changed;
+    for (auto it = lines.cbegin(); it != lines.cend(); ++it) {
+        GoodsState goods = state.value(it.key());
+        const Decimal before = goods.cost;
+        for (const StockLine& line : *it) {
+            goods.cost = costAfter(s.book.intStorageCountType, goods.stock, goods.cost,
+                                   line.quantity, line.quantity * line.price);
+            goods.stock += line.quantity;
+        }
+        if (goods.cost != before)
+            changed.insert(it.key(), goods.cost);
+    }
+    inChunks(changed, [&](const QStringList& goods, auto from, auto to) {
+        QVariantList binds;
+        for (auto it = from; it != to; ++it)
+            binds << it.key() << it->toVariant();
+        conn.exec(StockSql::writeCosts(goods.size()), binds);
+    });
 }
 
-// Adds the signed quantity to the warehouse's stock; the stock afterwards.
-Decimal moveStock(Connection& conn, const QString& goodsNo, const QString& storeNo, Decimal qty)
+// Adds the net quantities to the warehouse's stock; with `forbidNegative`, the
+// first goods (in goods order) left below zero by a removal is the shortage.
+StockMovementResult moveStock(Connection& conn, const QString& storeNo,
+                              const QMap<QString, Decimal>& net, bool forbidNegative)
 {
-    QSqlQuery q = conn.exec(
-        QStringLiteral("INSERT INTO CKCurrStore (StoreNo, GoodsNo, Quantity) VALUES (?, ?, ?)"
-                       " ON CONFLICT (StoreNo, GoodsNo) DO UPDATE"
-                       " SET Quantity = COALESCE(CKCurrStore.Quantity, 0) + excluded.Quantity"
-                       " RETURNING Quantity"),
-        {storeNo, goodsNo, qty.toVariant()});
-    q.next();
-    return decimalOf(q.value(0));
-}
-
-StockMovementResult shortageOf(Connection& conn, const QString& goodsNo, Decimal available)
-{
-    return {
-        true, available,
-        conn.scalar(QStringLiteral("SELECT GoodsName FROM JBGoods WHERE GoodsNo = ?"), {goodsNo})
-            .toString()};
-}
-
-// Moves one goods; a shortage where it is forbidden is reported, not applied.
-StockMovementResult move(Connection& conn, const QString& goodsNo, const QString& storeNo,
-                         Decimal qty, bool forbidNegative)
-{
-    const Decimal after = moveStock(conn, goodsNo, storeNo, qty);
-    if (forbidNegative && qty.isNegative() && after.isNegative())
-        return shortageOf(conn, goodsNo, after - qty);
+    QHash<QString, Decimal> after;
+    inChunks(net, [&](const QStringList&, auto from, auto to) {
+        QVariantList binds;
+        for (auto it = from; it != to; ++it)
+            binds << storeNo << it.key() << it->toVariant();
+        SqlRows moved = conn.exec(StockSql::moveStock(binds.size() / 3), binds);
+        while (moved.next())
+            after.insert(moved.value(0).toString(), decimalOf(moved.value(1)));
+    });
+    if (!forbidNegative)
+        return {};
+    for (auto it = net.cbegin(); it != net.cend(); ++it) {
+        const Decimal left = after.value(it.key());
+        if (it->isNegative() && left.isNegative())
+            return {true, left - *it, conn.scalar(StockSql::GoodsName, {it.key()}).toString()};
+    }
     return {};
 }
 
-struct LineMovement {
-    Decimal qty;
-    Decimal value;
-};
+QMap<QString, Decimal> netQuantities(const LinesByGoods& lines)
+{
+    QMap<QString, Decimal> net;
+    for (auto it = lines.cbegin(); it != lines.cend(); ++it) {
+        Decimal& sum = net[it.key()];
+        for (const StockLine& line : *it)
+            sum += line.quantity;
+    }
+    return net;
+}
 
 Decimal signFor(int inOutFlag)
 {
@@ -102,11 +219,28 @@ Decimal signFor(int inOutFlag)
 
 } // namespace
 
+StockMovementResult P_PostStockLines(Session& s, const QString& storeNo,
+                                     const QList<StockLine>& lines, bool forbidNegative,
+                                     bool changeCostPrice)
+{
+    if (lines.isEmpty())
+        return {};
+    Transaction t(s.conn);
+    const LinesByGoods grouped = byGoods(lines);
+    if (changeCostPrice)
+        applyCosts(s, grouped);
+    const StockMovementResult result =
+        moveStock(s.conn, storeNo, netQuantities(grouped), forbidNegative);
+    if (result.shortage)
+        return result; // rolled back with `t`: nothing of the lines stays moved
+    t.commit();
+    return result;
+}
+
 void P_UpdateCostPrice(Session& s, const QString& goodsNo, Decimal buyQty, Decimal buyPrice,
                        int inOutFlag)
 {
-    const Decimal qty = buyQty * signFor(inOutFlag);
-    applyCost(s, goodsNo, qty, qty * buyPrice);
+    applyCosts(s, {{goodsNo, {StockLine{goodsNo, buyQty * signFor(inOutFlag), buyPrice}}}});
 }
 
 StockMovementResult P_InOutCurrStock(Connection& conn, const QString& goodsNo,
@@ -115,7 +249,7 @@ StockMovementResult P_InOutCurrStock(Connection& conn, const QString& goodsNo,
 {
     Transaction t(conn);
     const StockMovementResult result =
-        move(conn, goodsNo, storeNo, quantity * signFor(inOutFlag), forbidNegative);
+        moveStock(conn, storeNo, {{goodsNo, quantity * signFor(inOutFlag)}}, forbidNegative);
     if (result.shortage)
         return result; // rolled back with `t`
     t.commit();
@@ -125,33 +259,16 @@ StockMovementResult P_InOutCurrStock(Connection& conn, const QString& goodsNo,
 StockMovementResult P_UpdateCKStock(Session& s, const QString& orderNo, const QString& tableName,
                                     int inOutFlag, bool forbidNegative, bool changeCostPrice)
 {
-    Connection& conn = s.conn;
     const QString& table = checkedIdentifier(tableName);
-    Transaction t(conn);
-    const QString storeNo =
-        conn.scalar(QStringLiteral("SELECT StoreNo FROM %1 WHERE OrderNo = ?").arg(table),
-                    {orderNo})
-            .toString();
-    // One movement per goods, in goods order, so every posting locks rows alike.
-    QMap<QString, LineMovement> byGoods;
-    QSqlQuery lines =
-        conn.exec(QStringLiteral("SELECT GoodsNo, Quantity, Price FROM %1Detail WHERE OrderNo = ?")
-                      .arg(table),
-                  {orderNo});
+    SqlRows rows = s.conn.exec(StockSql::documentLines(table), {orderNo});
     const Decimal sign = signFor(inOutFlag);
-    while (lines.next()) {
-        LineMovement& m = byGoods[lines.value(0).toString()];
-        const Decimal qty = decimalOf(lines.value(1)) * sign;
-        m.qty += qty;
-        m.value += qty * decimalOf(lines.value(2));
+    QString storeNo;
+    QList<StockLine> lines;
+    while (rows.next()) {
+        storeNo = rows.value(3).toString();
+        lines << StockLine{rows.value(0).toString(), decimalOf(rows.value(1)) * sign,
+                           decimalOf(rows.value(2))};
     }
-    for (auto it = byGoods.cbegin(); it != byGoods.cend(); ++it) {
-        if (changeCostPrice)
-            applyCost(s, it.key(), it->qty, it->value);
-        const StockMovementResult result = move(conn, it.key(), storeNo, it->qty, forbidNegative);
-        if (result.shortage)
-            return result; // nothing of the document stays moved
-    }
-    t.commit();
-    return {};
+    rows.finish();
+    return P_PostStockLines(s, storeNo, lines, forbidNegative, changeCostPrice);
 }

@@ -3,7 +3,6 @@
 #include "common/rights.h"
 #include "sql/connection.h"
 
-#include <QSqlQuery>
 
 namespace
 {
@@ -70,7 +69,7 @@ WindowRights ComputeWindowRights(Connection& conn, const QString& moduleNo, cons
     // An unregistered module has no rights rows, so it stays closed.
     if (userNo.isEmpty())
         return rights;
-    QSqlQuery q = conn.exec(QStringLiteral("SELECT c.AsRightName, COALESCE(c.SysFlag, 0)"
+    SqlRows q = conn.exec(QStringLiteral("SELECT c.AsRightName, COALESCE(c.SysFlag, 0)"
                                            " FROM XTOPRight a"
                                            " JOIN XTModule b ON a.ModuleID = b.ModuleId"
                                            " JOIN XTSysRight c ON a.RightTypeNo = c.RightTypeNo"

@@ -15,7 +15,6 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QMutex>
-#include <QSqlQuery>
 
 namespace
 {
@@ -146,7 +145,7 @@ void stampOrderNo(Document& doc, const QString& orderNo)
 // Why a guarded change of a document found no row it may change.
 Refused::Code refusalFor(Connection& conn, const QString& table, const QString& orderNo)
 {
-    QSqlQuery q = conn.exec(
+    SqlRows q = conn.exec(
         QStringLiteral("SELECT COALESCE(CheckFlag, 0) FROM %1 WHERE OrderNo = ?").arg(table),
         {orderNo});
     return q.next() ? Refused::AuditedNoEdit : Refused::DocumentGone;
@@ -264,7 +263,7 @@ void DeleteOrderRows(Connection& conn, const QString& masterTable, const QString
     const QString guard =
         evenAudited ? QString() : QStringLiteral(" AND COALESCE(CheckFlag, 0) = 0");
     Transaction t(conn);
-    QSqlQuery q =
+    SqlRows q =
         conn.exec(QStringLiteral("SELECT COALESCE(CheckFlag, 0) FROM %1 WHERE OrderNo = ?%2")
                       .arg(master, conn.dialect().forUpdate()),
                   {orderNo});
@@ -309,11 +308,11 @@ DocumentOutcome DeleteDocument(Session& s, const DocumentKind& kind, const QStri
 Document ReadDocument(Connection& conn, const DocumentKind& kind, const QString& orderNo)
 {
     Document doc;
-    QSqlQuery master = conn.exec(QStringLiteral("SELECT * FROM %1 WHERE OrderNo = ?")
+    SqlRows master = conn.exec(QStringLiteral("SELECT * FROM %1 WHERE OrderNo = ?")
                                      .arg(checkedIdentifier(kind.masterTable)),
                                  {orderNo});
     doc.master = RecordSet::fromQuery(master);
-    QSqlQuery lines =
+    SqlRows lines =
         conn.exec(QStringLiteral("SELECT * FROM %1 WHERE OrderNo = ? ORDER BY SerialNo")
                       .arg(checkedIdentifier(kind.detailTable)),
                   {orderNo});

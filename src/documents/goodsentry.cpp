@@ -8,7 +8,6 @@
 #include "sql/recordset.h"
 
 #include <QCoreApplication>
-#include <QSqlQuery>
 #include <exception>
 
 namespace
@@ -53,7 +52,7 @@ QVariant nullWhenEmpty(const QString& text)
     return text.isEmpty() ? QVariant() : QVariant(text);
 }
 
-QSqlRecord firstRecord(QSqlQuery query)
+QSqlRecord firstRecord(SqlRows query)
 {
     return query.next() ? query.record() : QSqlRecord();
 }

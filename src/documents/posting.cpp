@@ -9,7 +9,6 @@
 #include "sql/tableutils.h"
 #include "sql/transaction.h"
 
-#include <QSqlQuery>
 #include <algorithm>
 #include <stdexcept>
 
@@ -178,7 +177,7 @@ void requireAccount(Connection& conn, const QString& accountNo)
 
 Decimal goodsCostPrice(Connection& conn, const QString& goodsNo)
 {
-    QSqlQuery q =
+    SqlRows q =
         conn.exec(QStringLiteral("SELECT CostPrice FROM JBGoods WHERE GoodsNo = ?"), {goodsNo});
     if (!q.next())
         throw Refusal(Refused::GoodsGone, {goodsNo});
@@ -329,9 +328,9 @@ void insertGoodsBillLines(Connection& conn, const GoodsBill& bill, const RecordS
     Decimal amount;
     Decimal costAmount;
     int count = 0;
-    QSqlQuery stored = conn.exec(QStringLiteral("SELECT Amount, CKAmount FROM %1 WHERE OrderNo = ?")
-                                     .arg(QLatin1String(bill.detail)),
-                                 {number});
+    SqlRows stored = conn.exec(QStringLiteral("SELECT Amount, CKAmount FROM %1 WHERE OrderNo = ?")
+                                   .arg(QLatin1String(bill.detail)),
+                               {number});
     while (stored.next()) {
         amount += Decimal::fromVariant(stored.value(0)).rounded(2);
         costAmount += Decimal::fromVariant(stored.value(1)).rounded(2);
@@ -467,9 +466,9 @@ void AddDeliveryPaid(Connection& conn, const QString& deliveryNo, Decimal adjust
 
 Decimal GetClientCredit(Connection& conn, const QString& clientNo, ClientCredit kind)
 {
-    QSqlQuery q = conn.exec(QStringLiteral("SELECT NeedRecive, AdvanceAmount, SDayMax, SAmountMax "
-                                           "FROM JBClient WHERE ClientNo = ?"),
-                            {clientNo});
+    SqlRows q = conn.exec(QStringLiteral("SELECT NeedRecive, AdvanceAmount, SDayMax, SAmountMax "
+                                         "FROM JBClient WHERE ClientNo = ?"),
+                          {clientNo});
     if (!q.next())
         throw Refusal(Refused::ClientGone, {clientNo});
     switch (kind) {
@@ -508,68 +507,32 @@ void RunUpdateCKStock(Session& s, const QString& orderNo, const QString& table, 
         throw Refusal(Refused::NegativeStock, {result.goodsName});
 }
 
-void RunUpdateCostPrice(Session& s, const QString& goodsNo, int inOutFlag, Decimal price,
-                        Decimal quantity)
-{
-    try {
-        P_UpdateCostPrice(s, goodsNo, quantity, price, inOutFlag);
-    } catch (const DbError& e) {
-        if (e.kind() != DbError::Kind::StateChanged)
-            throw;
-        throw Refusal(Refused::GoodsGone, {goodsNo});
-    }
-}
-
-StockMovementResult RunInOutCurrStock(Connection& conn, const QString& goodsNo,
-                                      const QString& storeNo, Decimal quantity, bool forbidNegative,
-                                      int inOutFlag)
-{
-    return P_InOutCurrStock(conn, goodsNo, storeNo, quantity, forbidNegative, inOutFlag);
-}
-
 void PostLinesToStock(Session& s, const RecordSet& lines, const QString& storeNo, int inOutFlag,
                       bool changeCostPrice, LineCost cost)
 {
-    Connection& conn = s.conn;
-    QList<int> rows = filledRows(lines, QStringLiteral("GoodsNo"));
-    if (rows.isEmpty())
-        return;
-    // Goods order, as P_UpdateCKStock takes them: concurrent postings lock alike.
-    std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
-        return textOf(lines, a, "GoodsNo") < textOf(lines, b, "GoodsNo");
-    });
+    const Decimal sign = inOutFlag == 0 ? Decimal(1) : Decimal(-1);
+    QList<StockLine> movements;
+    for (int row : filledRows(lines, QStringLiteral("GoodsNo")))
+        movements << StockLine{
+            textOf(lines, row, "GoodsNo"), decimalOf(lines, row, "Quantity") * sign,
+            decimalOf(lines, row, cost == LineCost::CKPrice ? "CKPrice" : "Price")};
     const bool forbidNegative = !s.book.blnMinusStorage;
-    Transaction t(conn);
-    for (int row : rows) {
-        const QString goodsNo = textOf(lines, row, "GoodsNo");
-        const Decimal quantity = decimalOf(lines, row, "Quantity");
-        if (changeCostPrice)
-            RunUpdateCostPrice(
-                s, goodsNo, inOutFlag,
-                decimalOf(lines, row, cost == LineCost::CKPrice ? "CKPrice" : "Price"), quantity);
-        const StockMovementResult result =
-            RunInOutCurrStock(conn, goodsNo, storeNo, quantity, forbidNegative, inOutFlag);
-        if (result.shortage && forbidNegative)
-            throw Refusal(Refused::NegativeStockOnHand,
-                          {result.goodsName, result.availableQty.toString()});
-    }
-    t.commit();
+    const StockMovementResult result =
+        P_PostStockLines(s, storeNo, movements, forbidNegative, changeCostPrice);
+    if (result.shortage)
+        throw Refusal(Refused::NegativeStockOnHand,
+                      {result.goodsName, result.availableQty.toString()});
 }
 
 void SetLastBuyPrice(Connection& conn, const QString& receiptNo, const QDate& date)
 {
-    // Read every line before writing: a statement run on the connection while a
-    // result is still being read drops the rest of that result on PostgreSQL.
-    QSqlQuery q = conn.exec(
-        QStringLiteral("SELECT GoodsNo, Price FROM CKJHCheckDetail WHERE OrderNo = ? ORDER BY "
-                       "GoodsNo, SerialNo"),
-        {receiptNo});
-    const RecordSet lines = RecordSet::fromQuery(q);
-    for (int row = 0; row < lines.rowCount(); ++row)
-        conn.exec(QStringLiteral(
-                      "UPDATE JBGoods SET LastBuyDate = ?, LastBuyPrice = ? WHERE GoodsNo = ?"),
-                  {date, lines.value(row, QStringLiteral("Price")),
-                   lines.value(row, QStringLiteral("GoodsNo"))});
+    // The goods rows are locked already by the receipt's cost posting; each takes
+    // the price of its last line on the receipt.
+    conn.exec(QStringLiteral("UPDATE JBGoods SET LastBuyDate = ?, LastBuyPrice = (SELECT d.Price "
+                             "FROM CKJHCheckDetail d WHERE d.OrderNo = ? AND d.GoodsNo = "
+                             "JBGoods.GoodsNo ORDER BY d.SerialNo DESC LIMIT 1) WHERE GoodsNo IN "
+                             "(SELECT GoodsNo FROM CKJHCheckDetail WHERE OrderNo = ?)"),
+              {date, receiptNo, receiptNo});
 }
 
 void RunOrderFinish(Connection& conn, const RecordSet& lines, bool add, OrderKey key, int jxFlag)
@@ -618,10 +581,10 @@ void AddReturnQtyViaReturnOrder(Connection& conn, TradeSide side, const RecordSe
         if (returnOrderNo.isEmpty())
             continue;
         const int returnSerialNo = lines.value(row, QStringLiteral("OrderSerialNo")).toInt();
-        QSqlQuery returned = conn.exec(QStringLiteral("SELECT RelateOrderNo, OrderSerialNo FROM %1 "
-                                                      "WHERE OrderNo = ? AND SerialNo = ?")
-                                           .arg(QLatin1String(tables.returnOrders)),
-                                       {returnOrderNo, returnSerialNo});
+        SqlRows returned = conn.exec(QStringLiteral("SELECT RelateOrderNo, OrderSerialNo FROM %1 "
+                                                    "WHERE OrderNo = ? AND SerialNo = ?")
+                                         .arg(QLatin1String(tables.returnOrders)),
+                                     {returnOrderNo, returnSerialNo});
         if (!returned.next())
             throw Refusal(Refused::OrderLineGone, {returnOrderNo, QString::number(returnSerialNo)});
         const QString orderNo = returned.value(0).toString().trimmed();
@@ -638,7 +601,7 @@ SourceOrderState GetSourceOrderState(Connection& conn, const QString& documentTa
     const QString documents = whitelisted(documentTable, {"CKJHCheck", "CKXSCheck"}, "table");
     const QString orders =
         whitelisted(orderTable, {"JHOrder", "JHReOrder", "XSOrder", "XSReOrder"}, "table");
-    QSqlQuery q =
+    SqlRows q =
         conn.exec(QStringLiteral("SELECT COALESCE(a.CheckFlag, 0), COALESCE(b.FinishFlag, 0), "
                                  "COALESCE(b.StopFlag, 0) FROM %1 a LEFT JOIN %2 b ON b.OrderNo = "
                                  "a.BillOrderNo WHERE a.OrderNo = ?")

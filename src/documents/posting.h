@@ -56,27 +56,16 @@ void AllocateReceiptLines(Connection& conn, const RecordSet& lines, bool add);
 void RunUpdateCKStock(Session& s, const QString& orderNo, const QString& table, int inOutFlag,
                       bool changeCostPrice);
 
-// One goods' cost price recomputed for `quantity` moving in (`inOutFlag` 0) or out
-// (1) at `price`, before the stock itself moves (P_UpdateCostPrice). Refuses a
-// goods that does not exist.
-void RunUpdateCostPrice(Session& s, const QString& goodsNo, int inOutFlag, Decimal price,
-                        Decimal quantity);
-// One movement of a goods in a warehouse (P_InOutCurrStock). On a shortage where
-// `forbidNegative` holds, nothing moved and the result carries the stock on hand.
-StockMovementResult RunInOutCurrStock(Connection& conn, const QString& goodsNo,
-                                      const QString& storeNo, Decimal quantity, bool forbidNegative,
-                                      int inOutFlag);
-
 // Which line price values a movement when PostLinesToStock changes cost prices:
 // the purchase price, or the stated unit cost of opening stock.
 enum class LineCost { Price, CKPrice };
 // Moves every line of a document in (`inOutFlag` 0) or out (1) of `storeNo`, each
-// line's Quantity taken with its sign; with `changeCostPrice` the goods' cost price
-// is recomputed first at the line's price. Lines are taken in goods order, so
-// postings of documents sharing goods lock alike and queue instead of
-// deadlocking; blank lines (no GoodsNo) and rows the set's filter hides are
-// skipped. Where the session's book forbids negative stock, a line that would take a goods
-// below zero refuses the whole posting with the goods' name and its stock.
+// line's Quantity taken with its sign, through P_PostStockLines; with
+// `changeCostPrice` the goods' cost price is recomputed first at the line's price.
+// Blank lines (no GoodsNo) and rows the set's filter hides are skipped. A goods
+// that does not exist is refused (GoodsGone); where the session's book forbids
+// negative stock, lines that would leave a goods below zero refuse the whole
+// posting with the goods' name and its stock.
 void PostLinesToStock(Session& s, const RecordSet& lines, const QString& storeNo, int inOutFlag,
                       bool changeCostPrice, LineCost cost = LineCost::Price);
 

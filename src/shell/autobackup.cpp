@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSqlQuery>
 #include <exception>
 
 namespace
@@ -82,7 +81,7 @@ std::optional<Schedule> AutoBackup::read(Connection& book)
 {
     if (!hasScheduleTable(book))
         return std::nullopt;
-    QSqlQuery q = book.exec(QStringLiteral(
+    SqlRows q = book.exec(QStringLiteral(
         "SELECT Id, PathFile, BackTime, COALESCE(BackType, 4), COALESCE(BackNum, 0), "
         "COALESCE(Used, 1), LastRun FROM XTBackUp ORDER BY Id LIMIT 1"));
     if (!q.next())

@@ -7,7 +7,6 @@
 #include "book/session.h"
 #include "sql/connection.h"
 
-#include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace
@@ -16,7 +15,7 @@ namespace
 QStringList names(Connection& book, const QString& sql)
 {
     QStringList out;
-    QSqlQuery q = book.exec(sql);
+    SqlRows q = book.exec(sql);
     while (q.next())
         out << q.value(0).toString();
     return out;
@@ -33,7 +32,7 @@ struct UserRow {
 UserRow findUser(Connection& book, const QString& name)
 {
     UserRow row;
-    QSqlQuery q = book.exec(QStringLiteral("SELECT UserNo, UserCode, UserName, Password, "
+    SqlRows q = book.exec(QStringLiteral("SELECT UserNo, UserCode, UserName, Password, "
                                            "COALESCE(SystemFlag, 0), COALESCE(StopFlag, 0) "
                                            "FROM JBUser WHERE UserName = ?"),
                             {name});

@@ -2,12 +2,11 @@
 
 #include "sql/connection.h"
 
-#include <QSqlQuery>
 #include <QSqlRecord>
 
 QList<OfficeMessage> takeUnreadOfficeMessages(Connection& conn, const QString& userNo)
 {
-    QSqlQuery q = conn.exec(
+    SqlRows q = conn.exec(
         QStringLiteral(
             "SELECT a.MsgID, a.SendTime, a.SendSubject, a.SendMsg, b.UserName AS SendName "
             "FROM FZOAInfo a LEFT JOIN JBUser b ON a.SendOperaterID = b.UserNo "

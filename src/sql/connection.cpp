@@ -133,6 +133,11 @@ bool Connection::open(const ServerAddress& address, const QString& database, int
             exec(QStringLiteral("PRAGMA synchronous=FULL"));
         } else {
             exec(QStringLiteral("SET client_min_messages TO WARNING"));
+            // Kept statements are planned for the values and the table sizes of each
+            // run: a plan kept from when a table was small (a new book, just after an
+            // import) would go on scanning it whole as it grows. Planning costs tens of
+            // microseconds; keeping the statement still saves two round trips.
+            exec(QStringLiteral("SET plan_cache_mode TO force_custom_plan"));
         }
     } catch (const DbError& e) {
         return fail(e.message());
@@ -150,17 +155,30 @@ void Connection::openOrThrow(const ServerAddress& address, const QString& databa
 
 void Connection::close()
 {
+    forgetCached(); // its statements are released while the driver is still open
     if (QSqlDatabase::contains(m_connectionName)) {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         db.close();
     }
     m_transactionDepth = 0;
-    forgetCached();
 }
 
 void Connection::forgetCached()
 {
     m_derived.clear();
+    forgetStatements();
+}
+
+void Connection::forgetStatements()
+{
+    // A statement being read stays with its SqlRows and is dropped after it.
+    m_prepared.clear();
+    m_preparedCount = 0;
+}
+
+int Connection::preparedStatementCount() const
+{
+    return m_preparedCount;
 }
 
 bool Connection::isOpen() const
@@ -177,6 +195,8 @@ void Connection::swap(Connection& other)
     std::swap(m_transactionDepth, other.m_transactionDepth);
     std::swap(m_transactionTime, other.m_transactionTime);
     std::swap(m_derived, other.m_derived);
+    std::swap(m_prepared, other.m_prepared);
+    std::swap(m_preparedCount, other.m_preparedCount);
 }
 
 const Dialect& Connection::dialect() const
@@ -218,24 +238,68 @@ QVariant Connection::bindable(const QVariant& value, const QString& sql) const
     return value;
 }
 
-QSqlQuery Connection::exec(const QString& sql, const QVariantList& binds)
+std::shared_ptr<PreparedStatement> Connection::newStatement() const
 {
-    QSqlQuery q(database());
-    q.setForwardOnly(true);
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    auto statement = std::make_shared<PreparedStatement>();
+    statement->query = QSqlQuery(database());
+    // The PostgreSQL driver streams a forward-only result and drops what is left
+    // of it when the connection runs another statement; taking the whole result
+    // lets a caller run statements while it reads. SQLite steps each statement
+    // on its own.
+    statement->query.setForwardOnly(engine() == Engine::Sqlite);
+    statement->query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    statement->inUse = true;
+    return statement;
+}
+
+std::shared_ptr<PreparedStatement> Connection::preparedFor(const QString& sql)
+{
+    QList<std::shared_ptr<PreparedStatement>>& kept = m_prepared[sql];
+    for (const std::shared_ptr<PreparedStatement>& statement : kept)
+        if (!statement->inUse) {
+            statement->inUse = true;
+            return statement;
+        }
+    std::shared_ptr<PreparedStatement> statement = newStatement();
+    throwIfFailed(statement->query.prepare(sql), statement->query, engine(), sql);
+    // Statements are few and small; the bound keeps a program that builds SQL
+    // of many shapes from holding server resources without end.
+    constexpr int MaxPrepared = 1000;
+    if (m_preparedCount >= MaxPrepared)
+        forgetStatements();
+    m_prepared[sql] << statement;
+    ++m_preparedCount;
+    return statement;
+}
+
+SqlRows Connection::exec(const QString& sql, const QVariantList& binds)
+{
+    ++m_statementsRun;
     if (binds.isEmpty()) {
-        throwIfFailed(q.exec(sql), q, engine(), sql);
-        return q;
+        std::shared_ptr<PreparedStatement> statement = newStatement();
+        throwIfFailed(statement->query.exec(sql), statement->query, engine(), sql);
+        return SqlRows(std::move(statement));
     }
     QVariantList values;
     values.reserve(binds.size());
     for (const QVariant& v : binds)
         values << bindable(v, sql);
-    throwIfFailed(q.prepare(sql), q, engine(), sql);
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    throwIfFailed(q.exec(), q, engine(), sql);
-    return q;
+    SqlRows rows(preparedFor(sql));
+    QSqlQuery& q = rows.query();
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values[i]);
+    if (!q.exec()) {
+        // A statement that failed is not trusted again (e.g. its plan no longer
+        // fits the table); the next run prepares it anew.
+        const DbError error = DbError::fromSqlError(q.lastError(), engine(), sql);
+        auto kept = m_prepared.find(sql);
+        if (kept != m_prepared.end()) {
+            m_preparedCount -= int(kept->size());
+            m_prepared.erase(kept);
+        }
+        throw error;
+    }
+    return rows;
 }
 
 int Connection::execAffected(const QString& sql, const QVariantList& binds)
@@ -245,7 +309,7 @@ int Connection::execAffected(const QString& sql, const QVariantList& binds)
 
 QVariant Connection::scalar(const QString& sql, const QVariantList& binds)
 {
-    QSqlQuery q = exec(sql, binds);
+    SqlRows q = exec(sql, binds);
     return q.next() ? q.value(0) : QVariant();
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "sql/engine.h"
+#include "sql/sqlrows.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
 
@@ -20,6 +21,8 @@ class Dialect;
 // either engine. Every statement goes through exec() with bound values; errors
 // are thrown as DbError, never swallowed. A bound text that neither engine can
 // store (a NUL character, a lone UTF-16 surrogate) is refused before any SQL runs.
+// A statement with bound values is prepared once per connection and kept: later
+// runs of the same SQL only bind and execute (one round trip on a server).
 class Connection
 {
 public:
@@ -49,7 +52,9 @@ public:
     bool isCatalog() const;
     QSqlDatabase database() const;
 
-    QSqlQuery exec(const QString& sql, const QVariantList& binds = {});
+    // Without binds the SQL runs as it stands (DDL, transaction control, PRAGMA)
+    // and is not kept.
+    SqlRows exec(const QString& sql, const QVariantList& binds = {});
     // Rows changed by an INSERT, UPDATE or DELETE.
     int execAffected(const QString& sql, const QVariantList& binds = {});
     // First column of the first row, or a null QVariant without rows.
@@ -64,9 +69,9 @@ public:
     int transactionDepth() const { return m_transactionDepth; }
 
     // Values read from the open database and kept in memory (dictionaries,
-    // rights), one object of each type per connection. They are dropped when the
-    // connection opens, closes or is swapped, and by forgetCached() after the
-    // database changed under them (an upgrade, a restore).
+    // rights), one object of each type per connection. They are dropped, with the
+    // prepared statements, when the connection opens, closes or is swapped, and by
+    // forgetCached() after the database changed under them (an upgrade).
     template <class T> T& derived()
     {
         std::shared_ptr<void>& slot = m_derived[std::type_index(typeid(T))];
@@ -75,12 +80,21 @@ public:
         return *static_cast<T*>(slot.get());
     }
     void forgetCached();
+    // Statements kept prepared now, and statements run since the connection was
+    // made (for tests and diagnostics).
+    int preparedStatementCount() const;
+    qint64 statementsRun() const { return m_statementsRun; }
 
 private:
     friend class Transaction;
     // The value as the engine's driver takes it; throws DbError (Kind::InvalidValue)
     // for a text that can't be stored.
     QVariant bindable(const QVariant& value, const QString& sql) const;
+    // A statement on this connection, marked in use, not yet prepared.
+    std::shared_ptr<PreparedStatement> newStatement() const;
+    // A prepared statement of `sql` that no SqlRows is reading, marked in use.
+    std::shared_ptr<PreparedStatement> preparedFor(const QString& sql);
+    void forgetStatements();
 
     QString m_connectionName;
     ServerAddress m_address;
@@ -88,6 +102,9 @@ private:
     int m_transactionDepth = 0;
     std::optional<QDateTime> m_transactionTime; // of the open transaction
     std::unordered_map<std::type_index, std::shared_ptr<void>> m_derived;
+    QHash<QString, QList<std::shared_ptr<PreparedStatement>>> m_prepared;
+    int m_preparedCount = 0;
+    qint64 m_statementsRun = 0;
 };
 
 // Reads dates written by either engine ("2026-12-12", "2026-12-12 10:00:00",

@@ -84,8 +84,8 @@ public:
     QStringList tableNames(Connection& conn) const override
     {
         QStringList names;
-        QSqlQuery q = conn.exec(QStringLiteral("SELECT table_name FROM information_schema.tables "
-                                               "WHERE table_schema = current_schema()"));
+        SqlRows q = conn.exec(QStringLiteral("SELECT table_name FROM information_schema.tables "
+                                             "WHERE table_schema = current_schema()"));
         while (q.next())
             names << q.value(0).toString();
         return names;
@@ -93,10 +93,10 @@ public:
     QStringList columnNames(Connection& conn, const QString& table) const override
     {
         QStringList names;
-        QSqlQuery q = conn.exec(QStringLiteral("SELECT column_name FROM information_schema.columns "
-                                               "WHERE table_schema = current_schema() AND "
-                                               "table_name = ? ORDER BY ordinal_position"),
-                                {table.toLower()});
+        SqlRows q = conn.exec(QStringLiteral("SELECT column_name FROM information_schema.columns "
+                                             "WHERE table_schema = current_schema() AND "
+                                             "table_name = ? ORDER BY ordinal_position"),
+                              {table.toLower()});
         while (q.next())
             names << q.value(0).toString();
         return names;

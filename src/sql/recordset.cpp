@@ -5,13 +5,13 @@
 #include "sql/tableutils.h"
 #include "sql/transaction.h"
 
-#include <QSqlQuery>
+#include "sql/sqlrows.h"
 #include <QSqlRecord>
 #include <stdexcept>
 
 RecordSet::RecordSet(const QStringList& fields) : m_fields(fields) {}
 
-RecordSet RecordSet::fromQuery(QSqlQuery& query)
+RecordSet RecordSet::fromQuery(SqlRows& query)
 {
     const QSqlRecord rec = query.record();
     QStringList names;

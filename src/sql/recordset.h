@@ -6,7 +6,7 @@
 #include <functional>
 
 class Connection;
-class QSqlQuery;
+class SqlRows;
 
 // Rows of named values held in memory: what a window edits before saving (the
 // lines of a document, a list being marked), and what a query returned. Field
@@ -18,7 +18,7 @@ public:
     explicit RecordSet(const QStringList& fields);
     // Every row of an executed query; a null value is an invalid QVariant on
     // either engine.
-    static RecordSet fromQuery(QSqlQuery& query);
+    static RecordSet fromQuery(SqlRows& query);
 
     const QStringList& fields() const { return m_fields; }
     int fieldIndex(const QString& field) const; // -1 when missing

@@ -39,7 +39,7 @@ QString insertStatement(const QString& table, const QStringList& columns)
              QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
 }
 
-QSqlQuery selectRows(Connection& conn, const QString& table, const SqlCondition& condition)
+SqlRows selectRows(Connection& conn, const QString& table, const SqlCondition& condition)
 {
     QString sql = QStringLiteral("SELECT * FROM ") + checkedIdentifier(table);
     if (!condition.isEmpty())
@@ -53,10 +53,10 @@ void resyncIdentityColumns(Connection& conn, const QString& table)
 {
     if (conn.engine() != Engine::Postgres)
         return;
-    QSqlQuery q = conn.exec(QStringLiteral("SELECT column_name FROM information_schema.columns"
-                                           " WHERE table_schema = current_schema()"
-                                           " AND table_name = ? AND is_identity = 'YES'"),
-                            {table.toLower()});
+    SqlRows q = conn.exec(QStringLiteral("SELECT column_name FROM information_schema.columns"
+                                         " WHERE table_schema = current_schema()"
+                                         " AND table_name = ? AND is_identity = 'YES'"),
+                          {table.toLower()});
     while (q.next()) {
         const QString column = checkedIdentifier(q.value(0).toString());
         conn.exec(QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?),"
@@ -125,7 +125,7 @@ int CopyTableRows(Connection& source, Connection& target, const QString& sourceT
     const QString table = checkedIdentifier(targetTable.isEmpty() ? sourceTable : targetTable);
     if (!TableExists(target, table))
         return 0;
-    QSqlQuery rows = selectRows(source, sourceTable, condition);
+    SqlRows rows = selectRows(source, sourceTable, condition);
     const ColumnMap map = commonColumns(rows.record(), target, table);
     if (map.targetNames.isEmpty())
         return 0;
@@ -158,13 +158,13 @@ int MergeReportTemplates(Connection& source, Connection& target)
         takenNumbers << number;
         nextNumber = std::max(nextNumber, number.toLongLong() + 1);
     };
-    QSqlQuery existing =
+    SqlRows existing =
         target.exec(QStringLiteral("SELECT ReportNo, ModuleNo, ReportName FROM XTReport"));
     while (existing.next()) {
         noteNumber(existing.value(0).toString());
         targetTemplates << templateKey(existing.value(1), existing.value(2));
     }
-    QSqlQuery rows = selectRows(source, table, {});
+    SqlRows rows = selectRows(source, table, {});
     const QSqlRecord record = rows.record();
     const ColumnMap map = commonColumns(record, target, table);
     const qsizetype numberIndex = map.targetNames.indexOf(QRegularExpression(

@@ -7,8 +7,8 @@
 class Connection;
 
 // Small table routines. Table and field names are spliced into SQL text, so each
-// must be a plain identifier (a letter, then letters, digits and _, nothing after): anything else throws
-// std::invalid_argument before a statement is built. Values are always bound.
+// must be a plain identifier (a letter, then letters, digits and _, nothing after): anything else
+// throws std::invalid_argument before a statement is built. Values are always bound.
 
 // Returns `name` when it is a plain identifier, throws std::invalid_argument otherwise.
 const QString& checkedIdentifier(const QString& name);

@@ -5,7 +5,6 @@
 #include "sql/connection.h"
 #include "sql/tableutils.h"
 
-#include <QSqlQuery>
 
 void DrawFromOrder(Connection& conn, Document& doc, const QString& orderNo,
                    const OrderDrawing& drawing)
@@ -13,7 +12,7 @@ void DrawFromOrder(Connection& conn, Document& doc, const QString& orderNo,
     const QString& orders = checkedIdentifier(drawing.orderTable);
     const QString finished =
         drawing.takesGoods ? QStringLiteral(" AND COALESCE(a.FinishFlag, 0) = 0") : QString();
-    QSqlQuery head = conn.exec(
+    SqlRows head = conn.exec(
         QStringLiteral("SELECT a.SupplierNo, b.SupplierName, a.StoreNo, c.StoreName, "
                        "a.DepartmentNo, d.DepartmentName, a.EmployeeNo, e.EmployeeName FROM %1 a "
                        "LEFT JOIN JBSupplier b ON b.SupplierNo = a.SupplierNo LEFT JOIN JBStore c "
@@ -27,7 +26,7 @@ void DrawFromOrder(Connection& conn, Document& doc, const QString& orderNo,
     if (!head.next())
         throw Refusal(Refused::DrawSourceClosed);
     // The open quantity is an expression of our own over the line, never outside text.
-    QSqlQuery open = conn.exec(
+    SqlRows open = conn.exec(
         QStringLiteral("SELECT d.*, %2 AS OpenQuantity, g.GoodsCode, g.GoodsName, g.Model, "
                        "g.BarCode, g.BaseUnit, g.SmallUnit, g.SmallUnitQty, g.BigUnit, "
                        "g.BigUnitQty, g.CostPrice FROM %1Detail d LEFT JOIN JBGoods g ON "

@@ -7,7 +7,6 @@
 #include "trade/orderdrawing.h"
 
 #include <QCoreApplication>
-#include <QSqlQuery>
 
 namespace
 {
@@ -51,7 +50,7 @@ void checkSourceOrder(Connection& conn, const Document& doc)
         return;
     const QString orders = purchaseType(doc) == PurchaseReturn ? QStringLiteral("JHReOrder")
                                                                : QStringLiteral("JHOrder");
-    QSqlQuery q = conn.exec(
+    SqlRows q = conn.exec(
         QStringLiteral("SELECT COALESCE(FinishFlag, 0), COALESCE(StopFlag, 0), "
                        "COALESCE(CheckFlag, 0), COALESCE(RedFlag, 0) + COALESCE(HasRed, 0) "
                        "FROM %1 WHERE OrderNo = ?")

@@ -8,7 +8,7 @@
 
 QList<ModuleGroupNode> LoadModuleGroups(Connection& conn, const QString& parentNo)
 {
-    QSqlQuery q = conn.exec(QStringLiteral("SELECT GroupNo, GropName, AutoCode FROM XTModuleGroup"
+    SqlRows q = conn.exec(QStringLiteral("SELECT GroupNo, GropName, AutoCode FROM XTModuleGroup"
                                            " WHERE COALESCE(VisableFlag, 0) = 0 AND ParentNo = ?"
                                            " ORDER BY AutoCode, GroupNo"),
                             {parentNo});
@@ -32,7 +32,7 @@ QSet<QString> GrantedRightTypes(Connection& conn, const QString& userNo, int mod
             granted.insert(right.rightTypeNo);
         return granted;
     }
-    QSqlQuery q = conn.exec(
+    SqlRows q = conn.exec(
         QStringLiteral("SELECT RightTypeNo FROM XTOPRight WHERE UserNo = ? AND ModuleID = ?"),
         {userNo, moduleId});
     while (q.next())

@@ -42,7 +42,7 @@ RecordSet ReadUserLog(Connection& conn, const UserLogFilter& filter, const QList
     // The newest first among rows the markers leave equal.
     const QString orderBy = marked.isEmpty() ? QStringLiteral("ActionDate DESC, LogId DESC")
                                              : marked + QStringLiteral(", LogId DESC");
-    QSqlQuery q =
+    SqlRows q =
         conn.exec(QStringLiteral("SELECT %1 FROM XTUserLog WHERE %2 ORDER BY %3")
                       .arg(UserLogColumns().join(QStringLiteral(", ")), condition.sql, orderBy),
                   condition.binds);

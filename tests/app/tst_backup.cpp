@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QtTest>
 #include <sys/stat.h>
@@ -22,7 +21,7 @@ static QStringList logicalDump(Connection& book)
         QStringList order;
         for (int i = 1; i <= table.columns.size(); ++i)
             order << QString::number(i);
-        QSqlQuery q = book.exec(
+        SqlRows q = book.exec(
             QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(table.name, order.join(u',')));
         while (q.next()) {
             QStringList values{table.name};
@@ -240,7 +239,7 @@ QStringList TestBackup::stagedCopies()
     Connection server(QStringLiteral("staged"));
     if (!env.open(server, QStringLiteral("MSDB")))
         return {QStringLiteral("server does not open")};
-    QSqlQuery q =
+    SqlRows q =
         server.exec(QStringLiteral("SELECT datname FROM pg_database WHERE datname LIKE ?"),
                     {QString(pattern + u'%')});
     QStringList names;

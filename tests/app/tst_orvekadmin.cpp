@@ -9,7 +9,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QSqlQuery>
 #include <QtTest>
 
 // orvek-admin as an administrator runs it: exit codes, messages, and what a
@@ -207,7 +206,7 @@ void TestOrvekAdmin::killedRestoreLeavesTheBookIntact()
     });
     QCOMPARE(logRows(), before);
     if (env.isPostgres()) {
-        QSqlQuery left = server.exec(
+        SqlRows left = server.exec(
             QStringLiteral("SELECT datname FROM pg_database WHERE datname LIKE ?"), {pattern});
         QStringList names;
         while (left.next())

@@ -98,7 +98,7 @@ void TestGoods::newGoodsGetsKeyAndCode()
     const GoodsOutcome second = SaveGoods(env.session(), save);
     QCOMPARE(second.goodsNo, QStringLiteral("1111000002"));
     QCOMPARE(second.goodsCode, QStringLiteral("00002"));
-    QSqlQuery q =
+    SqlRows q =
         env.book().exec(QStringLiteral("SELECT GoodsName, StopFlag FROM JBGoods WHERE GoodsNo = ?"),
                         {first.goodsNo});
     QVERIFY(q.next());
@@ -132,7 +132,7 @@ void TestGoods::editWritesOnlyGivenColumns()
     edit.values = {{QStringLiteral("GoodsName"), QStringLiteral("Blue pen")}};
     const GoodsOutcome out = SaveGoods(env.session(), edit);
     QVERIFY2(out.ok, qPrintable(out.message));
-    QSqlQuery q =
+    SqlRows q =
         c.exec(QStringLiteral("SELECT GoodsName, CostPrice, LastBuyPrice, Model, BarCode, "
                               "GoodsCode FROM JBGoods WHERE GoodsNo = ?"),
                {key});

@@ -78,9 +78,9 @@ void TestExcelExport::queryNumbersAreNumbers()
             "INSERT INTO JBGoods (GoodsNo, GoodsCode, GoodsName, CostPrice) VALUES (?, ?, ?, ?)"),
         {QStringLiteral("007"), QStringLiteral("g"), QStringLiteral("螺丝"),
          Decimal::fromString(QStringLiteral("10.25")).toVariant()});
-    QSqlQuery q = c.exec(QStringLiteral("SELECT GoodsNo, GoodsName, CostPrice FROM JBGoods"));
+    SqlRows q = c.exec(QStringLiteral("SELECT GoodsNo, GoodsName, CostPrice FROM JBGoods"));
     const QString file = dir.filePath(QStringLiteral("query.xlsx"));
-    QVERIFY(ExportQueryToExcel(file, q));
+    QVERIFY(ExportQueryToExcel(file, q.query()));
     QCOMPARE(cell(file, QStringLiteral("C2")), qMakePair(QStringLiteral("10.25"), false));
     QVERIFY(cell(file, QStringLiteral("A2")).second);
     QVERIFY(QString::fromUtf8(zipEntry(file, QStringLiteral("xl/sharedStrings.xml")))

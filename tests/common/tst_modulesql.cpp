@@ -72,7 +72,7 @@ void TestModuleSql::statementWithBoundCondition()
                                              {QStringLiteral("O'Brien"), QStringLiteral("Plain")}});
     QVERIFY(!st.sql.contains(QStringLiteral("%s")));
     QVERIFY(st.sql.contains(QStringLiteral("(ClientName = ? OR ClientNo = ?)")));
-    QSqlQuery q = env.book().exec(st.sql, st.binds);
+    SqlRows q = env.book().exec(st.sql, st.binds);
     QStringList found;
     while (q.next())
         found << q.value(0).toString();

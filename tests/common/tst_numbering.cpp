@@ -139,7 +139,7 @@ void TestNumbering::datedNumbers()
 
     QCOMPARE(NewOrderNo(env.session(), Bill, false), expected);
     QCOMPARE(NewOrderNo(env.session(), Bill, true), expected);
-    QSqlQuery q = env.book().exec(
+    SqlRows q = env.book().exec(
         QStringLiteral("SELECT BillLine, BillDate FROM JBBill WHERE BillName = ?"), {Bill});
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toLongLong(), serial.toLongLong());

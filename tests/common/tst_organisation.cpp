@@ -73,7 +73,7 @@ void TestOrganisation::takesOrCreatesTheCode()
 
     QCOMPARE(m_env->session().book.strOrgDptNo, expected);
     QCOMPARE(catalogCode(), expected);
-    QSqlQuery q =
+    SqlRows q =
         m_env->book().exec(QStringLiteral("SELECT OrganNo, OrganCode, OrganName FROM JBOrgan"));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toString(), QStringLiteral("001"));

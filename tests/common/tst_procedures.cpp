@@ -43,7 +43,7 @@ void TestProcedures::userLogRow()
     Connection& c = env.book();
     P_InsertUserLog(c, QStringLiteral("Open 'Goods' 商品"), QStringLiteral("frmGoods"),
                     QStringLiteral("Op"), QStringLiteral("pc-1"));
-    QSqlQuery q = c.exec(QStringLiteral(
+    SqlRows q = c.exec(QStringLiteral(
         "SELECT UserNo, ActionDate, Computer, ActionContent, ModuleNo FROM XTUserLog"));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toString(), QStringLiteral("Op"));

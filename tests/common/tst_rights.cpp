@@ -173,7 +173,7 @@ void TestRights::costPricesAreMaskedWithoutTheRight()
 QStringList TestRights::visibleClients(const QString& userNo, const QString& userCode)
 {
     const SqlCondition filter = ClientRightFilter(env.book(), userNo, userCode);
-    QSqlQuery q = env.book().exec(
+    SqlRows q = env.book().exec(
         QStringLiteral("SELECT ClientNo FROM JBClient WHERE %1 ORDER BY ClientNo").arg(filter.sql),
         filter.binds);
     QStringList clients;

@@ -102,7 +102,7 @@ void TestTableUtils::addReport(Connection& c, const char* no, const char* module
 
 QStringList TestTableUtils::reports(Connection& c)
 {
-    QSqlQuery q =
+    SqlRows q =
         c.exec(QStringLiteral("SELECT ReportNo, ModuleNo, ReportName, Report FROM XTReport"
                               " ORDER BY ModuleNo, ReportName"));
     QStringList out;

@@ -31,6 +31,8 @@ private Q_SLOTS:
     void invalidDatabaseNamesNeverReachSql_data();
     void invalidDatabaseNamesNeverReachSql();
     void bookInUseIsNotDropped();
+    void keptStatementsAreReusedButNeverWhileRead();
+    void keptStatementsFollowTheirConnection();
 
 private:
     TestEnv env;
@@ -309,6 +311,87 @@ void TestDatabase::bookInUseIsNotDropped()
     }
     AccountBook::drop(env.address(), other);
     QVERIFY(!AccountBook::exists(env.address(), other));
+}
+
+// A statement is prepared once per connection and reused; one whose rows are
+// still being read is never handed out again, so a nested run of the same SQL
+// (or of another kept statement) leaves the outer result whole.
+void TestDatabase::keptStatementsAreReusedButNeverWhileRead()
+{
+    {
+        Transaction t(conn);
+        for (int i = 1; i <= 5; ++i)
+            conn.exec(QStringLiteral("INSERT INTO JBStore (StoreNo, StoreCode, StoreName) "
+                                     "VALUES (?, ?, ?)"),
+                      {QStringLiteral("K%1").arg(i), QStringLiteral("k%1").arg(i),
+                       QStringLiteral("Kept %1").arg(i)});
+        t.commit();
+    }
+    const QString stores =
+        QStringLiteral("SELECT StoreNo FROM JBStore WHERE StoreNo LIKE ? ORDER BY StoreNo");
+    const QString name = QStringLiteral("SELECT StoreName FROM JBStore WHERE StoreNo = ?");
+    conn.forgetCached();
+    const int prepared = conn.preparedStatementCount();
+    QCOMPARE(conn.scalar(name, {QStringLiteral("K1")}).toString(), QStringLiteral("Kept 1"));
+    QCOMPARE(conn.scalar(name, {QStringLiteral("K2")}).toString(), QStringLiteral("Kept 2"));
+    QCOMPARE(conn.preparedStatementCount(), prepared + 1);
+
+    QStringList outer, inner;
+    SqlRows rows = conn.exec(stores, {QStringLiteral("K%")});
+    while (rows.next()) {
+        const QString storeNo = rows.value(0).toString();
+        outer << storeNo;
+        inner << conn.scalar(name, {storeNo}).toString();
+        SqlRows nested = conn.exec(stores, {storeNo});
+        QVERIFY(nested.next());
+        QCOMPARE(nested.value(0).toString(), storeNo);
+    }
+    QCOMPARE(outer, (QStringList{"K1", "K2", "K3", "K4", "K5"}));
+    QCOMPARE(inner, (QStringList{"Kept 1", "Kept 2", "Kept 3", "Kept 4", "Kept 5"}));
+    // The outer statement, its nested twin and the name lookup.
+    QCOMPARE(conn.preparedStatementCount(), prepared + 3);
+    rows.finish();
+    QCOMPARE(conn.exec(stores, {QStringLiteral("K5")}).next(), true);
+    QCOMPARE(conn.preparedStatementCount(), prepared + 3);
+
+    // A statement that failed is prepared anew, and works once its cause is gone.
+    const QString insert =
+        QStringLiteral("INSERT INTO JBStore (StoreNo, StoreCode, StoreName) VALUES (?, ?, 'x')");
+    QVERIFY_THROWS_EXCEPTION(DbError,
+                             conn.exec(insert, {QStringLiteral("K1"), QStringLiteral("k9")}));
+    conn.exec(insert, {QStringLiteral("K6"), QStringLiteral("k6")});
+    QVERIFY(conn.hasRows(name, {QStringLiteral("K6")}));
+}
+
+// Switching a connection to another book, by opening it there or by swapping
+// with another connection, never runs a statement kept for the first book.
+void TestDatabase::keptStatementsFollowTheirConnection()
+{
+    const QString other = env.createBook(QStringLiteral("second"));
+    Connection second(QStringLiteral("tst-second"));
+    QVERIFY(env.open(second, other));
+    const QString mark = QStringLiteral("SELECT StoreName FROM JBStore WHERE StoreNo = ?");
+    second.exec(QStringLiteral("INSERT INTO JBStore (StoreNo, StoreCode, StoreName) VALUES (?, "
+                               "'m', 'Second book')"),
+                {QStringLiteral("M1")});
+    conn.exec(QStringLiteral("INSERT INTO JBStore (StoreNo, StoreCode, StoreName) VALUES (?, 'm', "
+                             "'First book')"),
+              {QStringLiteral("M1")});
+    const auto nameOn = [&](Connection& c) {
+        return c.scalar(mark, {QStringLiteral("M1")}).toString();
+    };
+    QCOMPARE(nameOn(conn), QStringLiteral("First book"));
+    QCOMPARE(nameOn(second), QStringLiteral("Second book"));
+
+    conn.swap(second);
+    QCOMPARE(nameOn(conn), QStringLiteral("Second book"));
+    QCOMPARE(nameOn(second), QStringLiteral("First book"));
+    conn.swap(second);
+
+    QVERIFY(env.open(conn, other));
+    QCOMPARE(nameOn(conn), QStringLiteral("Second book"));
+    QVERIFY(env.open(conn, book));
+    QCOMPARE(nameOn(conn), QStringLiteral("First book"));
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)

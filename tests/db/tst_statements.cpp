@@ -2,7 +2,6 @@
 #include "sql/connection.h"
 #include "support/testenv.h"
 
-#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QtTest>
 
@@ -27,7 +26,7 @@ void TestStatements::initTestCase()
 void TestStatements::everyStoredStatementRuns()
 {
     Connection& c = env.book();
-    QSqlQuery statements =
+    SqlRows statements =
         c.exec(QStringLiteral("SELECT DataNo, DataSql FROM XTSqlData ORDER BY DataNo"));
     int checked = 0;
     while (statements.next()) {
@@ -40,7 +39,7 @@ void TestStatements::everyStoredStatementRuns()
             sql.contains(QStringLiteral("%s"))
                 ? GetModuleSql(env.book(), dataNo, SqlCondition::all())
                 : ModuleStatement{sql + QStringLiteral(" WHERE 1=2"), {}};
-        QSqlQuery result = c.exec(filled.sql, filled.binds);
+        SqlRows result = c.exec(filled.sql, filled.binds);
         const QSqlRecord record = result.record();
         int keys = 0;
         for (const FieldDef& field : OpenModuleFields(env.book(), dataNo)) {

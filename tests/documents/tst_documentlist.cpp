@@ -29,7 +29,7 @@ class TestDocumentList : public QObject
 
     QStringList numbers(const SqlCondition& condition)
     {
-        QSqlQuery q = env.book().exec(
+        SqlRows q = env.book().exec(
             QStringLiteral("SELECT a.OrderNo FROM JHOrder a WHERE %1 ORDER BY a.OrderNo")
                 .arg(condition.sql),
             condition.binds);

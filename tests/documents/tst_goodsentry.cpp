@@ -420,7 +420,6 @@ void TestGoodsEntry::scanningAddsToTheGoodsLine()
 
 void TestGoodsEntry::unitBarCodesCountInBaseUnits()
 {
-    Connection& c = env.book();
     RecordSet lines = purchaseLines(2);
     const struct {
         const char* barCode;
@@ -504,7 +503,6 @@ void TestGoodsEntry::panelChecks()
 
 void TestGoodsEntry::stocktakeCountsRealQuantity()
 {
-    Connection& c = env.book();
     GoodsEntryContext context;
     context.windowName = QStringLiteral("frmCKCheck");
     context.storeNo = QStringLiteral("W1");
@@ -646,7 +644,7 @@ void TestGoodsEntry::sheetImportReplacesLines()
     QVERIFY(messages.contains(QStringLiteral("the goods can not be discounts !")));
     QVERIFY2(messages.filter(QStringLiteral("lots")).size() == 1, qPrintable(messages.join(u'|')));
 
-    QSqlQuery made = c.exec(QStringLiteral("SELECT GoodsName, BaseUnit, Model, StopFlag FROM "
+    SqlRows made = c.exec(QStringLiteral("SELECT GoodsName, BaseUnit, Model, StopFlag FROM "
                                            "JBGoods WHERE GoodsCode = 'NEW2'"));
     QVERIFY(made.next());
     QCOMPARE(made.value(0).toString() + made.value(1).toString() + made.value(2).toString() +

@@ -107,7 +107,7 @@ void insertOrder(Connection& c, int jx, const QString& orderNo, const QList<Orde
 
 RecordSet rows(Connection& c, const QString& sql, const QVariantList& binds = {})
 {
-    QSqlQuery q = c.exec(sql, binds);
+    SqlRows q = c.exec(sql, binds);
     return RecordSet::fromQuery(q);
 }
 
@@ -122,6 +122,82 @@ RecordSet lineSet(const QStringList& fields, const QList<QVariantList>& values)
     }
     rs.appendRow(); // the grid's blank row
     return rs;
+}
+
+// A stock document for the posting comparison: lines of (goods, signed quantity,
+// price), moved into the warehouse with inOutFlag 0 or out of it with 1.
+struct StockDocument {
+    int inOutFlag;
+    QString storeNo;
+    QList<QStringList> lines; // goods, quantity, price
+};
+
+struct StockPostingCase {
+    const char* name;
+    int costing; // JBAccount's StorageCountType: 1 moving average, 3 last purchase price
+    bool forbidNegative;
+    QList<StockDocument> documents;
+};
+
+// Goods G000, G001, ... beyond the fixture's, for documents longer than one statement takes.
+QString manyGoods(int i)
+{
+    return QStringLiteral("G%1").arg(i, 3, 10, QLatin1Char('0'));
+}
+
+StockDocument manyGoodsDocument(int inOutFlag, int count, int quantity)
+{
+    StockDocument doc{inOutFlag, Store, {}};
+    for (int i = 0; i < count; ++i)
+        doc.lines << QStringList{manyGoods(i), QString::number(quantity + i % 3),
+                                 QString::number(i % 7) + QStringLiteral(".25")};
+    return doc;
+}
+
+const QList<StockPostingCase>& stockPostingCases()
+{
+    static const QList<StockPostingCase> cases{
+        {"repeated goods valued line by line",
+         1,
+         true,
+         {{0, Store, {{Pen, "10", "2"}, {Ink, "5", "3"}, {Pen, "4", "9"}}},
+          {0, OtherStore, {{Ink, "1", "7.5"}, {Ink, "2", "1"}, {Pen, "3", "0.333"}}},
+          {1, Store, {{Pen, "3", "2"}, {Pen, "2", "5"}, {Ink, "1", "3"}}}}},
+        {"returns take their value back out",
+         1,
+         true,
+         {{0, Store, {{Pen, "10", "2"}}},
+          {0, Store, {{Pen, "10", "4"}}},
+          {0, Store, {{Pen, "-5", "4"}, {Ink, "4", "1.1"}}},
+          {1, Store, {{Pen, "15", "9"}}}}},
+        {"negative stock allowed",
+         1,
+         false,
+         {{1, Store, {{Pen, "5", "2"}}},
+          {0, Store, {{Pen, "3", "10"}, {Pen, "4", "20"}}},
+          {0, OtherStore, {{Pen, "6", "1"}, {Ink, "2", "3"}}},
+          {1, OtherStore, {{Ink, "9", "3"}}}}},
+        {"negative stock forbidden",
+         1,
+         true,
+         {{0, Store, {{Pen, "2", "5"}, {Ink, "8", "1"}}},
+          {1, Store, {{Ink, "3", "1"}, {Pen, "5", "5"}}},
+          {1, OtherStore, {{Ink, "1", "1"}}},
+          {0, Store, {{Pen, "-3", "5"}}}, // a red copy of a receipt
+          {1, Store, {{Ink, "5", "1"}}}}},
+        {"last purchase price",
+         3,
+         true,
+         {{0, Store, {{Pen, "10", "2"}, {Pen, "5", "7"}, {Ink, "1", "4"}}},
+          {1, Store, {{Pen, "3", "1"}}},
+          {0, Store, {{Ink, "-1", "4"}, {Pen, "1", "3.5"}}}}},
+        {"more goods than one statement takes",
+         1,
+         true,
+         {manyGoodsDocument(0, 230, 5), manyGoodsDocument(0, 120, 2),
+          manyGoodsDocument(1, 230, 1)}},
+    };
+    return cases;
 }
 
 } // namespace
@@ -219,12 +295,12 @@ private Q_SLOTS:
         }
         QVERIFY(!no.isEmpty() && no != QStringLiteral("ORD-1"));
 
-        QSqlQuery head = c.exec(QStringLiteral("SELECT Amount, CKAmount, CheckFlag, CheckMan, "
-                                               "CheckDate, BillOrderNo, InOutTypeNo, StoreNo, "
-                                               "CollateType, RecordCount, PayAmount, Memo, "
-                                               "OrderDate FROM %1 WHERE OrderNo = ?")
-                                    .arg(table),
-                                {no});
+        SqlRows head = c.exec(QStringLiteral("SELECT Amount, CKAmount, CheckFlag, CheckMan, "
+                                             "CheckDate, BillOrderNo, InOutTypeNo, StoreNo, "
+                                             "CollateType, RecordCount, PayAmount, Memo, "
+                                             "OrderDate FROM %1 WHERE OrderNo = ?")
+                                  .arg(table),
+                              {no});
         QVERIFY(head.next());
         // 3 x 2.5 = 7.50 + 1.28 tax; 7 x 0.87 = 6.09 + 1.04 tax
         QCOMPARE(Decimal::fromVariant(head.value(0)), dec("15.91"));
@@ -246,11 +322,11 @@ private Q_SLOTS:
         QCOMPARE(head.value(11).toString(), QStringLiteral("made at audit"));
         QCOMPARE(toDate(head.value(12)), QDate(2026, 11, 3));
 
-        QSqlQuery detail = c.exec(QStringLiteral("SELECT RelatedOrderNo, OrderSerialNo, GoodsNo, "
-                                                 "Quantity, CKPrice, CKAmount FROM %1Detail WHERE "
-                                                 "OrderNo = ? ORDER BY SerialNo")
-                                      .arg(table),
-                                  {no});
+        SqlRows detail = c.exec(QStringLiteral("SELECT RelatedOrderNo, OrderSerialNo, GoodsNo, "
+                                               "Quantity, CKPrice, CKAmount FROM %1Detail WHERE "
+                                               "OrderNo = ? ORDER BY SerialNo")
+                                    .arg(table),
+                                {no});
         const QList<QList<const char*>> expected =
             atCurrentCost
                 ? QList<QList<const char*>>{{"3", "1.235", "3.71"}, {"7", "0.333", "2.33"}}
@@ -298,7 +374,7 @@ private Q_SLOTS:
                        : InsertPayment(env.session(), payment);
             tx.commit();
         }
-        QSqlQuery head =
+        SqlRows head =
             c.exec(QStringLiteral("SELECT Amount, CheckFlag, CheckMan, CheckDate, BillOrderNo, "
                                   "RecordCount, PayType, RePayType FROM %1 WHERE OrderNo = ?")
                        .arg(table),
@@ -312,10 +388,10 @@ private Q_SLOTS:
         QCOMPARE(head.value(5).toInt(), 1);
         QCOMPARE(head.value(6).toInt(), 1);
         QCOMPARE(head.value(7).toString(), Account);
-        QSqlQuery line = c.exec(QStringLiteral("SELECT PayOrderNo, NowCollated, Adjust, Amount "
-                                               "FROM %1Detail WHERE OrderNo = ?")
-                                    .arg(table),
-                                {no});
+        SqlRows line = c.exec(QStringLiteral("SELECT PayOrderNo, NowCollated, Adjust, Amount "
+                                             "FROM %1Detail WHERE OrderNo = ?")
+                                  .arg(table),
+                              {no});
         QVERIFY(line.next());
         QCOMPARE(line.value(0).toString(), QStringLiteral("BILL-9"));
         QCOMPARE(Decimal::fromVariant(line.value(1)), dec("-12.35"));
@@ -351,7 +427,7 @@ private Q_SLOTS:
             sales ? AllocateReceiptLines(c, lines, add) : AllocatePaymentLines(c, lines, add);
         };
         const auto settled = [&](const QString& table, const QString& no) {
-            QSqlQuery q =
+            SqlRows q =
                 c.exec(QStringLiteral("SELECT PayAmount, AdjustAmount FROM %1 WHERE OrderNo = ?")
                            .arg(table),
                        {no});
@@ -469,6 +545,102 @@ private Q_SLOTS:
                                       0, true);
                  }),
                  RefusalSeen(Refused::GoodsGone, {"NOSUCH"}));
+    }
+
+    // What a run of stock documents leaves: each warehouse's stock, each goods'
+    // cost, and the documents refused for a shortage. The documents are posted
+    // inside a transaction that is rolled back, either set-based (P_UpdateCKStock
+    // over stored lines) or line by line through the single-goods procedures.
+    QStringList postStockDocuments(const StockPostingCase& run, bool setBased)
+    {
+        Connection& c = env.book();
+        Session& s = env.session();
+        Transaction rolledBack(c);
+        for (int i = 0; i < 230; ++i)
+            c.exec(QStringLiteral("INSERT INTO JBGoods (GoodsNo, GoodsCode, GoodsName, BaseUnit) "
+                                  "VALUES (?, ?, ?, 'pcs')"),
+                   {manyGoods(i), manyGoods(i), manyGoods(i)});
+        const int costing = s.book.intStorageCountType;
+        s.book.intStorageCountType = run.costing;
+        QStringList left;
+        int number = 0;
+        for (const StockDocument& doc : run.documents) {
+            const QString orderNo = QStringLiteral("SD-%1").arg(++number);
+            Transaction posting(c);
+            StockMovementResult result;
+            if (setBased) {
+                c.exec(QStringLiteral("INSERT INTO CKJHCheck (OrderNo, OrderDate, SupplierNo, "
+                                      "StoreNo) VALUES (?, ?, ?, ?)"),
+                       {orderNo, QDate(2026, 11, 3), Supplier, doc.storeNo});
+                int serial = 0;
+                for (const QStringList& line : doc.lines)
+                    c.exec(QStringLiteral("INSERT INTO CKJHCheckDetail (OrderNo, SerialNo, "
+                                          "GoodsNo, Quantity, Price) VALUES (?, ?, ?, ?, ?)"),
+                           {orderNo, ++serial, line[0], line[1], line[2]});
+                result = P_UpdateCKStock(s, orderNo, QStringLiteral("CKJHCheck"), doc.inOutFlag,
+                                         run.forbidNegative, true);
+            } else {
+                for (const QStringList& line : doc.lines) {
+                    const Decimal quantity = Decimal::fromString(line[1]);
+                    P_UpdateCostPrice(s, line[0], quantity, Decimal::fromString(line[2]),
+                                      doc.inOutFlag);
+                    result = P_InOutCurrStock(c, line[0], doc.storeNo, quantity, run.forbidNegative,
+                                              doc.inOutFlag);
+                    if (result.shortage)
+                        break;
+                }
+            }
+            if (result.shortage)
+                left << QStringLiteral("%1 refused: %2 has %3")
+                            .arg(orderNo, result.goodsName, result.availableQty.toString());
+            else
+                posting.commit();
+        }
+        SqlRows stock = c.exec(QStringLiteral("SELECT StoreNo, GoodsNo, Quantity FROM CKCurrStore "
+                                              "WHERE Quantity <> ? ORDER BY StoreNo, GoodsNo"),
+                               {0});
+        while (stock.next())
+            left << QStringLiteral("stock %1 %2 %3")
+                        .arg(stock.value(0).toString(), stock.value(1).toString(),
+                             Decimal::fromVariant(stock.value(2)).toString());
+        SqlRows costs = c.exec(QStringLiteral("SELECT GoodsNo, CostPrice FROM JBGoods WHERE "
+                                              "CostPrice <> ? ORDER BY GoodsNo"),
+                               {0});
+        while (costs.next())
+            left << QStringLiteral("cost %1 %2")
+                        .arg(costs.value(0).toString(),
+                             Decimal::fromVariant(costs.value(1)).toString());
+        s.book.intStorageCountType = costing;
+        return left;
+    }
+
+    // Stock and cost are posted for a whole document at once, with the same
+    // result as posting its lines one by one.
+    void setPostingMatchesLineByLine()
+    {
+        for (const StockPostingCase& run : stockPostingCases()) {
+            const QStringList lineByLine = postStockDocuments(run, false);
+            QVERIFY2(!lineByLine.isEmpty(), run.name);
+            QCOMPARE(postStockDocuments(run, true), lineByLine);
+        }
+        const QStringList refused =
+            postStockDocuments(stockPostingCases()[3], true).filter(QStringLiteral("refused"));
+        // Stock of another warehouse does not count; the refused ones left nothing.
+        QCOMPARE(refused, (QStringList{"SD-2 refused: Goods 1 has 2", "SD-3 refused: Goods 2 has 0",
+                                       "SD-4 refused: Goods 1 has 2"}));
+    }
+
+    // The statements a document's posting runs do not grow with its lines.
+    void setPostingRunsAFixedNumberOfStatements()
+    {
+        Connection& c = env.book();
+        const auto statementsFor = [&](int lines) {
+            const StockPostingCase run{"", 1, true, {manyGoodsDocument(0, lines, 1)}};
+            const qint64 before = c.statementsRun();
+            postStockDocuments(run, true);
+            return c.statementsRun() - before - lines; // less the inserts of the lines
+        };
+        QCOMPARE(statementsFor(3), statementsFor(60));
     }
 
     void orderFulfilmentFinishesAndReopens_data()

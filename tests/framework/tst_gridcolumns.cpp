@@ -18,7 +18,7 @@ class TestGridColumns : public QObject
     // SqFieldName:SerialNo:ClientWidth in SerialNo order.
     QStringList stored()
     {
-        QSqlQuery q = env.book().exec(
+        SqlRows q = env.book().exec(
             QStringLiteral("SELECT SqFieldName, SerialNo, ClientWidth FROM XTSqlField"
                            " WHERE DataNo = ? ORDER BY SerialNo"),
             {module});

@@ -18,7 +18,7 @@ class TestRecordEdit : public QObject
     }
     QVariantList row(const QString& key)
     {
-        QSqlQuery q = env.book().exec(
+        SqlRows q = env.book().exec(
             QStringLiteral("SELECT ItemName, Note, DownLogNo FROM TestItem WHERE ItemNo = ?"),
             {key});
         if (!q.next())

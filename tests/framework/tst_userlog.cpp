@@ -21,7 +21,7 @@ private Q_SLOTS:
     {
         const QDateTime before = env.book().serverTime().addSecs(-1);
         QVERIFY(WriteUserLog(env.session(), QStringLiteral("It's logged")));
-        QSqlQuery q =
+        SqlRows q =
             env.book().exec(QStringLiteral("SELECT UserNo, ActionDate, Computer FROM XTUserLog"
                                            " WHERE ActionContent = ?"),
                             {QStringLiteral("It's logged")});

@@ -7,7 +7,7 @@
 // The right types stored for the operator on the module, in order.
 inline QStringList storedRights(Connection& book, const QString& userNo, int moduleId)
 {
-    QSqlQuery q = book.exec(QStringLiteral("SELECT RightTypeNo FROM XTOPRight WHERE"
+    SqlRows q = book.exec(QStringLiteral("SELECT RightTypeNo FROM XTOPRight WHERE"
                                                        " UserNo = ? AND ModuleID = ?"
                                                        " ORDER BY RightTypeNo"),
                                         {userNo, moduleId});

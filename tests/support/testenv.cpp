@@ -76,7 +76,7 @@ QString TestEnv::createBook(const QString& base, const QString& adminPassword)
 
 Session& TestEnv::sessionAs(const QString& userNo)
 {
-    QSqlQuery q = m_connection.exec(
+    SqlRows q = m_connection.exec(
         QStringLiteral("SELECT UserCode, UserName FROM JBUser WHERE UserNo = ?"), {userNo});
     if (!q.next())
         throw std::runtime_error("no operator " + userNo.toStdString());

@@ -7,7 +7,6 @@
 #include "trade/purchaseorder.h"
 #include "trade/purchasereceipt.h"
 
-#include <QSqlQuery>
 #include <QtTest>
 
 namespace
@@ -192,7 +191,7 @@ private Q_SLOTS:
         const QString no = audited(order(SettleByStock));
         const QString receipt = field(no, "CKJHCheckOrderNO");
         QVERIFY(!receipt.isEmpty());
-        QSqlQuery r = c.exec(QStringLiteral("SELECT CheckFlag, CheckMan, BillOrderNo, StoreNo, "
+        SqlRows r = c.exec(QStringLiteral("SELECT CheckFlag, CheckMan, BillOrderNo, StoreNo, "
                                             "Amount FROM CKJHCheck WHERE OrderNo = ?"),
                              {receipt});
         QVERIFY(r.next());

@@ -308,7 +308,7 @@ private Q_SLOTS:
         QCOMPARE(stockOf(c, Pen), Decimal(10));
         QCOMPARE(costPriceOf(c, Pen), Decimal(5));
         QCOMPARE(payable(c), Decimal(50));
-        QSqlQuery copy = c.exec(QStringLiteral("SELECT RedFlag, CheckFlag, Amount, Memo FROM "
+        SqlRows copy = c.exec(QStringLiteral("SELECT RedFlag, CheckFlag, Amount, Memo FROM "
                                                "CKJHCheck WHERE OrderNo = ?"),
                                 {red.orderNo});
         QVERIFY(copy.next());
@@ -341,7 +341,7 @@ private Q_SLOTS:
         const QString paymentNo =
             c.scalar(QStringLiteral("SELECT JHPayOrderNo FROM CKJHCheck WHERE OrderNo = ?"), {no})
                 .toString();
-        QSqlQuery payment = c.exec(QStringLiteral("SELECT p.CheckFlag, p.Amount, d.PayOrderNo FROM "
+        SqlRows payment = c.exec(QStringLiteral("SELECT p.CheckFlag, p.Amount, d.PayOrderNo FROM "
                                                   "JHPay p JOIN JHPayDetail d ON d.OrderNo = "
                                                   "p.OrderNo WHERE p.OrderNo = ?"),
                                    {paymentNo});
@@ -568,7 +568,7 @@ private Q_SLOTS:
             QVERIFY2(errors[who].isEmpty(), qPrintable(errors[who].join(u'|')));
             QCOMPARE(audited[who].size(), 5);
             for (const QString& no : audited[who]) {
-                QSqlQuery q = env.book().exec(
+                SqlRows q = env.book().exec(
                     QStringLiteral("SELECT CheckMan, Operator FROM CKJHCheck WHERE OrderNo = ?"),
                     {no});
                 QVERIFY(q.next());

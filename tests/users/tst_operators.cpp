@@ -85,7 +85,6 @@ private Q_SLOTS:
 
     void savedPasswordIsHashedAndEmptyEditKeepsIt()
     {
-        Connection& conn = env.book();
         const QString no = SaveOperator(env.session(), newOperator(QStringLiteral("ann")));
         QCOMPARE(no, QStringLiteral("1111000002")); // next in the organisation's series
         QCOMPARE(userValue(env.book(), no, "UserCode").toString(), QStringLiteral("ann"));
@@ -112,7 +111,6 @@ private Q_SLOTS:
 
     void duplicateCodeIsRefused()
     {
-        Connection& conn = env.book();
         SaveOperator(env.session(), newOperator(QStringLiteral("bob")));
         QCOMPARE(
             refusalOf([&] { SaveOperator(env.session(), newOperator(QStringLiteral("BOB"))); }),
@@ -122,7 +120,6 @@ private Q_SLOTS:
 
     void onlySystemOperatorsManageOperators()
     {
-        Connection& conn = env.book();
         const QString clerk = SaveOperator(env.session(), newOperator(QStringLiteral("clerk")));
         const QString other = SaveOperator(env.session(), newOperator(QStringLiteral("other")));
         const Refused::Code refused = Refused::OnlySystemAdministrator;
@@ -170,7 +167,6 @@ private Q_SLOTS:
 
     void changeOwnPassword()
     {
-        Connection& conn = env.book();
         const QString no = SaveOperator(env.session(), newOperator(QStringLiteral("eve"), "old"));
         const QString code = QStringLiteral("eve");
         const QString before = userValue(env.book(), no, "Password").toString();

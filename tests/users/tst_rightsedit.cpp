@@ -128,7 +128,6 @@ private Q_SLOTS:
 
     void saveIsForSystemOperatorsOnNormalOperators()
     {
-        Connection& conn = env.book();
         QCOMPARE(refusalOf([&] {
                      SaveOperatorRights(env.sessionAs(clerk), clerk,
                                         {{moduleA, {QStringLiteral("01")}}});

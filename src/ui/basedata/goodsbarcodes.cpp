@@ -47,7 +47,7 @@ void GoodsBarCodesPanel::Load(const QString& goodsNo, bool editable)
     if (goodsNo.isEmpty())
         return;
     try {
-        QSqlQuery q = mainConnection().exec(
+        SqlRows q = mainConnection().exec(
             QStringLiteral("SELECT BarCode, UnitType FROM JBGoodsBarCode WHERE GoodsNo = ?"
                            " AND COALESCE(MainFlag, 0) = 0 ORDER BY BarCode"),
             {goodsNo});

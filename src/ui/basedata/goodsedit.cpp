@@ -57,7 +57,7 @@ void fillCombo(QComboBox* combo, const QString& sql)
 {
     combo->clear();
     combo->addItem(QString());
-    QSqlQuery q = mainConnection().exec(sql);
+    SqlRows q = mainConnection().exec(sql);
     while (q.next())
         combo->addItem(q.value(1).toString(), q.value(0));
 }

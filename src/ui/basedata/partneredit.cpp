@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QSqlQuery>
 #include <memory>
 
 namespace
@@ -271,7 +270,7 @@ void FillKeyedChoice(QComboBox* combo, const QString& sql)
     combo->clear();
     combo->addItem(QString(), QString());
     try {
-        QSqlQuery rows = mainConnection().exec(sql);
+        SqlRows rows = mainConnection().exec(sql);
         while (rows.next())
             combo->addItem(rows.value(1).toString(), rows.value(0).toString());
     } catch (const std::exception& e) {

@@ -26,7 +26,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QSqlQuery>
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -215,9 +214,9 @@ Document TfrmRootOrder::loadDocument(const QString& orderNo)
     const ModuleStatement lines = GetModuleSql(mainConnection(), kind().detailSql, condition);
     if (master.isEmpty() || lines.isEmpty())
         return doc;
-    QSqlQuery m = mainConnection().exec(master.sql, master.binds);
+    SqlRows m = mainConnection().exec(master.sql, master.binds);
     doc.master = RecordSet::fromQuery(m);
-    QSqlQuery l = mainConnection().exec(lines.sql, lines.binds);
+    SqlRows l = mainConnection().exec(lines.sql, lines.binds);
     doc.lines = RecordSet::fromQuery(l);
     return doc;
 }

@@ -154,10 +154,10 @@ void TfrmTypeBase::ExportTypes()
     if (file.isEmpty())
         return;
     try {
-        QSqlQuery q = mainConnection().exec(QStringLiteral("SELECT * FROM %1 ORDER BY AutoCode")
+        SqlRows q = mainConnection().exec(QStringLiteral("SELECT * FROM %1 ORDER BY AutoCode")
                                                 .arg(checkedIdentifier(table.table)));
         QString error;
-        if (!ExportQueryToExcel(file, q, true, &error) && !error.isEmpty())
+        if (!ExportQueryToExcel(file, q.query(), true, &error) && !error.isEmpty())
             ShowErrorBox(error);
     } catch (const std::exception& e) {
         ShowErrorBox(QString::fromUtf8(e.what()));

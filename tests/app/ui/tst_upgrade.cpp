@@ -1,14 +1,15 @@
-#include "ui/shell/upgrade.h"
 #include "book/accountbook.h"
+#include "book/systemdata.h"
+#include "shell/menutree.h"
 #include "sql/connection.h"
 #include "sql/dberror.h"
 #include "sql/dialect.h"
-#include "book/systemdata.h"
 #include "sql/transaction.h"
-#include "shell/menutree.h"
 #include "support/testenv.h"
 #include "support/ui/messagerecorder.h"
+#include "ui/shell/upgrade.h"
 
+#include <QSqlRecord>
 #include <QThread>
 #include <QtTest>
 
@@ -81,8 +82,31 @@ QStringList TestUpgrade::columns(const QString& table)
 void TestUpgrade::oldBookGetsTheCurrentSchemaAndKeepsCustomisations()
 {
     QCOMPARE(AccountBook::version(conn), 1);
+    // Every table read through a statement the connection keeps prepared.
+    const auto selectAll = [&](const QString& table) {
+        SqlRows rows = conn.exec(QStringLiteral("SELECT * FROM %1 WHERE 1 = ?").arg(table), {0});
+        const QSqlRecord record = rows.record();
+        QStringList names;
+        for (int i = 0; i < record.count(); ++i)
+            names << record.fieldName(i).toLower();
+        names.sort();
+        return names;
+    };
+    QHash<QString, QStringList> before;
+    for (const TableDef& t : AccountBook::tables())
+        if (!columns(t.name).isEmpty()) {
+            before.insert(t.name, columns(t.name));
+            QCOMPARE(selectAll(t.name), before[t.name]);
+        }
     QCOMPARE(AccountBook::upgrade(conn, ProgramModules()), AccountBook::SchemaVersion);
     QCOMPARE(AccountBook::version(conn), AccountBook::SchemaVersion);
+    // The same statements see the columns the upgrade added.
+    bool columnsAdded = false;
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        QCOMPARE(selectAll(it.key()), columns(it.key()));
+        columnsAdded = columnsAdded || columns(it.key()) != *it;
+    }
+    QVERIFY(columnsAdded);
 
     // The same tables and columns as a book made by this version.
     Connection fresh(QStringLiteral("fresh"));
@@ -103,10 +127,9 @@ void TestUpgrade::oldBookGetsTheCurrentSchemaAndKeepsCustomisations()
     QVERIFY(conn.scalar(QStringLiteral("SELECT DataSql FROM XTSqlData WHERE DataNo = 'SQLUser'"))
                 .toString()
                 .contains(QStringLiteral("UserCode")));
-    QSqlQuery q =
-        conn.exec(QStringLiteral("SELECT SqFieldName, SerialNo, SqCFieldName, CClientName, "
-                                 "ClientWidth, ClientVisibleFlag FROM XTSqlField "
-                                 "WHERE DataNo = 'SQLUser' AND SqFieldName = 'UserCode'"));
+    SqlRows q = conn.exec(QStringLiteral("SELECT SqFieldName, SerialNo, SqCFieldName, CClientName, "
+                                         "ClientWidth, ClientVisibleFlag FROM XTSqlField "
+                                         "WHERE DataNo = 'SQLUser' AND SqFieldName = 'UserCode'"));
     QVERIFY(q.next());
     QCOMPARE(q.value(1).toInt(), 2);
     QCOMPARE(q.value(2).toString(), QStringLiteral("Code"));

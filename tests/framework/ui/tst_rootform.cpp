@@ -277,7 +277,7 @@ private Q_SLOTS:
         header->moveSection(header->visualIndex(0), 0); // A back to the front
         w.grid->setColumnWidth(0, 44);
         QVERIFY(w.SaveGridColumns(w.grid, dataNo));
-        QSqlQuery q = conn.exec(QStringLiteral("SELECT SqFieldName, ClientWidth FROM XTSqlField"
+        SqlRows q = conn.exec(QStringLiteral("SELECT SqFieldName, ClientWidth FROM XTSqlField"
                                                " WHERE DataNo = ? ORDER BY SerialNo"),
                                 {dataNo});
         QStringList stored;

@@ -41,7 +41,7 @@ public:
 
 QVariantList storeRow(const QString& storeNo)
 {
-    QSqlQuery q = mainConnection().exec(
+    SqlRows q = mainConnection().exec(
         QStringLiteral("SELECT StoreCode, StoreName, StopFlag FROM JBStore WHERE StoreNo = ?"),
         {storeNo});
     if (!q.next())
