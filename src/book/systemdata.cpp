@@ -1,5 +1,6 @@
 #include "book/systemdata.h"
 
+#include "book/dictionarystamp.h"
 #include "book/schema.h"
 #include "sql/connection.h"
 
@@ -191,6 +192,7 @@ QString componentNameOf(const QString& className)
 
 void SystemData::merge(Connection& book, const ModuleCatalogue& modules)
 {
+    DictionaryStamp::move(book);
     upsert(book, rightTypes(), {QStringLiteral("RightTypeNo")},
            {QStringLiteral("RightTypeName"), QStringLiteral("AsRightName"),
             QStringLiteral("SysFlag")});

@@ -30,7 +30,8 @@ QString componentNameOf(const QString& className);
 // The same merge fills a new book and brings an upgraded one up to date: missing
 // rows are added and shipped rows refreshed, while what operators changed stays
 // (their column captions, widths, order and visibility, and statements edited
-// in the book).
+// in the book). It moves the book's dictionary stamp: clients that keep these
+// rows in memory read them again.
 namespace SystemData
 {
 

@@ -1,21 +1,15 @@
 #include "common/gridcolumns.h"
 
 #include "base/refusal.h"
+#include "common/moduledictionary.h"
 #include "common/modulesql.h"
 #include "common/rights.h"
 #include "sql/connection.h"
 #include "sql/dberror.h"
 #include "sql/transaction.h"
 
-#include <QCoreApplication>
-
 namespace
 {
-
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("GridColumns", text);
-}
 
 struct StoredColumn {
     QString fieldName;
@@ -25,8 +19,8 @@ struct StoredColumn {
 QList<StoredColumn> storedColumns(Connection& conn, const QString& moduleNo)
 {
     SqlRows q = conn.exec(QStringLiteral("SELECT SqFieldName, SerialNo FROM XTSqlField"
-                                           " WHERE DataNo = ? ORDER BY SerialNo"),
-                            {moduleNo});
+                                         " WHERE DataNo = ? ORDER BY SerialNo"),
+                          {moduleNo});
     QList<StoredColumn> rows;
     while (q.next())
         rows << StoredColumn{q.value(0).toString(), q.value(1).toInt()};
@@ -56,6 +50,7 @@ void writeOrder(Connection& conn, const QString& moduleNo,
                 const QList<std::pair<StoredColumn, int>>& ordered)
 {
     Transaction t(conn);
+    ModuleDictionaryChanged(conn);
     int serialNo = 0;
     for (const auto& [column, width] : ordered) {
         ++serialNo;

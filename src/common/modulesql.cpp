@@ -1,6 +1,7 @@
 #include "common/modulesql.h"
 
 #include "base/refusal.h"
+#include "common/moduledictionary.h"
 #include "sql/connection.h"
 
 #include <stdexcept>
@@ -13,15 +14,63 @@ bool flagOf(const SqlRows& q, const char* column)
     return q.value(QLatin1String(column)).toInt() == 1;
 }
 
+QList<FieldDef> readFields(Connection& conn, const QString& moduleNo)
+{
+    auto q = conn.exec(
+        QStringLiteral("SELECT * FROM XTSqlField WHERE DataNo = ? ORDER BY SerialNo"), {moduleNo});
+    QList<FieldDef> fields;
+    while (q.next()) {
+        FieldDef f;
+        f.dataNo = q.value(QStringLiteral("DataNo")).toString();
+        f.serialNo = q.value(QStringLiteral("SerialNo")).toInt();
+        f.fieldName = q.value(QStringLiteral("SqFieldName")).toString();
+        f.caption = q.value(QStringLiteral("SqCFieldName")).toString();
+        f.width = q.value(QStringLiteral("FieldWidth")).toInt();
+        f.readOnly = flagOf(q, "ReadFlag");
+        f.visible = flagOf(q, "VisibleFlag");
+        f.fixed = flagOf(q, "FixFlag");
+        f.key = flagOf(q, "KeyFlag");
+        f.clientCaption = q.value(QStringLiteral("CClientName")).toString();
+        f.clientWidth = q.value(QStringLiteral("ClientWidth")).toInt();
+        f.clientVisible = flagOf(q, "ClientVisibleFlag");
+        fields << f;
+    }
+    return fields;
+}
+
+// The module's column rows; empty when it has none.
+QList<FieldDef> cachedFields(Connection& conn, const QString& moduleNo)
+{
+    return cachedEntry(conn.derived<ModuleDictionary>().fields, moduleNo,
+                       [&] { return readFields(conn, moduleNo); });
+}
+
+// The name of the module's main XTModule row; none without that row.
+std::optional<QString> mainModuleName(Connection& conn, const QString& moduleNo)
+{
+    return cachedEntry(
+        conn.derived<ModuleDictionary>().mainModules, moduleNo, [&]() -> std::optional<QString> {
+            auto q = conn.exec(
+                QStringLiteral("SELECT ModuleName FROM XTModule WHERE IsMain = 1 AND ModuleNo = ?"),
+                {moduleNo});
+            if (!q.next())
+                return std::nullopt;
+            return q.value(0).toString();
+        });
+}
+
 } // namespace
 
 QString GetModuleSql(Connection& conn, const QString& moduleNo)
 {
-    SqlRows q =
-        conn.exec(QStringLiteral("SELECT DataSql FROM XTSqlData WHERE DataNo = ?"), {moduleNo});
-    if (!q.next() || q.value(0).toString().trimmed().isEmpty())
+    const QString stored = cachedEntry(conn.derived<ModuleDictionary>().statements, moduleNo, [&] {
+        return conn
+            .scalar(QStringLiteral("SELECT DataSql FROM XTSqlData WHERE DataNo = ?"), {moduleNo})
+            .toString();
+    });
+    if (stored.trimmed().isEmpty())
         throw Refusal(Refused::NoModuleStatement);
-    return q.value(0).toString();
+    return stored;
 }
 
 ModuleStatement GetModuleSql(Connection& conn, const QString& moduleNo,
@@ -42,25 +91,7 @@ ModuleStatement GetModuleSql(Connection& conn, const QString& moduleNo,
 
 QList<FieldDef> OpenModuleFields(Connection& conn, const QString& moduleNo)
 {
-    SqlRows q = conn.exec(
-        QStringLiteral("SELECT * FROM XTSqlField WHERE DataNo = ? ORDER BY SerialNo"), {moduleNo});
-    QList<FieldDef> fields;
-    while (q.next()) {
-        FieldDef f;
-        f.dataNo = q.value(QStringLiteral("DataNo")).toString();
-        f.serialNo = q.value(QStringLiteral("SerialNo")).toInt();
-        f.fieldName = q.value(QStringLiteral("SqFieldName")).toString();
-        f.caption = q.value(QStringLiteral("SqCFieldName")).toString();
-        f.width = q.value(QStringLiteral("FieldWidth")).toInt();
-        f.readOnly = flagOf(q, "ReadFlag");
-        f.visible = flagOf(q, "VisibleFlag");
-        f.fixed = flagOf(q, "FixFlag");
-        f.key = flagOf(q, "KeyFlag");
-        f.clientCaption = q.value(QStringLiteral("CClientName")).toString();
-        f.clientWidth = q.value(QStringLiteral("ClientWidth")).toInt();
-        f.clientVisible = flagOf(q, "ClientVisibleFlag");
-        fields << f;
-    }
+    const QList<FieldDef> fields = cachedFields(conn, moduleNo);
     if (fields.isEmpty())
         throw Refusal(Refused::NoModuleStatement);
     return fields;
@@ -68,32 +99,34 @@ QList<FieldDef> OpenModuleFields(Connection& conn, const QString& moduleNo)
 
 QString GetModuleKeyField(Connection& conn, const QString& moduleNo)
 {
-    SqlRows q = conn.exec(
-        QStringLiteral("SELECT SqFieldName FROM XTSqlField WHERE DataNo = ? AND KeyFlag = 1"
-                       " ORDER BY SerialNo"),
-        {moduleNo});
-    if (!q.next())
-        throw Refusal(Refused::NoModuleKey);
-    return q.value(0).toString();
+    for (const FieldDef& f : cachedFields(conn, moduleNo)) {
+        if (f.key)
+            return f.fieldName;
+    }
+    throw Refusal(Refused::NoModuleKey);
 }
 
 QString GetModuleName(Connection& conn, const QString& moduleNo)
 {
-    return conn
-        .scalar(QStringLiteral("SELECT ModuleName FROM XTModule WHERE IsMain = 1 AND ModuleNo = ?"),
-                {moduleNo})
-        .toString();
+    return mainModuleName(conn, moduleNo).value_or(QString());
+}
+
+bool IsRegisteredModule(Connection& conn, const QString& moduleNo)
+{
+    return mainModuleName(conn, moduleNo).has_value();
 }
 
 QList<ReportTemplateRef> ReportTemplates(Connection& conn, const QString& moduleNo)
 {
-    // Template numbers are integers kept as text: shorter ones sort first.
-    SqlRows q =
-        conn.exec(QStringLiteral("SELECT ReportNo, ReportName FROM XTReport WHERE ModuleNo = ?"
-                                 " ORDER BY LENGTH(ReportNo), ReportNo"),
-                  {moduleNo});
-    QList<ReportTemplateRef> refs;
-    while (q.next())
-        refs << ReportTemplateRef{q.value(0).toString(), q.value(1).toString()};
-    return refs;
+    return cachedEntry(conn.derived<ModuleDictionary>().reports, moduleNo, [&] {
+        // Template numbers are integers kept as text: shorter ones sort first.
+        auto q =
+            conn.exec(QStringLiteral("SELECT ReportNo, ReportName FROM XTReport"
+                                     " WHERE ModuleNo = ? ORDER BY LENGTH(ReportNo), ReportNo"),
+                      {moduleNo});
+        QList<ReportTemplateRef> refs;
+        while (q.next())
+            refs << ReportTemplateRef{q.value(0).toString(), q.value(1).toString()};
+        return refs;
+    });
 }

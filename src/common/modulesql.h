@@ -10,6 +10,8 @@ class Connection;
 // The stored statements of the windows (XTSqlData) and their column rows
 // (XTSqlField). A missing statement is refused (Refused::NoModuleStatement), a
 // statement without a key column Refused::NoModuleKey; database errors propagate.
+// What these lookups read is kept with the connection (common/moduledictionary.h);
+// a change of these rows, of XTModule or of XTReport calls ModuleDictionaryChanged.
 
 // One column row of a stored statement, in SerialNo order.
 struct FieldDef {
@@ -49,5 +51,7 @@ QList<FieldDef> OpenModuleFields(Connection& conn, const QString& moduleNo);
 QString GetModuleKeyField(Connection& conn, const QString& moduleNo);
 // The caption of the module's main XTModule row; empty when unknown.
 QString GetModuleName(Connection& conn, const QString& moduleNo);
+// Whether the module has its main row (IsMain = 1) in XTModule.
+bool IsRegisteredModule(Connection& conn, const QString& moduleNo);
 // The print templates of the module, in template-number order.
 QList<ReportTemplateRef> ReportTemplates(Connection& conn, const QString& moduleNo);

@@ -3,9 +3,10 @@
 #include "base/password.h"
 #include "base/refusal.h"
 #include "book/session.h"
+#include "common/moduledictionary.h"
 #include "sql/connection.h"
 
-#include <optional>
+#include <algorithm>
 
 namespace
 {
@@ -15,28 +16,20 @@ QString shareMarker(const QString& operatorNo)
     return u'P' + operatorNo + u'P';
 }
 
-// Rights rows of the operator on the module, optionally of one right name.
-bool hasRightRows(Connection& conn, const QString& userNo, const QString& moduleNo,
-                  const std::optional<QString>& rightName)
+bool holds(const QList<GrantedRight>& rights, const QString& rightName)
 {
-    QString sql = QStringLiteral("SELECT 1 FROM XTOPRight a"
-                                 " JOIN XTModule b ON a.ModuleID = b.ModuleId"
-                                 " JOIN XTSysRight c ON a.RightTypeNo = c.RightTypeNo"
-                                 " WHERE a.UserNo = ? AND b.ModuleNo = ?");
-    QVariantList binds{userNo, moduleNo};
-    if (rightName) {
-        sql += QStringLiteral(" AND c.AsRightName = ?");
-        binds << *rightName;
-    }
-    return conn.hasRows(sql, binds);
+    return std::any_of(rights.cbegin(), rights.cend(),
+                       [&](const GrantedRight& right) { return right.name == rightName; });
 }
 
 } // namespace
 
 bool IsSystemOperator(Connection& conn, const QString& userNo)
 {
-    return conn.hasRows(QStringLiteral("SELECT 1 FROM JBUser WHERE UserNo = ? AND SystemFlag = 1"),
-                        {userNo});
+    return cachedEntry(conn.derived<ModuleDictionary>().systemOperators, userNo, [&] {
+        return conn.hasRows(
+            QStringLiteral("SELECT 1 FROM JBUser WHERE UserNo = ? AND SystemFlag = 1"), {userNo});
+    });
 }
 
 bool IsSystemUser(Connection& conn, const QString& userCode)
@@ -51,6 +44,22 @@ bool IsSystemUserName(Connection& conn, const QString& userName)
         QStringLiteral("SELECT 1 FROM JBUser WHERE UserName = ? AND SystemFlag = 1"), {userName});
 }
 
+QList<GrantedRight> GrantedRights(Connection& conn, const QString& userNo, const QString& moduleNo)
+{
+    return cachedEntry(conn.derived<ModuleDictionary>().grants, {userNo, moduleNo}, [&] {
+        auto q = conn.exec(QStringLiteral("SELECT c.AsRightName, COALESCE(c.SysFlag, 0)"
+                                          " FROM XTOPRight a"
+                                          " JOIN XTModule b ON a.ModuleID = b.ModuleId"
+                                          " JOIN XTSysRight c ON a.RightTypeNo = c.RightTypeNo"
+                                          " WHERE a.UserNo = ? AND b.ModuleNo = ?"),
+                           {userNo, moduleNo});
+        QList<GrantedRight> rights;
+        while (q.next())
+            rights << GrantedRight{q.value(0).toString(), q.value(1).toInt() == 1};
+        return rights;
+    });
+}
+
 bool CheckUserPassword(Connection& conn, const QString& userCode, const QString& password)
 {
     SqlRows q = conn.exec(
@@ -63,7 +72,8 @@ bool CheckUserPassword(Connection& conn, const QString& userCode, const QString&
 bool HasOperatorRight(Connection& conn, const QString& userNo, const QString& moduleNo,
                       const QString& rightName)
 {
-    return IsSystemOperator(conn, userNo) || hasRightRows(conn, userNo, moduleNo, rightName);
+    return IsSystemOperator(conn, userNo) ||
+           holds(GrantedRights(conn, userNo, moduleNo), rightName);
 }
 
 bool CurrentOperatorMay(Session& s, const QString& moduleNo, const QString& rightName)
@@ -80,7 +90,7 @@ void RequireOperatorRight(Session& s, const QString& moduleNo, const QString& ri
 bool HasModuleRight(Session& s, const QString& moduleNo)
 {
     const QString& userNo = s.user.strUserNo;
-    return IsSystemOperator(s.conn, userNo) || hasRightRows(s.conn, userNo, moduleNo, std::nullopt);
+    return IsSystemOperator(s.conn, userNo) || !GrantedRights(s.conn, userNo, moduleNo).isEmpty();
 }
 
 SqlCondition ClientRightFilter(Connection& conn, const QString& userNo, const QString& userCode)

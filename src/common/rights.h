@@ -2,10 +2,13 @@
 
 #include "sql/sqlcondition.h"
 
+#include <QList>
 #include <QString>
 
 // Operators and their rights (JBUser, XTOPRight, XTModule, XTSysRight). System
-// users (SystemFlag = 1) hold every right without rows.
+// users (SystemFlag = 1) hold every right without rows. Whether an operator is a
+// system user and the rights granted on a module are kept with the connection
+// (common/moduledictionary.h); a change of them calls ModuleDictionaryChanged.
 
 class Connection;
 struct Session;
@@ -14,6 +17,15 @@ bool IsSystemUser(Connection& conn, const QString& userCode);
 // Whether the operator `userNo` is a system user.
 bool IsSystemOperator(Connection& conn, const QString& userNo);
 bool IsSystemUserName(Connection& conn, const QString& userName);
+
+// A right granted to an operator on a module (an XTOPRight row).
+struct GrantedRight {
+    QString name;         // XTSysRight AsRightName, such as "bAdd"
+    bool viewing = false; // the right type that lets the operator open the window
+};
+// The rights rows of the operator `userNo` on the module; a system user needs none.
+QList<GrantedRight> GrantedRights(Connection& conn, const QString& userNo, const QString& moduleNo);
+
 // True when the code belongs to an operator who is not stopped and whose stored
 // password hash matches `password`.
 bool CheckUserPassword(Connection& conn, const QString& userCode, const QString& password);

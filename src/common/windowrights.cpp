@@ -1,8 +1,6 @@
 #include "common/windowrights.h"
 
 #include "common/rights.h"
-#include "sql/connection.h"
-
 
 namespace
 {
@@ -51,13 +49,6 @@ bool skipsRights(const QString& moduleNo)
            moduleNo.compare(QLatin1String("frmOpertorLogin"), Qt::CaseInsensitive) == 0;
 }
 
-bool IsRegisteredModule(Connection& conn, const QString& moduleNo)
-{
-    return conn.hasRows(
-        QStringLiteral("SELECT 1 FROM XTModule WHERE ModuleNo = ? AND COALESCE(IsMain, 0) = 1"),
-        {moduleNo});
-}
-
 WindowRights ComputeWindowRights(Connection& conn, const QString& moduleNo, const QString& userNo)
 {
     if (skipsRights(moduleNo))
@@ -69,17 +60,11 @@ WindowRights ComputeWindowRights(Connection& conn, const QString& moduleNo, cons
     // An unregistered module has no rights rows, so it stays closed.
     if (userNo.isEmpty())
         return rights;
-    SqlRows q = conn.exec(QStringLiteral("SELECT c.AsRightName, COALESCE(c.SysFlag, 0)"
-                                           " FROM XTOPRight a"
-                                           " JOIN XTModule b ON a.ModuleID = b.ModuleId"
-                                           " JOIN XTSysRight c ON a.RightTypeNo = c.RightTypeNo"
-                                           " WHERE a.UserNo = ? AND b.ModuleNo = ?"),
-                            {userNo, moduleNo});
     QSet<QString> granted;
-    while (q.next()) {
-        if (q.value(1).toInt() == 1)
+    for (const GrantedRight& right : GrantedRights(conn, userNo, moduleNo)) {
+        if (right.viewing)
             rights.viewAllowed = true;
-        else if (const QString action = actionOfRight(q.value(0).toString()); !action.isEmpty())
+        else if (const QString action = actionOfRight(right.name); !action.isEmpty())
             granted << action;
     }
     if (rights.viewAllowed)

@@ -22,9 +22,6 @@ bool isFrameworkExcludedWindow(const QString& moduleNo);
 // The excluded windows plus the login window, which runs before anyone is logged in.
 bool skipsRights(const QString& moduleNo);
 
-// Whether the module has its main row (IsMain = 1) in XTModule.
-bool IsRegisteredModule(Connection& conn, const QString& moduleNo);
-
 // Rights of the operator `userNo` (empty: nobody logged in). A system user gets
 // every standard action. Any other operator needs the viewing right (a right type
 // with SysFlag = 1) on the module to open it, so a module missing from XTModule

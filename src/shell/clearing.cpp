@@ -5,6 +5,7 @@
 #include "book/schema/tables.h"
 #include "book/session.h"
 #include "book/startingdata.h"
+#include "common/moduledictionary.h"
 #include "common/organisation.h"
 #include "common/rights.h"
 #include "common/userlog.h"
@@ -41,6 +42,7 @@ void resetRunningTotals(Connection& book)
 
 void replaceOperatorsWithAdministrator(Connection& book)
 {
+    ModuleDictionaryChanged(book);
     book.exec(QStringLiteral("DELETE FROM XTOPRight"));
     book.exec(QStringLiteral("DELETE FROM JBUser"));
     book.exec(

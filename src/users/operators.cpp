@@ -3,6 +3,7 @@
 #include "base/password.h"
 #include "base/refusal.h"
 #include "book/session.h"
+#include "common/moduledictionary.h"
 #include "common/numbering.h"
 #include "common/recordedit.h"
 #include "common/rights.h"
@@ -76,6 +77,8 @@ void DeleteOperator(Session& s, const QString& userNo, const QString& moduleCapt
         if (systemFlag.toInt() == 1)
             throw Refusal(Refused::SystemDataNoDelete);
         try {
+            // The rights go with the operator; one given the number later starts without them.
+            ModuleDictionaryChanged(conn);
             conn.exec(QStringLiteral("DELETE FROM XTOPRight WHERE UserNo = ?"), {userNo});
             conn.exec(QStringLiteral("DELETE FROM JBUser WHERE UserNo = ?"), {userNo});
             LogWithinAction(s, QStringLiteral("Delete ") + moduleCaption + userNo);

@@ -2,6 +2,7 @@
 
 #include "base/refusal.h"
 #include "book/session.h"
+#include "common/moduledictionary.h"
 #include "common/rights.h"
 #include "sql/connection.h"
 #include "sql/transaction.h"
@@ -60,6 +61,7 @@ void SaveOperatorRights(Session& s, const QString& userNo, const QList<ModuleGra
     if (IsSystemOperator(conn, userNo))
         throw Refusal(Refused::AdministratorHasAllRights);
     Transaction t(conn);
+    ModuleDictionaryChanged(conn);
     for (const ModuleGrant& grant : grants) {
         conn.exec(QStringLiteral("DELETE FROM XTOPRight WHERE UserNo = ? AND ModuleID = ?"),
                   {userNo, grant.moduleId});

@@ -1,4 +1,5 @@
 #include "base/password.h"
+#include "common/rights.h"
 #include "shell/clearing.h"
 #include "shell/login.h"
 #include "sql/connection.h"
@@ -102,11 +103,18 @@ void TestClearing::keepingBaseDataAndOperators()
 
 void TestClearing::clearingEverythingLeavesAnAdministratorWhoCanLogIn()
 {
+    auto clerkMayView = [&] {
+        return HasOperatorRight(env.book(), QStringLiteral("1111000002"),
+                                QStringLiteral("frmGoodsInfo"), QStringLiteral("bView"));
+    };
+    QVERIFY(clerkMayView());
     const Clearing::Result r = clear(false, false);
     QVERIFY2(r.ok, qPrintable(r.message));
     QCOMPARE(count(QStringLiteral("JBGoods")), 0);
     QCOMPARE(count(QStringLiteral("XTOPRight")), 0);
     QCOMPARE(count(QStringLiteral("JBUser")), 1);
+    // The rights went from memory too: an operator given that number again has none.
+    QVERIFY(!clerkMayView());
     // No password setting: the administrator logs in with the empty password.
     const Login::Result login =
         Login::CheckOPerator(env.book(), QStringLiteral("Administrator"), {});

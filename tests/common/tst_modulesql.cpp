@@ -1,3 +1,4 @@
+#include "common/moduledictionary.h"
 #include "common/modulesql.h"
 #include "sql/connection.h"
 #include "sql/dberror.h"
@@ -119,6 +120,7 @@ void TestModuleSql::fieldsInSerialOrderAndKey()
 
 void TestModuleSql::databaseFailurePropagates()
 {
+    ForgetModuleDictionary(env.book()); // so that the lookup reads the book
     Transaction t(env.book());
     env.book().exec(QStringLiteral("DROP TABLE XTSqlField"));
     QVERIFY_THROWS_EXCEPTION(DbError,

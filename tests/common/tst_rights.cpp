@@ -3,7 +3,9 @@
 #include "common/costprice.h"
 #include "common/rights.h"
 #include "sql/connection.h"
+#include "support/operatorfixture.h"
 #include "support/testenv.h"
+#include "users/rightsedit.h"
 
 #include <QtTest>
 
@@ -161,13 +163,13 @@ void TestRights::costPricesAreMaskedWithoutTheRight()
     loginAs(QStringLiteral("3"), QStringLiteral("op2"));
     QVERIFY(!CanViewCostPrice(env.session()));
     QCOMPARE(MaskCostPrice(price, CanViewCostPrice(env.session())), QStringLiteral("******"));
-    // The seeded module can be granted like a window.
-    Connection& c = env.book();
-    c.exec(QStringLiteral("INSERT INTO XTOPRight (UserNo, RightTypeNo, ModuleID) "
-                          "SELECT ?, '01', ModuleId FROM XTModule WHERE ModuleNo = ?"),
-           {QStringLiteral("3"), QLatin1String(CostPriceViewModule)});
+    // The seeded module can be granted like a window; grant and withdrawal count at once.
+    Session& admin = env.sessionAs(QStringLiteral("1111000001"));
+    const int moduleId = moduleIdOf(env.book(), QLatin1String(CostPriceViewModule));
+    SaveOperatorRights(admin, QStringLiteral("3"), {{moduleId, {QStringLiteral("01")}}});
     QVERIFY(CanViewCostPrice(env.session()));
-    c.exec(QStringLiteral("DELETE FROM XTOPRight WHERE UserNo = '3'"));
+    SaveOperatorRights(admin, QStringLiteral("3"), {{moduleId, {}}});
+    QVERIFY(!CanViewCostPrice(env.session()));
 }
 
 QStringList TestRights::visibleClients(const QString& userNo, const QString& userCode)

@@ -10,12 +10,6 @@ ColumnDef added(ColumnDef column)
     return since(std::move(column), GoodsDataVersion);
 }
 
-ColumnDef checked(ColumnDef column, const QString& condition)
-{
-    column.check = condition;
-    return column;
-}
-
 // A quantity that may be left empty but, when given, is positive.
 ColumnDef positiveQuantity(const QString& name)
 {

@@ -98,5 +98,16 @@ QList<TableDef> systemTables()
          {},
          {},
          2},
+        // One row, moved by every change of statements, dictionaries and rights
+        // (book/dictionarystamp.h).
+        {QStringLiteral("XTDictionaryStamp"),
+         {checked({QStringLiteral("StampId"), ColumnType::Integer, 0, true},
+                  QStringLiteral("StampId = 1")),
+          {QStringLiteral("Stamp"), ColumnType::Integer, 0, true, QStringLiteral("0")}},
+         {QStringLiteral("StampId")},
+         {},
+         {},
+         {},
+         5},
     };
 }

@@ -62,6 +62,12 @@ inline ColumnDef serial(const QString& name)
 {
     return {name, ColumnType::Serial, 0, true};
 }
+// The column with a CHECK constraint on `condition`.
+inline ColumnDef checked(ColumnDef column, const QString& condition)
+{
+    column.check = condition;
+    return column;
+}
 // The column as it appeared in a later schema version.
 inline ColumnDef since(ColumnDef column, int version)
 {

@@ -3,7 +3,8 @@
 #include "book/session.h"
 #include "ui/framework/failures.h"
 
-#include "common/rights.h"
+#include "common/moduledictionary.h"
+#include "common/modulesql.h"
 #include "common/userlog.h"
 #include "common/windowrights.h"
 #include "sql/connection.h"
@@ -43,6 +44,18 @@ bool controlKeepsArrow(const QWidget* focus, bool up)
     if (qobject_cast<const QTableView*>(focus))
         return !up;
     return false;
+}
+
+// The statements and rights a window reads come from memory; they are checked
+// against the book as the window opens. When the check fails they are dropped, and
+// the window's own reads report the failure.
+void checkModuleDictionary(Connection& conn)
+{
+    try {
+        RefreshModuleDictionary(conn);
+    } catch (const DbError&) {
+        ForgetModuleDictionary(conn);
+    }
 }
 
 bool isFocusCandidate(const QWidget* form, const QWidget* w)
@@ -124,6 +137,10 @@ void RootFormSupport::formShow(const std::function<void()>& applyRights,
     if (m_open)
         return;
     m_open = true;
+    // The windows of starting and logging in read no statements or rights, and
+    // may run on a book that is still to be upgraded.
+    if (!skipsRights(m_fields.strModuleNo))
+        checkModuleDictionary(mainConnection());
     applyRights();
     if (m_fields.OpNoViewRight) {
         QMetaObject::invokeMethod(this, &RootFormSupport::closeForm, Qt::QueuedConnection);

@@ -48,9 +48,10 @@ public:
     // it (its edit dialogs, for instance); failing rights queries deny.
     void applyRights(const QList<QAction*>& actions);
 
-    // The opening sequence: `applyRights`, then an immediate close without the
-    // viewing right; otherwise `iniForm` and the use registration. Runs once per
-    // opening of the window.
+    // The opening sequence: the check of the connection's cached statements and
+    // rights against the book (common/moduledictionary.h), `applyRights`, then an
+    // immediate close without the viewing right; otherwise `iniForm` and the use
+    // registration. Runs once per opening of the window.
     void formShow(const std::function<void()>& applyRights, const std::function<void()>& iniForm);
     // The exit log; once per opening.
     void formClose();

@@ -1,5 +1,6 @@
 #include "book/accountbook.h"
 #include "common/windowrights.h"
+#include "sql/connection.h"
 #include "support/operatorfixture.h"
 #include "support/testenv.h"
 #include "support/ui/messagerecorder.h"
@@ -7,6 +8,7 @@
 #include "ui/framework/gridsetup.h"
 #include "ui/framework/rootbases.h"
 #include "ui/framework/tdmfm.h"
+#include "users/rightsedit.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -94,15 +96,17 @@ class TestRootForm : public QObject
 {
     Q_OBJECT
     TestEnv env;
+    int moduleId = 0;
 
 private Q_SLOTS:
     void initTestCase()
     {
         env.loginAsAdmin(env.createBook(), &mainSession());
         Connection& conn = mainConnection();
-        const int moduleId = addTestModule(conn, Module);
+        moduleId = addTestModule(conn, Module);
         addTestOperator(conn, QStringLiteral("op_view"));
         addTestOperator(conn, QStringLiteral("op_none"));
+        addTestOperator(conn, QStringLiteral("op_later"));
         grantRights(conn, QStringLiteral("op_view"), moduleId, {QStringLiteral("01")});
     }
 
@@ -160,6 +164,32 @@ private Q_SLOTS:
         QTRY_VERIFY(!w.isVisible());
         QCOMPARE(w.iniCount, 0);
         QVERIFY(w.OpNoViewRight);
+    }
+
+    // The rights a window reads come from memory; its opening checks them against
+    // the book, so a grant made on another computer counts from the next opening.
+    void anotherClientsGrantCountsFromTheNextOpening()
+    {
+        loginAs(QStringLiteral("op_later"));
+        MessageRecorder rec;
+        {
+            TestWindow refused;
+            refused.show();
+            QTRY_VERIFY(!refused.isVisible());
+        }
+        Connection otherClient(QStringLiteral("other-client"));
+        QVERIFY(env.open(otherClient, mainSession().book.strDBName));
+        Session administrator(otherClient, mainSession().book,
+                              {QLatin1String(AccountBook::AdminUserNo), {}, {}});
+        SaveOperatorRights(administrator, QStringLiteral("op_later"),
+                           {{moduleId, {QStringLiteral("01"), QStringLiteral("02")}}});
+
+        TestWindow w;
+        w.show();
+        QTest::qWait(20);
+        QVERIFY(w.isVisible());
+        QCOMPARE(enabledStandardActions(w), QStringList{QStringLiteral("bAdd")});
+        QCOMPARE(rec.texts(), QStringList{NotAuthorized}); // from the first opening only
     }
 
     void aDialogOfAWindowWorksUnderItsRights()
