@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench clean format
+.PHONY: all deps configure build run test bench bench-startup clean format
 
 all: build
 
@@ -25,15 +25,29 @@ test: build
 	bash scripts/with-postgres.sh ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
 # Builds the benchmarks only, then runs them on SQLite and on a throwaway PostgreSQL
-# server; e.g. `make bench BENCH_ARGS="--receipts 5000 --lines 20"` for a longer run,
+# server; e.g. `make bench BENCH_ARGS="--receipts 5000 --lines 20"` for a longer
+# posting run, BENCH_CLIENTS_ARGS="--clients 8" for bench_clients, and
 # `make bench BENCH_FSYNC=on` for a server that flushes every commit to the disk.
 BENCH_ARGS ?=
+BENCH_CLIENTS_ARGS ?=
 BENCH_FSYNC ?= off
-BENCH_RUN = $(BUILD_DIR)/bench/bench_numbering && $(BUILD_DIR)/bench/bench_posting $(BENCH_ARGS)
+BENCH_RUN = $(BUILD_DIR)/bench/bench_numbering && $(BUILD_DIR)/bench/bench_posting $(BENCH_ARGS) \
+	&& $(BUILD_DIR)/bench/bench_clients $(BENCH_CLIENTS_ARGS)
 bench: configure
 	cmake --build $(BUILD_DIR) --target benchmarks -j $(JOBS)
 	ORVEK_BENCH_ENGINE=sqlite sh -c '$(BENCH_RUN)'
 	ORVEK_PG_FSYNC=$(BENCH_FSYNC) bash scripts/with-postgres.sh env ORVEK_BENCH_ENGINE=postgres sh -c '$(BENCH_RUN)'
+
+# The program's start on a large book against an empty one, on both engines. The
+# default book (100 000 goods, 1 000 000 receipt lines) takes minutes to generate,
+# which is why `make bench` leaves it out; e.g.
+# `make bench-startup BENCH_STARTUP_ARGS="--goods 20000 --doc-lines 100000"`.
+BENCH_STARTUP_ARGS ?=
+BENCH_STARTUP_RUN = $(BUILD_DIR)/bench/bench_startup $(BENCH_STARTUP_ARGS)
+bench-startup: configure
+	cmake --build $(BUILD_DIR) --target bench_startup -j $(JOBS)
+	ORVEK_BENCH_ENGINE=sqlite $(BENCH_STARTUP_RUN)
+	ORVEK_PG_FSYNC=$(BENCH_FSYNC) bash scripts/with-postgres.sh env ORVEK_BENCH_ENGINE=postgres $(BENCH_STARTUP_RUN)
 
 format:
 	find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i

@@ -1,8 +1,10 @@
 // Fills an account book with generated goods (barcodes and prices), stores and
-// suppliers, for trying the program and the benchmarks on a large book.
+// suppliers, and optionally audited purchase receipts of those goods, for trying
+// the program and the benchmarks on a large book.
 //
 //   bench_generate --book NAME [--create] [--goods N] [--stores M] [--suppliers S]
-//                  [--batch ROWS] [--seed N] [--engine sqlite|postgres | --server HOST[:PORT]]
+//                  [--receipts K] [--lines L] [--batch ROWS] [--seed N]
+//                  [--engine sqlite|postgres | --server HOST[:PORT]]
 //
 // The book lives where the program keeps its books ($ORVEK_HOME, the server of
 // ConfigServer.ini) unless --engine or --server says otherwise; --create makes
@@ -10,6 +12,7 @@
 #include "book/accountbook.h"
 #include "book/catalog.h"
 #include "book/session.h"
+#include "shell/login.h"
 #include "shell/menutree.h"
 #include "shell/serverconfig.h"
 #include "sql/connection.h"
@@ -21,22 +24,6 @@
 #include <QElapsedTimer>
 #include <QTextStream>
 #include <exception>
-
-namespace
-{
-
-int intOption(const QCommandLineParser& parser, const QString& name, int fallback)
-{
-    if (!parser.isSet(name))
-        return fallback;
-    bool ok = false;
-    const int value = parser.value(name).toInt(&ok);
-    if (!ok || value < 0)
-        throw std::runtime_error("--" + name.toStdString() + " takes a number");
-    return value;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -58,6 +45,9 @@ int main(int argc, char** argv)
                       QStringLiteral("M"), QString::number(defaults.stores)});
     parser.addOption({QStringLiteral("suppliers"), QStringLiteral("Suppliers to add."),
                       QStringLiteral("S"), QString::number(defaults.suppliers)});
+    addValueOption(parser, "receipts",
+                   "Audited purchase receipts to add, over the goods added (K).", "K", "0");
+    addValueOption(parser, "lines", "Lines per receipt (L), each a different goods.", "L", "10");
     parser.addOption({QStringLiteral("batch"), QStringLiteral("Rows per transaction."),
                       QStringLiteral("rows"), QString::number(defaults.batch)});
     parser.addOption({QStringLiteral("seed"), QStringLiteral("Seed of names and prices."),
@@ -71,11 +61,15 @@ int main(int argc, char** argv)
             throw std::runtime_error("--book needs a database name (a letter, then letters, "
                                      "digits or _)");
         GeneratorSizes sizes;
-        sizes.goods = intOption(parser, QStringLiteral("goods"), defaults.goods);
-        sizes.stores = intOption(parser, QStringLiteral("stores"), defaults.stores);
-        sizes.suppliers = intOption(parser, QStringLiteral("suppliers"), defaults.suppliers);
-        sizes.batch = qMax(1, intOption(parser, QStringLiteral("batch"), defaults.batch));
-        const quint32 seed = quint32(intOption(parser, QStringLiteral("seed"), 1));
+        sizes.goods = numberOption(parser, QStringLiteral("goods"), 0);
+        sizes.stores = numberOption(parser, QStringLiteral("stores"), 0);
+        sizes.suppliers = numberOption(parser, QStringLiteral("suppliers"), 0);
+        sizes.batch = numberOption(parser, QStringLiteral("batch"), 1);
+        ReceiptSizes receipts;
+        receipts.receipts = numberOption(parser, QStringLiteral("receipts"), 0);
+        receipts.lines = numberOption(parser, QStringLiteral("lines"), 1);
+        receipts.batch = sizes.batch;
+        const quint32 seed = quint32(numberOption(parser, QStringLiteral("seed"), 0));
         const ServerAddress address = serverFromOptions(parser).value_or(ServerConfig::load());
 
         Catalog::ensure(address);
@@ -90,13 +84,14 @@ int main(int argc, char** argv)
         } else if (!AccountBook::exists(address, book)) {
             throw std::runtime_error("no book " + book.toStdString() + " (add --create)");
         }
-        const std::optional<Catalog::Account> account = Catalog::findByDbName(catalog, book);
-        const QString orgCode =
-            account ? account->row.value(QStringLiteral("orgdptno")).toString() : QString();
         Connection conn(QStringLiteral("generate"));
         conn.openOrThrow(address, book);
         Session session(conn);
-        session.book.strOrgDptNo = orgCode.isEmpty() ? QStringLiteral("1111") : orgCode;
+        // The book's options decide its keys and its document numbers.
+        if (const std::optional<Catalog::Account> account = Catalog::findByDbName(catalog, book))
+            Login::GetAccountSet(*account, session.book);
+        if (session.book.strOrgDptNo.isEmpty())
+            session.book.strOrgDptNo = QStringLiteral("1111");
         QElapsedTimer timer;
         timer.start();
         const GeneratedData data = GenerateBookData(session, sizes, seed);
@@ -106,6 +101,14 @@ int main(int argc, char** argv)
             << data.goods.size() << " goods with barcodes, " << data.stores.size() << " stores, "
             << data.suppliers.size() << " suppliers in " << seconds(ns) << " ("
             << perSecond(rows, ns) << " rows/s)" << Qt::endl;
+        if (receipts.receipts > 0) {
+            timer.restart();
+            const qint64 lines = GenerateAuditedReceipts(session, data, receipts, seed);
+            const qint64 receiptNs = timer.nsecsElapsed();
+            out << "  " << receipts.receipts << " audited purchase receipts of " << receipts.lines
+                << " lines (" << lines << " lines, with their stock) in " << seconds(receiptNs)
+                << " (" << perSecond(lines, receiptNs) << " lines/s)" << Qt::endl;
+        }
         return 0;
     } catch (const std::exception& e) {
         QTextStream(stderr) << "bench_generate: " << e.what() << Qt::endl;

@@ -21,6 +21,7 @@
 #include "sql/transaction.h"
 #include "support/benchenv.h"
 #include "support/bookgenerator.h"
+#include "support/receiptplan.h"
 #include "trade/purchasereceipt.h"
 
 #include <QCommandLineParser>
@@ -28,105 +29,24 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QHash>
-#include <QSet>
 #include <QTextStream>
 #include <algorithm>
 #include <exception>
-#include <random>
 
 namespace
 {
 
-struct PlannedLine {
-    QString goodsNo;
-    Decimal quantity;
-    Decimal price;
-    Decimal taxRate;
-    Decimal buyAmount; // quantity * price to the cent
-    Decimal taxAmount;
-    Decimal amount;
-};
-
-struct PlannedReceipt {
-    QString supplierNo;
-    QString storeNo;
-    QList<PlannedLine> lines;
-    Decimal amount;
-    Decimal ckAmount;
-};
+const QString Unit = QStringLiteral("pcs");
 
 // K receipts of L different goods each, priced at the goods' buying price, some taxed.
 QList<PlannedReceipt> plan(const GeneratedData& data, int receipts, int lines, quint32 seed)
 {
-    std::mt19937 random(seed);
-    std::uniform_int_distribution<int> supplier(0, int(data.suppliers.size()) - 1);
-    std::uniform_int_distribution<int> store(0, int(data.stores.size()) - 1);
-    std::uniform_int_distribution<int> goods(0, int(data.goods.size()) - 1);
-    std::uniform_int_distribution<int> quantity(1, 24);
-    std::uniform_int_distribution<int> taxed(0, 3);
+    ReceiptPlanner planner(data, lines, seed);
     QList<PlannedReceipt> out;
     out.reserve(receipts);
-    for (int k = 0; k < receipts; ++k) {
-        PlannedReceipt r;
-        r.supplierNo = data.suppliers[supplier(random)];
-        r.storeNo = data.stores[store(random)];
-        QSet<int> chosen;
-        while (chosen.size() < lines) {
-            const int g = goods(random);
-            if (chosen.contains(g))
-                continue;
-            chosen.insert(g);
-            PlannedLine l;
-            l.goodsNo = data.goods[g].goodsNo;
-            l.quantity = Decimal(quantity(random));
-            l.price = data.goods[g].buyPrice;
-            l.taxRate = taxed(random) == 0 ? Decimal() : Decimal(13);
-            l.buyAmount = (l.quantity * l.price).rounded(2);
-            l.taxAmount = (l.buyAmount * l.taxRate / Decimal(100)).rounded(2);
-            l.amount = l.buyAmount + l.taxAmount;
-            r.amount += l.amount;
-            r.ckAmount += l.buyAmount;
-            r.lines << l;
-        }
-        out << r;
-    }
+    for (int k = 0; k < receipts; ++k)
+        out << planner.next();
     return out;
-}
-
-const QString Unit = QStringLiteral("pcs");
-
-// The receipt as the entry window hands it to the services, blank last row included.
-Document receiptDocument(const PlannedReceipt& r, const QDate& date)
-{
-    Document doc;
-    doc.master =
-        RecordSet({"OrderNo", "OrderDate", "SupplierNo", "StoreNo", "InOutTypeNo", "CollateType",
-                   "PatchAmount", "Operator", "Memo", "Amount", "CKAmount", "RecordCount"});
-    doc.master.appendRow();
-    doc.master.setValue(0, "OrderNo", QStringLiteral("JH-new"));
-    doc.master.setValue(0, "OrderDate", date);
-    doc.master.setValue(0, "SupplierNo", r.supplierNo);
-    doc.master.setValue(0, "StoreNo", r.storeNo);
-    doc.master.setValue(0, "InOutTypeNo", PurchaseReceiving);
-    doc.master.setValue(0, "CollateType", 0);
-    doc.master.setValue(0, "Operator", QLatin1String(AccountBook::AdminUserName));
-    doc.lines = RecordSet({"OrderNo", "SerialNo", "GoodsNo", "Quantity", "Price", "BuyAmount",
-                           "TaxRate", "TaxAmount", "Amount", "CKPrice", "CKAmount", "Unit"});
-    for (const PlannedLine& l : r.lines) {
-        const int row = doc.lines.appendRow();
-        doc.lines.setValue(row, "GoodsNo", l.goodsNo);
-        doc.lines.setValue(row, "Quantity", l.quantity.toVariant());
-        doc.lines.setValue(row, "Price", l.price.toVariant());
-        doc.lines.setValue(row, "BuyAmount", l.buyAmount.toVariant());
-        doc.lines.setValue(row, "TaxRate", l.taxRate.toVariant());
-        doc.lines.setValue(row, "TaxAmount", l.taxAmount.toVariant());
-        doc.lines.setValue(row, "Amount", l.amount.toVariant());
-        doc.lines.setValue(row, "CKPrice", l.price.toVariant());
-        doc.lines.setValue(row, "CKAmount", l.buyAmount.toVariant());
-        doc.lines.setValue(row, "Unit", Unit);
-    }
-    doc.lines.appendRow();
-    return doc;
 }
 
 // The same rows as the services leave, by the plainest SQL with statements
@@ -280,18 +200,6 @@ QString countedWarnings()
     return out;
 }
 
-int intOption(const QCommandLineParser& parser, const QString& name, int minimum)
-{
-    bool ok = false;
-    const int value = parser.value(name).toInt(&ok);
-    if (!ok || value < minimum)
-        throw std::runtime_error(QStringLiteral("--%1 takes a number of at least %2")
-                                     .arg(name)
-                                     .arg(minimum)
-                                     .toStdString());
-    return value;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -303,30 +211,25 @@ int main(int argc, char** argv)
         "Posts purchase receipts through the services and times them against a floor."));
     parser.addHelpOption();
     addServerOptions(parser);
-    const auto option = [&](const char* name, const char* help, const char* value,
-                            const char* fallback) {
-        parser.addOption({QLatin1String(name), QLatin1String(help), QLatin1String(value),
-                          QLatin1String(fallback)});
-    };
-    option("receipts", "Receipts to post (K).", "K", "500");
-    option("lines", "Lines per receipt (L), each a different goods.", "L", "10");
-    option("goods", "Goods in the generated book.", "N", "2000");
-    option("stores", "Warehouses in the generated book.", "M", "5");
-    option("suppliers", "Suppliers in the generated book.", "S", "50");
-    option("round", "Receipts per round; service and floor take turns.", "R", "50");
-    option("seed", "Seed of the generated data and receipts.", "N", "1");
+    addValueOption(parser, "receipts", "Receipts to post (K).", "K", "500");
+    addValueOption(parser, "lines", "Lines per receipt (L), each a different goods.", "L", "10");
+    addValueOption(parser, "goods", "Goods in the generated book.", "N", "2000");
+    addValueOption(parser, "stores", "Warehouses in the generated book.", "M", "5");
+    addValueOption(parser, "suppliers", "Suppliers in the generated book.", "S", "50");
+    addValueOption(parser, "round", "Receipts per round; service and floor take turns.", "R", "50");
+    addValueOption(parser, "seed", "Seed of the generated data and receipts.", "N", "1");
     parser.process(app);
 
     QTextStream out(stdout);
     try {
-        const int receipts = intOption(parser, QStringLiteral("receipts"), 1);
-        const int lines = intOption(parser, QStringLiteral("lines"), 1);
-        const int round = intOption(parser, QStringLiteral("round"), 1);
-        const quint32 seed = quint32(intOption(parser, QStringLiteral("seed"), 0));
+        const int receipts = numberOption(parser, QStringLiteral("receipts"), 1);
+        const int lines = numberOption(parser, QStringLiteral("lines"), 1);
+        const int round = numberOption(parser, QStringLiteral("round"), 1);
+        const quint32 seed = quint32(numberOption(parser, QStringLiteral("seed"), 0));
         GeneratorSizes sizes;
-        sizes.goods = intOption(parser, QStringLiteral("goods"), lines);
-        sizes.stores = intOption(parser, QStringLiteral("stores"), 1);
-        sizes.suppliers = intOption(parser, QStringLiteral("suppliers"), 1);
+        sizes.goods = numberOption(parser, QStringLiteral("goods"), lines);
+        sizes.stores = numberOption(parser, QStringLiteral("stores"), 1);
+        sizes.suppliers = numberOption(parser, QStringLiteral("suppliers"), 1);
         ServerAddress address;
         address.server = QStringLiteral(".");
         address = serverFromOptions(parser).value_or(address);

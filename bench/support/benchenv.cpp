@@ -14,6 +14,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QSqlError>
+#include <QThread>
 #include <exception>
 #include <stdexcept>
 
@@ -65,9 +66,35 @@ std::optional<ServerAddress> serverFromOptions(const QCommandLineParser& parser)
     return address;
 }
 
+ServerAddress serverOrEmbedded(const QCommandLineParser& parser)
+{
+    ServerAddress embedded;
+    embedded.server = QStringLiteral(".");
+    return serverFromOptions(parser).value_or(embedded);
+}
+
 QString engineName(Engine engine)
 {
     return engine == Engine::Sqlite ? QStringLiteral("sqlite") : QStringLiteral("postgres");
+}
+
+void addValueOption(QCommandLineParser& parser, const char* name, const char* help,
+                    const char* valueName, const char* fallback)
+{
+    parser.addOption({QLatin1String(name), QLatin1String(help), QLatin1String(valueName),
+                      QLatin1String(fallback)});
+}
+
+int numberOption(const QCommandLineParser& parser, const QString& name, int minimum)
+{
+    bool ok = false;
+    const int value = parser.value(name).toInt(&ok);
+    if (!ok || value < minimum)
+        throw std::runtime_error(QStringLiteral("--%1 takes a number of at least %2")
+                                     .arg(name)
+                                     .arg(minimum)
+                                     .toStdString());
+    return value;
 }
 
 BenchEnv::BenchEnv(const ServerAddress& address) : m_address(address)
@@ -124,7 +151,9 @@ void loginAsAdministrator(Session& session, const ServerAddress& address, const 
 {
     std::optional<Catalog::Account> account;
     {
-        Connection catalog(QStringLiteral("bench-login"));
+        // Connection names are process-wide: each thread's login reads the catalogue on its own.
+        Connection catalog(
+            QStringLiteral("bench-login-%1").arg(quintptr(QThread::currentThreadId())));
         catalog.openOrThrow(address, QStringLiteral("MSDB"));
         account = Catalog::findByDbName(catalog, dbName);
     }

@@ -22,7 +22,14 @@ void addServerOptions(QCommandLineParser& parser);
 // The address the options name; nothing when they name none (the caller
 // chooses then). Throws std::runtime_error on a contradiction or a missing server.
 std::optional<ServerAddress> serverFromOptions(const QCommandLineParser& parser);
+// The address the options name, or the embedded engine when they name none.
+ServerAddress serverOrEmbedded(const QCommandLineParser& parser);
 QString engineName(Engine engine);
+// An option that takes a value, with the value used when it is not given.
+void addValueOption(QCommandLineParser& parser, const char* name, const char* help,
+                    const char* valueName, const char* fallback);
+// The option's value as a number; std::runtime_error when it is none or below `minimum`.
+int numberOption(const QCommandLineParser& parser, const QString& name, int minimum);
 
 // A private world for one benchmark run: its own home folder and, on
 // PostgreSQL, its own catalogue database, so nothing of the user's books is
@@ -48,7 +55,8 @@ private:
 };
 
 // Opens the session's connection on a registered book and fills the session as
-// the administrator's login does (the book's options from the catalogue).
+// the administrator's login does (the book's options from the catalogue). Threads
+// may log in at once, each with a connection of its own.
 void loginAsAdministrator(Session& session, const ServerAddress& address, const QString& dbName);
 
 // One statement prepared once and run many times with new values, as the

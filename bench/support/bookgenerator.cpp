@@ -1,10 +1,16 @@
 #include "support/bookgenerator.h"
 
+#include "book/accountbook.h"
 #include "book/session.h"
 #include "common/numbering.h"
 #include "sql/connection.h"
 #include "sql/transaction.h"
 #include "support/benchenv.h"
+#include "support/receiptplan.h"
+#include "trade/purchasereceipt.h"
+
+#include <QHash>
+#include <QMap>
 
 #include <functional>
 #include <random>
@@ -84,6 +90,110 @@ Decimal cents(qint64 value)
     return Decimal::fromRaw(value * (Decimal::One / 100));
 }
 
+constexpr int ReceiptsPerDay = 100;
+constexpr int SqliteCacheKiB = 512 * 1024;
+
+// A purchase receipt's master and its lines entered in the goods' unit, as saving
+// and auditing leave them.
+class AuditedReceiptWriter
+{
+public:
+    explicit AuditedReceiptWriter(Session& s)
+        : m_session(s),
+          m_master(s.conn,
+                   QStringLiteral("INSERT INTO CKJHCheck (OrderNo, OrderDate, SupplierNo, StoreNo, "
+                                  "Operator, Amount, CKAmount, RecordCount, CheckMan, CheckDate, "
+                                  "InOutTypeNo, CollateType, PatchAmount, PayAmount, AdjustAmount, "
+                                  "CheckFlag, RedFlag, HasRed) "
+                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0, 1, 0, 0)")),
+          m_line(s.conn, QStringLiteral(
+                             "INSERT INTO CKJHCheckDetail (OrderNo, SerialNo, GoodsNo, Quantity, "
+                             "UnitQuantity, Unit, MixUnit, OrigPrice, Price, UnitPrice, "
+                             "BuyAmount, TaxRate, TaxAmount, Amount, CKPrice, CKAmount, "
+                             "UnitRate, DisCount) "
+                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 100)"))
+    {
+    }
+
+    void write(const PlannedReceipt& r, const QDate& date)
+    {
+        const QString orderNo = NewOrderNo(m_session, PurchaseReceiptKind().billName, true);
+        const QString user = QLatin1String(AccountBook::AdminUserName);
+        m_master.run({orderNo, date, r.supplierNo, r.storeNo, user, r.amount.toVariant(),
+                      r.ckAmount.toVariant(), int(r.lines.size()), user,
+                      QDateTime(date, QTime(18, 0)), PurchaseReceiving});
+        const QString mixUnit = QStringLiteral("1") + GeneratedUnit;
+        int serial = 0;
+        for (const PlannedLine& l : r.lines) {
+            const QVariant price = l.price.toVariant();
+            const QVariant quantity = l.quantity.toVariant();
+            m_line.run({orderNo, ++serial, l.goodsNo, quantity, quantity, GeneratedUnit, mixUnit,
+                        price, price, price, l.buyAmount.toVariant(), l.taxRate.toVariant(),
+                        l.taxAmount.toVariant(), l.amount.toVariant(), price,
+                        l.buyAmount.toVariant()});
+        }
+    }
+
+private:
+    Session& m_session;
+    BoundStatement m_master;
+    BoundStatement m_line;
+};
+
+// What the audits of all receipts add up to. They are written once a row at the
+// end: the stock in key order, which writes far fewer index pages than a row per
+// line all over the book.
+struct AuditTotals {
+    QMap<std::pair<QString, QString>, Decimal> stock; // by warehouse and goods
+    QHash<QString, QDate> lastBought;                 // by goods
+    QHash<QString, Decimal> payables;                 // by supplier
+
+    void add(const PlannedReceipt& r, const QDate& date)
+    {
+        for (const PlannedLine& l : r.lines) {
+            stock[{r.storeNo, l.goodsNo}] += l.quantity;
+            lastBought[l.goodsNo] = date;
+        }
+        payables[r.supplierNo] += r.amount;
+    }
+
+    // Stock moved in, the goods' cost and last buying price (each goods had no
+    // stock before, so its moving cost is the price it was bought at) and the payables.
+    void write(Connection& conn, const GeneratedData& data, int batch) const
+    {
+        BoundStatement stockRow(conn, QStringLiteral("INSERT INTO CKCurrStore (StoreNo, GoodsNo, "
+                                                     "Quantity) VALUES (?, ?, ?) ON CONFLICT "
+                                                     "(StoreNo, GoodsNo) DO UPDATE SET Quantity = "
+                                                     "COALESCE(CKCurrStore.Quantity, 0) + "
+                                                     "excluded.Quantity"));
+        const QList<std::pair<QString, QString>> places = stock.keys();
+        inBatches(conn, int(places.size()), batch, [&](int i) {
+            stockRow.run({places[i].first, places[i].second, stock.value(places[i]).toVariant()});
+        });
+
+        BoundStatement cost(conn, QStringLiteral("UPDATE JBGoods SET CostPrice = ?, "
+                                                 "LastBuyPrice = ?, LastBuyDate = ? WHERE "
+                                                 "GoodsNo = ?"));
+        QList<const GeneratedGoods*> bought;
+        for (const GeneratedGoods& g : data.goods)
+            if (lastBought.contains(g.goodsNo))
+                bought << &g;
+        inBatches(conn, int(bought.size()), batch, [&](int i) {
+            const GeneratedGoods& g = *bought[i];
+            cost.run({g.buyPrice.toVariant(), g.buyPrice.toVariant(), lastBought.value(g.goodsNo),
+                      g.goodsNo});
+        });
+
+        BoundStatement payable(conn,
+                               QStringLiteral("UPDATE JBSupplier SET NeedPay = "
+                                              "COALESCE(NeedPay, 0) + ? WHERE SupplierNo = ?"));
+        const QList<QString> suppliers = payables.keys();
+        inBatches(conn, int(suppliers.size()), batch, [&](int i) {
+            payable.run({payables.value(suppliers[i]).toVariant(), suppliers[i]});
+        });
+    }
+};
+
 } // namespace
 
 int Ean13CheckDigit(const QString& twelveDigits)
@@ -120,7 +230,6 @@ GeneratedData GenerateBookData(Session& s, const GeneratorSizes& sizes, quint32 
                                                     "UnitType, MainFlag) VALUES (?, ?, 0, 1)"));
         std::uniform_int_distribution<int> buyCents(50, 50000);
         std::uniform_int_distribution<int> margin(120, 160); // selling price in % of buying
-        const QString unit = QStringLiteral("pcs");
         inBatches(conn, sizes.goods, batch, [&](int i) {
             const QString goodsNo = keyOf(s, firstKey + i);
             const QString code = padded(firstCodeNo + i, GoodsCodeWidth);
@@ -129,7 +238,7 @@ GeneratedData GenerateBookData(Session& s, const GeneratorSizes& sizes, quint32 
             const Decimal buy = cents(buyCents(random));
             const Decimal sell = (buy * Decimal(margin(random)) / Decimal(100)).rounded(2);
             const Decimal member = (sell * Decimal(95) / Decimal(100)).rounded(2);
-            goods.run({goodsNo, code, QString(QStringLiteral("Goods ") + code), ean, unit,
+            goods.run({goodsNo, code, QString(QStringLiteral("Goods ") + code), ean, GeneratedUnit,
                        buy.toVariant(), sell.toVariant(), member.toVariant()});
             barcode.run({ean, goodsNo});
             out.goods << GeneratedGoods{goodsNo, buy};
@@ -171,4 +280,37 @@ GeneratedData GenerateBookData(Session& s, const GeneratorSizes& sizes, quint32 
     // tables, not the empty ones, before the first statement is planned for reuse.
     conn.exec(QStringLiteral("ANALYZE"));
     return out;
+}
+
+qint64 GenerateAuditedReceipts(Session& s, const GeneratedData& data, const ReceiptSizes& sizes,
+                               quint32 seed)
+{
+    if (sizes.receipts < 0 || sizes.batch < 1)
+        throw std::invalid_argument(
+            "receipts must not be negative and a batch has a line at least");
+    if (sizes.receipts == 0)
+        return 0;
+    Connection& conn = s.conn;
+    // Lines go into their goods index all over a large book: the embedded engine's
+    // default cache of 2 MB would read most index pages back from the file. A
+    // generated book need not survive a power cut, so its commits are not flushed
+    // one by one either.
+    if (conn.engine() == Engine::Sqlite) {
+        conn.exec(QStringLiteral("PRAGMA cache_size = -%1").arg(SqliteCacheKiB));
+        conn.exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    }
+    ReceiptPlanner planner(data, sizes.lines, seed);
+    AuditedReceiptWriter writer(s);
+    AuditTotals totals;
+    const QDate today = QDate::currentDate();
+    inBatches(conn, sizes.receipts, std::max(1, sizes.batch / sizes.lines), [&](int k) {
+        const QDate date = today.addDays(-(sizes.receipts - 1 - k) / ReceiptsPerDay);
+        const PlannedReceipt r = planner.next();
+        writer.write(r, date);
+        totals.add(r, date);
+    });
+    totals.write(conn, data, sizes.batch);
+    // As after any bulk load: the planner's statistics are to describe the filled tables.
+    conn.exec(QStringLiteral("ANALYZE"));
+    return qint64(sizes.receipts) * sizes.lines;
 }

@@ -9,6 +9,9 @@
 class Connection;
 struct Session;
 
+// The unit every generated goods is counted in.
+inline const QString GeneratedUnit = QStringLiteral("pcs");
+
 struct GeneratorSizes {
     int goods = 2000;
     int stores = 5;
@@ -36,6 +39,25 @@ struct GeneratedData {
 // same names and prices. Throws DbError or std::runtime_error.
 // Ends with ANALYZE, so statements are planned for the filled tables.
 GeneratedData GenerateBookData(Session& s, const GeneratorSizes& sizes, quint32 seed = 1);
+
+struct ReceiptSizes {
+    int receipts = 0;
+    int lines = 10;   // per receipt, each a different goods
+    int batch = 1000; // receipt lines per transaction (whole receipts)
+};
+
+// Adds audited purchase receipts (CKJHCheck with its CKJHCheckDetail lines) drawn
+// over `data` as ReceiptPlanner draws them, and then what their audits add up to:
+// the stock in CKCurrStore, the goods' cost and last buying price, the suppliers'
+// payables. Numbers come from the book's own numbering; order dates go back from
+// today, a day per 100 receipts. The goods must have no stock yet (as
+// GenerateBookData leaves them), so each goods' moving cost is its buying price.
+// Statements are prepared once, one transaction per `batch` lines or rows; on SQLite the
+// connection keeps a page cache of 512 MB and flushes only at checkpoints from
+// then on. Ends with ANALYZE. Returns the lines written. Throws DbError or
+// std::invalid_argument.
+qint64 GenerateAuditedReceipts(Session& s, const GeneratedData& data, const ReceiptSizes& sizes,
+                               quint32 seed = 1);
 
 // The EAN-13 check digit of the first twelve digits.
 int Ean13CheckDigit(const QString& twelveDigits);
