@@ -9,11 +9,16 @@
 #include <QFile>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <atomic>
 #include <stdexcept>
 #include <utility>
 
 namespace
 {
+
+// Numbers the driver registrations, so two Connection objects never share one,
+// whatever names their owners give them (and swap() exchanges registrations).
+std::atomic<quint64> connectionsMade{0};
 
 QString sqliteFile(const QString& database)
 {
@@ -73,7 +78,10 @@ void checkStorable(const QString& text, const QString& sql)
 
 } // namespace
 
-Connection::Connection(const QString& connectionName) : m_connectionName(connectionName) {}
+Connection::Connection(const QString& connectionName)
+    : m_connectionName(connectionName + u'#' + QString::number(++connectionsMade))
+{
+}
 
 Connection::~Connection()
 {
@@ -131,6 +139,9 @@ bool Connection::open(const ServerAddress& address, const QString& database, int
             // Each commit reaches the disk before it returns: a saved or audited
             // document survives a power cut (NORMAL may lose the last commits).
             exec(QStringLiteral("PRAGMA synchronous=FULL"));
+            // What a savepoint must be able to undo, and temporary tables, stay in
+            // memory: nothing of it is needed after a crash.
+            exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
         } else {
             exec(QStringLiteral("SET client_min_messages TO WARNING"));
             // Kept statements are planned for the values and the table sizes of each

@@ -26,6 +26,8 @@ class Dialect;
 class Connection
 {
 public:
+    // `connectionName` says what the connection is for; each object registers
+    // with the driver under a name of its own made from it.
     explicit Connection(const QString& connectionName);
     ~Connection();
     Connection(const Connection&) = delete;

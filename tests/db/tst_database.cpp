@@ -33,6 +33,7 @@ private Q_SLOTS:
     void bookInUseIsNotDropped();
     void keptStatementsAreReusedButNeverWhileRead();
     void keptStatementsFollowTheirConnection();
+    void connectionsOfOneNameStayApart();
 
 private:
     TestEnv env;
@@ -392,6 +393,27 @@ void TestDatabase::keptStatementsFollowTheirConnection()
     QCOMPARE(nameOn(conn), QStringLiteral("Second book"));
     QVERIFY(env.open(conn, book));
     QCOMPARE(nameOn(conn), QStringLiteral("First book"));
+}
+
+// Windows make their connections under fixed names, and a login swaps the new
+// connection into the program's: another connection of the same name, made later,
+// must not take over or close one that is open.
+void TestDatabase::connectionsOfOneNameStayApart()
+{
+    const QString other = env.createBook(QStringLiteral("samename"));
+    Connection first(QStringLiteral("dialog"));
+    QVERIFY(env.open(first, book));
+    Connection program(QStringLiteral("program"));
+    program.swap(first); // as a login hands its connection over
+    const QString organ = QStringLiteral("SELECT COUNT(*) FROM JBStore WHERE StoreNo = ?");
+    const QVariant before = program.scalar(organ, {QStringLiteral("M1")});
+    {
+        Connection second(QStringLiteral("dialog"));
+        QVERIFY(env.open(second, other));
+        QCOMPARE(second.scalar(organ, {QStringLiteral("M1")}).toInt(), 0);
+    }
+    QVERIFY(program.isOpen());
+    QCOMPARE(program.scalar(organ, {QStringLiteral("M1")}), before);
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)
