@@ -18,13 +18,15 @@ RecordSet RecordSet::fromQuery(SqlRows& query)
     for (int i = 0; i < rec.count(); ++i)
         names << rec.fieldName(i);
     RecordSet rs(names);
+    const int columns = int(names.size());
     while (query.next()) {
         QVariantList row;
+        row.reserve(columns);
         // A null comes as one plain null on both engines: the drivers type it
         // after the column (the PostgreSQL one as a number that grids show as 0).
-        for (int i = 0; i < rec.count(); ++i)
+        for (int i = 0; i < columns; ++i)
             row << (query.isNull(i) ? QVariant() : query.value(i));
-        rs.m_rows << row;
+        rs.m_rows << std::move(row);
     }
     return rs;
 }
@@ -39,8 +41,12 @@ int RecordSet::fieldIndex(const QString& field) const
 
 QVariant RecordSet::value(int row, const QString& field) const
 {
-    const int column = fieldIndex(field);
-    if (column < 0 || row < 0 || row >= m_rows.size())
+    return valueAt(row, fieldIndex(field));
+}
+
+QVariant RecordSet::valueAt(int row, int column) const
+{
+    if (column < 0 || column >= m_fields.size() || row < 0 || row >= m_rows.size())
         return {};
     return m_rows[row][column];
 }

@@ -26,6 +26,9 @@ public:
     int rowCount() const { return int(m_rows.size()); }
 
     QVariant value(int row, const QString& field) const;
+    // The value in a column by its index, for readers that resolved the field
+    // once; null outside the rows and fields.
+    QVariant valueAt(int row, int column) const;
     // Throws std::out_of_range for an unknown field or row.
     void setValue(int row, const QString& field, const QVariant& value);
     // Sets the value where the row and the field exist; false (nothing set) otherwise.

@@ -1,6 +1,6 @@
-#include "sql/recordset.h"
 #include "sql/connection.h"
 #include "sql/dberror.h"
+#include "sql/recordset.h"
 #include "support/testenv.h"
 
 #include <QtTest>
@@ -51,6 +51,10 @@ void TestRecordSet::rowRoutines()
     CopyFieldValues(rs, 0, other, 0);
     QCOMPARE(other.value(0, QStringLiteral("GoodsNo")).toString(), QStringLiteral("G1"));
     QVERIFY(other.value(0, QStringLiteral("Memo")).isNull());
+    QCOMPARE(other.valueAt(0, 0).toString(), QStringLiteral("G1"));
+    QVERIFY(other.valueAt(0, 2).isNull());
+    QVERIFY(other.valueAt(1, 0).isNull());
+    QVERIFY(other.valueAt(0, -1).isNull());
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, other.setValue(0, QStringLiteral("Nope"), 1));
     ClearDataSet(rs);
     QCOMPARE(rs.rowCount(), 0);

@@ -8,7 +8,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QStandardItemModel>
+#include <QSortFilterProxyModel>
 #include <QTableView>
 
 namespace
@@ -41,12 +41,112 @@ private:
     std::function<void()> m_action;
 };
 
+// The grid's model in the order of the clicked header. The row numbers stay
+// 1..n from the top rather than travelling with their rows.
+class GridSortModel : public QSortFilterProxyModel
+{
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Vertical)
+            return QAbstractItemModel::headerData(section, orientation, role);
+        return QSortFilterProxyModel::headerData(section, orientation, role);
+    }
+};
+
+// A header's text is one value under either role, as in an edited cell.
+int headerRole(int role)
+{
+    return role == Qt::EditRole ? int(Qt::DisplayRole) : role;
+}
+
 } // namespace
 
-BaseDataGrid::BaseDataGrid(QTableView* view)
-    : QObject(view), m_view(view), m_model(new QStandardItemModel(this))
+// The held rows served to the view cell by cell, by column index, with no copy of
+// them. Read-only; every cell answers RecordRole with its record. Header data set
+// on a column (titles, layout roles) stays while the fields stay the same; the
+// title is the field name until one is set.
+class GridRecordModel : public QAbstractTableModel
 {
-    view->setModel(m_model);
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    const RecordSet& rows() const { return m_rows; }
+
+    // True when the fields changed.
+    bool setRows(const RecordSet& rows)
+    {
+        const bool newColumns = rows.fields() != m_rows.fields();
+        if (newColumns) {
+            // Down to no columns first, so that the view forgets the old ones' layout.
+            beginResetModel();
+            m_rows = RecordSet();
+            m_headers.clear();
+            endResetModel();
+        }
+        beginResetModel();
+        m_rows = rows;
+        m_headers.resize(rows.fields().size());
+        endResetModel();
+        return newColumns;
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : m_rows.rowCount();
+    }
+
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(m_rows.fields().size());
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return m_rows.valueAt(index.row(), index.column());
+        case RecordRole:
+            return index.isValid() ? QVariant(index.row()) : QVariant();
+        default:
+            return {};
+        }
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal || section < 0 || section >= m_headers.size())
+            return QAbstractTableModel::headerData(section, orientation, role);
+        const QVariant set = m_headers[section].value(headerRole(role));
+        if (set.isValid() || headerRole(role) != Qt::DisplayRole)
+            return set;
+        return m_rows.fields()[section];
+    }
+
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
+                       int role) override
+    {
+        if (orientation != Qt::Horizontal || section < 0 || section >= m_headers.size())
+            return false;
+        m_headers[section].insert(headerRole(role), value);
+        Q_EMIT headerDataChanged(orientation, section, section);
+        return true;
+    }
+
+private:
+    RecordSet m_rows;
+    QList<QHash<int, QVariant>> m_headers; // per column: role -> value
+};
+
+BaseDataGrid::BaseDataGrid(QTableView* view)
+    : QObject(view), m_view(view), m_model(new GridRecordModel(this)),
+      m_sorted(new GridSortModel(this))
+{
+    m_sorted->setSourceModel(m_model);
+    view->setModel(m_sorted);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSortingEnabled(true);
@@ -56,27 +156,13 @@ BaseDataGrid::BaseDataGrid(QTableView* view)
 
 bool BaseDataGrid::setRows(const RecordSet& rows)
 {
-    const bool newColumns = rows.fields() != m_rows.fields();
-    m_rows = rows;
-    m_model->setRowCount(0);
-    if (newColumns) {
-        m_model->clear();
-        m_model->setHorizontalHeaderLabels(rows.fields());
-    }
-    const bool sorting = m_view->isSortingEnabled();
-    m_view->setSortingEnabled(false);
-    for (int r = 0; r < rows.rowCount(); ++r) {
-        QList<QStandardItem*> items;
-        for (const QString& field : rows.fields()) {
-            auto* item = new QStandardItem;
-            item->setData(rows.value(r, field), Qt::DisplayRole);
-            items << item;
-        }
-        items.first()->setData(r, RecordRole);
-        m_model->appendRow(items);
-    }
-    m_view->setSortingEnabled(sorting);
-    return newColumns;
+    // The sorting model puts the new rows in the clicked header's order by itself.
+    return m_model->setRows(rows);
+}
+
+const RecordSet& BaseDataGrid::rows() const
+{
+    return m_model->rows();
 }
 
 bool BaseDataGrid::open(const QString& dataNo, const SqlCondition& condition)
@@ -94,8 +180,8 @@ bool BaseDataGrid::open(const QString& dataNo, const SqlCondition& condition)
 
 int BaseDataGrid::recordOfRow(int gridRow) const
 {
-    const QStandardItem* item = m_model->item(gridRow, 0);
-    return item ? item->data(RecordRole).toInt() : -1;
+    const QVariant record = m_sorted->index(gridRow, 0).data(RecordRole);
+    return record.isValid() ? record.toInt() : -1;
 }
 
 int BaseDataGrid::currentRecord() const
@@ -119,15 +205,17 @@ QList<int> BaseDataGrid::selectedRecords() const
 QVariant BaseDataGrid::currentValue(const QString& field) const
 {
     const int record = currentRecord();
-    return record < 0 || !m_rows.hasField(field) ? QVariant() : m_rows.value(record, field);
+    return record < 0 ? QVariant() : rows().value(record, field);
 }
 
 bool BaseDataGrid::selectValue(const QString& field, const QVariant& value)
 {
-    if (!m_rows.hasField(field) || value.isNull())
+    const int column = rows().fieldIndex(field);
+    if (column < 0 || value.isNull())
         return false;
-    for (int row = 0; row < m_model->rowCount(); ++row) {
-        if (m_rows.value(recordOfRow(row), field).toString() == value.toString()) {
+    const QString wanted = value.toString();
+    for (int row = 0; row < m_sorted->rowCount(); ++row) {
+        if (rows().valueAt(recordOfRow(row), column).toString() == wanted) {
             selectRow(row);
             return true;
         }
@@ -137,13 +225,13 @@ bool BaseDataGrid::selectValue(const QString& field, const QVariant& value)
 
 void BaseDataGrid::selectRow(int gridRow)
 {
-    if (gridRow < 0 || gridRow >= m_model->rowCount())
+    if (gridRow < 0 || gridRow >= m_sorted->rowCount())
         return;
     // A hidden column cannot hold the current index.
     int column = 0;
-    while (column + 1 < m_model->columnCount() && m_view->isColumnHidden(column))
+    while (column + 1 < m_sorted->columnCount() && m_view->isColumnHidden(column))
         ++column;
-    m_view->setCurrentIndex(m_model->index(gridRow, column));
+    m_view->setCurrentIndex(m_sorted->index(gridRow, column));
     m_view->selectRow(gridRow);
 }
 

@@ -7,7 +7,8 @@
 #include <QString>
 #include <functional>
 
-class QStandardItemModel;
+class GridRecordModel;
+class QSortFilterProxyModel;
 class TfrmRootSet;
 class QTableView;
 
@@ -26,8 +27,8 @@ public:
     // Shows the rows of the stored statement `dataNo` under `condition`; a failure
     // is reported and keeps the rows. True when the columns changed.
     bool open(const QString& dataNo, const SqlCondition& condition);
-    const RecordSet& rows() const { return m_rows; }
-    int rowCount() const { return m_rows.rowCount(); }
+    const RecordSet& rows() const;
+    int rowCount() const { return rows().rowCount(); }
 
     // The record of the grid's current row; -1 without one.
     int currentRecord() const;
@@ -43,8 +44,8 @@ private:
     int recordOfRow(int gridRow) const;
 
     QTableView* m_view;
-    QStandardItemModel* m_model;
-    RecordSet m_rows;
+    GridRecordModel* m_model;
+    QSortFilterProxyModel* m_sorted; // what the view shows: the model in header order
 };
 
 // What a list or selection window asks of its edit dialog.

@@ -191,6 +191,50 @@ private Q_SLOTS:
             {QString(QStringLiteral("DeleteItems") + added)}));
     }
 
+    void sortedGridKeepsEachRowsRecord()
+    {
+        QTableView view;
+        auto* grid = new BaseDataGrid(&view);
+        RecordSet rs({QStringLiteral("Code"), QStringLiteral("Qty")});
+        for (const auto& [code, qty] : {std::pair{"B", 2}, {"C", 1}, {"A", 3}}) {
+            const int r = rs.appendRow();
+            rs.setValue(r, QStringLiteral("Code"), QString::fromLatin1(code));
+            rs.setValue(r, QStringLiteral("Qty"), qty);
+        }
+        QVERIFY(grid->setRows(rs));
+        QAbstractItemModel* model = view.model();
+        QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Qty"));
+        model->setHeaderData(0, Qt::Horizontal, QStringLiteral("Goods code"));
+
+        view.sortByColumn(0, Qt::DescendingOrder);
+        QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("C"));
+        QCOMPARE(model->index(0, 1).data(Qt::EditRole), QVariant(1));
+        QCOMPARE(model->headerData(0, Qt::Vertical).toInt(), 1);
+        QVERIFY(grid->selectValue(QStringLiteral("code"), QStringLiteral("A")));
+        QCOMPARE(view.currentIndex().row(), 2);
+        QCOMPARE(grid->currentRecord(), 2);
+        QCOMPARE(grid->currentValue(QStringLiteral("Qty")).toInt(), 3);
+        view.selectionModel()->select(model->index(0, 0), QItemSelectionModel::ClearAndSelect |
+                                                              QItemSelectionModel::Rows);
+        view.selectionModel()->select(model->index(1, 0),
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QCOMPARE(grid->selectedRecords(), (QList<int>{1, 0}));
+
+        // New rows under the same fields keep the title and the order.
+        rs.setValue(0, QStringLiteral("Code"), QStringLiteral("D"));
+        QVERIFY(!grid->setRows(rs));
+        QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Goods code"));
+        QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("D"));
+        grid->selectRow(0);
+        QCOMPARE(grid->currentRecord(), 0);
+
+        QVERIFY(grid->setRows(RecordSet({QStringLiteral("Name")})));
+        QCOMPARE(model->columnCount(), 1);
+        QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Name"));
+        QCOMPARE(grid->rowCount(), 0);
+        QCOMPARE(grid->currentRecord(), -1);
+    }
+
     void refusedDeletes()
     {
         Connection& conn = mainConnection();
