@@ -25,9 +25,11 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QThread>
+#include <csignal>
 #include <exception>
 #include <filesystem>
 #include <optional>
+#include <sys/prctl.h>
 
 namespace
 {
@@ -144,6 +146,9 @@ void runPgTool(const ServerAddress& address, const char* tool, const QStringList
         env.insert(QStringLiteral("PGPASSFILE"), Paths::pgPassFile());
     process.setProcessEnvironment(env);
     process.setStandardOutputFile(QProcess::nullDevice());
+    // The tool ends with the thread that runs it: a backup or restore killed
+    // midway leaves no tool behind that goes on writing its file.
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     QStringList connection{QStringLiteral("--host"), address.host(), QStringLiteral("--port"),
                            QString::number(address.port()), QStringLiteral("--no-password")};
     if (!address.login.isEmpty())
