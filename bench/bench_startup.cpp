@@ -279,7 +279,9 @@ StepTimes startProgram(const BookView& book)
 
     auto* goods = qobject_cast<TfrmGoodsInfo*>(openFromMenu(*main, QStringLiteral("frmGoodsInfo")));
     paint(*main);
-    require(goods && goods->grid().rowCount() == book.goods,
+    // A long list shows its first page; the rest is read as the user scrolls.
+    require(goods &&
+                goods->grid().rowCount() == std::min<qint64>(book.goods, BaseDataGrid::PageRows),
             QStringLiteral("the goods list does not show the book's goods"));
     endStep(GoodsList);
 

@@ -67,6 +67,21 @@ RecordSet OpenBaseList(Connection& conn, const QString& dataNo, const SqlConditi
     return RecordSet::fromQuery(q);
 }
 
+ListPage OpenBaseListPage(Connection& conn, const QString& dataNo, const SqlCondition& condition,
+                          int maxRows)
+{
+    const ModuleStatement statement = GetModuleSql(conn, dataNo, condition);
+    // One row past the page tells whether there are more.
+    SqlRows q = conn.exec(QStringLiteral("SELECT * FROM (%1) page LIMIT ?").arg(statement.sql),
+                          statement.binds + QVariantList{maxRows + 1});
+    ListPage page{RecordSet::fromQuery(q)};
+    if (page.rows.rowCount() > maxRows) {
+        page.rows.removeRow(maxRows);
+        page.complete = false;
+    }
+    return page;
+}
+
 bool IsSystemRecord(const RecordSet& rows, int row)
 {
     for (const char* flag : {"SysFlag", "SystemFlag"}) {
@@ -85,9 +100,8 @@ void DeleteBaseRecord(Session& s, const BaseRecordRef& record, const QString& mo
     const QString& keyField = checkedIdentifier(record.keyField);
     {
         Transaction t(conn);
-        SqlRows q =
-            conn.exec(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(table, keyField),
-                      {record.keyValue});
+        SqlRows q = conn.exec(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(table, keyField),
+                              {record.keyValue});
         const RecordSet rows = RecordSet::fromQuery(q);
         if (rows.rowCount() == 0)
             return; // someone else deleted it already

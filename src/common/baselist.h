@@ -34,6 +34,15 @@ SqlCondition codeOrNameCondition(const QString& codeColumn, const QString& code,
 // is malformed.
 RecordSet OpenBaseList(Connection& conn, const QString& dataNo, const SqlCondition& condition);
 
+// The first `maxRows` rows of the same, in the statement's order, and whether
+// they are all of them; the engine stops reading after them.
+struct ListPage {
+    RecordSet rows;
+    bool complete = true;
+};
+ListPage OpenBaseListPage(Connection& conn, const QString& dataNo, const SqlCondition& condition,
+                          int maxRows);
+
 // The table a SELECT reads: the first word after "from"; empty when there is
 // none or it is not a plain identifier.
 QString TableNameFromSql(const QString& sql);

@@ -1,4 +1,5 @@
 #include "common/baselist.h"
+#include "sql/sqlrows.h"
 #include "support/basedatafixture.h"
 #include "support/refusals.h"
 #include "support/testenv.h"
@@ -74,6 +75,54 @@ private Q_SLOTS:
         const SqlCondition condition = quickSearchCondition(QStringLiteral("ItemCode"), code,
                                                             QStringLiteral("ItemName"), name);
         QCOMPARE(codesOf(OpenBaseList(env.book(), TTList, condition)), codes);
+    }
+
+    void aPageIsTheListsFirstRows_data()
+    {
+        QTest::addColumn<int>("maxRows");
+        QTest::addColumn<QStringList>("codes");
+        QTest::addColumn<bool>("complete");
+        QTest::newRow("one") << 1 << QStringList{"A-100"} << false;
+        QTest::newRow("all but one") << 3 << QStringList{"A-100", "A_1", "AX1"} << false;
+        QTest::newRow("exactly all") << 4 << QStringList{"A-100", "A_1", "AX1", "B'7"} << true;
+        QTest::newRow("more than all") << 1000 << QStringList{"A-100", "A_1", "AX1", "B'7"} << true;
+    }
+    void aPageIsTheListsFirstRows()
+    {
+        QFETCH(int, maxRows);
+        QFETCH(QStringList, codes);
+        QFETCH(bool, complete);
+        const ListPage page = OpenBaseListPage(env.book(), TTList, SqlCondition::all(), maxRows);
+        QCOMPARE(codesOf(page.rows), codes);
+        QCOMPARE(page.complete, complete);
+        QCOMPARE(page.rows.fields(),
+                 OpenBaseList(env.book(), TTList, SqlCondition::all()).fields());
+        const SqlCondition typed =
+            containsCondition(QStringLiteral("ItemName"), QStringLiteral("apple"));
+        QCOMPARE(codesOf(OpenBaseListPage(env.book(), TTList, typed, maxRows).rows),
+                 QStringList({"A-100", "AX1"}).mid(0, maxRows));
+    }
+
+    // Every list the book ships shows the same columns read a page at a time.
+    void shippedListsKeepTheirColumnsInPages()
+    {
+        SqlRows statements = env.book().exec(
+            QStringLiteral("SELECT DataNo FROM XTSqlData WHERE DataSql LIKE '%\\%s%' ESCAPE '\\'"
+                           " ORDER BY DataNo"));
+        int opened = 0;
+        while (statements.next()) {
+            const QString dataNo = statements.value(0).toString();
+            RecordSet whole;
+            try {
+                whole = OpenBaseList(env.book(), dataNo, SqlCondition::all());
+            } catch (const std::exception&) {
+                continue; // a statement that needs more than its slot (named parameters)
+            }
+            ++opened;
+            QCOMPARE(OpenBaseListPage(env.book(), dataNo, SqlCondition::all(), 10).rows.fields(),
+                     whole.fields());
+        }
+        QVERIFY(opened > 20);
     }
 
     void codeOrNameFindsEither()

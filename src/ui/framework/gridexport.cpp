@@ -2,6 +2,7 @@
 
 #include "exchange/excelexport.h"
 #include "ui/framework/messages.h"
+#include "ui/framework/rootbasegrid.h"
 
 #include <QFileDialog>
 #include <QHeaderView>
@@ -9,9 +10,10 @@
 
 bool ExportGridToExcel(const QTableView* grid, const QString& file)
 {
-    const QAbstractItemModel* model = grid->model();
+    QAbstractItemModel* model = grid->model();
     if (!model)
         return false;
+    fetchAll(*model);
     const QHeaderView* header = grid->horizontalHeader();
     QList<int> columns;
     ExportTable table;

@@ -10,6 +10,8 @@
 #include <QKeyEvent>
 #include <QSortFilterProxyModel>
 #include <QTableView>
+#include <optional>
+#include <utility>
 
 namespace
 {
@@ -48,6 +50,14 @@ class GridSortModel : public QSortFilterProxyModel
 public:
     using QSortFilterProxyModel::QSortFilterProxyModel;
 
+    // A list read a page at a time is read whole first: the order is the whole list's.
+    void sort(int column, Qt::SortOrder order) override
+    {
+        if (column >= 0)
+            fetchAll(*sourceModel());
+        QSortFilterProxyModel::sort(column, order);
+    }
+
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
         if (orientation == Qt::Vertical)
@@ -62,7 +72,24 @@ int headerRole(int role)
     return role == Qt::EditRole ? int(Qt::DisplayRole) : role;
 }
 
+bool sameLeadingRows(const RecordSet& all, const RecordSet& lead)
+{
+    if (all.fields() != lead.fields() || all.rowCount() < lead.rowCount())
+        return false;
+    for (int row = 0; row < lead.rowCount(); ++row)
+        for (int column = 0; column < lead.fields().size(); ++column)
+            if (all.valueAt(row, column) != lead.valueAt(row, column))
+                return false;
+    return true;
+}
+
 } // namespace
+
+void fetchAll(QAbstractItemModel& model)
+{
+    while (model.canFetchMore({}))
+        model.fetchMore({});
+}
 
 // The held rows served to the view cell by cell, by column index, with no copy of
 // them. Read-only; every cell answers RecordRole with its record. Header data set
@@ -75,9 +102,14 @@ public:
 
     const RecordSet& rows() const { return m_rows; }
 
-    // True when the fields changed.
-    bool setRows(const RecordSet& rows)
+    // Reads the whole list; nothing when that failed (and was reported).
+    using ReadAll = std::function<std::optional<RecordSet>()>;
+
+    // True when the fields changed. `readAll` is given when `rows` are the first
+    // page of a longer list: the view asks for the rest as it scrolls to the end.
+    bool setRows(const RecordSet& rows, ReadAll readAll = {})
     {
+        m_readAll = std::move(readAll);
         const bool newColumns = rows.fields() != m_rows.fields();
         if (newColumns) {
             // Down to no columns first, so that the view forgets the old ones' layout.
@@ -96,6 +128,33 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override
     {
         return parent.isValid() ? 0 : m_rows.rowCount();
+    }
+
+    bool canFetchMore(const QModelIndex& parent) const override
+    {
+        return !parent.isValid() && m_readAll;
+    }
+
+    // The rest is read once, with the whole list: when its first rows are those
+    // shown, the others are added below them, otherwise (another client changed
+    // the list meanwhile) the whole list replaces the rows. A failed read keeps
+    // the page and is not retried until the list is opened again.
+    void fetchMore(const QModelIndex& parent) override
+    {
+        if (parent.isValid() || !m_readAll)
+            return;
+        const std::optional<RecordSet> all = std::exchange(m_readAll, {})();
+        if (!all)
+            return;
+        if (!sameLeadingRows(*all, m_rows)) {
+            setRows(*all);
+            return;
+        }
+        if (all->rowCount() == m_rows.rowCount())
+            return;
+        beginInsertRows({}, m_rows.rowCount(), all->rowCount() - 1);
+        m_rows = *all;
+        endInsertRows();
     }
 
     int columnCount(const QModelIndex& parent = {}) const override
@@ -138,6 +197,7 @@ public:
 
 private:
     RecordSet m_rows;
+    ReadAll m_readAll;                     // set while only a page is held
     QList<QHash<int, QVariant>> m_headers; // per column: role -> value
 };
 
@@ -167,15 +227,33 @@ const RecordSet& BaseDataGrid::rows() const
 
 bool BaseDataGrid::open(const QString& dataNo, const SqlCondition& condition)
 {
-    RecordSet rows;
+    ListPage page;
     try {
-        rows = OpenBaseList(mainConnection(), dataNo, condition);
+        page = OpenBaseListPage(mainConnection(), dataNo, condition, PageRows);
     } catch (const std::exception& e) {
-        ShowErrorBox(tr("Getting th  data Reason has failed!,reason: ") +
-                     QString::fromUtf8(e.what()));
+        showReadFailure(e);
         return false;
     }
-    return setRows(rows);
+    GridRecordModel::ReadAll readAll;
+    if (!page.complete)
+        readAll = [this, dataNo, condition]() -> std::optional<RecordSet> {
+            try {
+                return OpenBaseList(mainConnection(), dataNo, condition);
+            } catch (const std::exception& e) {
+                showReadFailure(e);
+                return std::nullopt;
+            }
+        };
+    const bool newColumns = m_model->setRows(page.rows, std::move(readAll));
+    // Rows sorted by a header are the whole list's rows in that order.
+    if (m_sorted->sortColumn() >= 0)
+        fetchAll(*m_model);
+    return newColumns;
+}
+
+void BaseDataGrid::showReadFailure(const std::exception& e)
+{
+    ShowErrorBox(tr("Getting th  data Reason has failed!,reason: ") + QString::fromUtf8(e.what()));
 }
 
 int BaseDataGrid::recordOfRow(int gridRow) const
@@ -214,13 +292,21 @@ bool BaseDataGrid::selectValue(const QString& field, const QVariant& value)
     if (column < 0 || value.isNull())
         return false;
     const QString wanted = value.toString();
-    for (int row = 0; row < m_sorted->rowCount(); ++row) {
-        if (rows().valueAt(recordOfRow(row), column).toString() == wanted) {
-            selectRow(row);
-            return true;
+    const auto find = [&] {
+        for (int row = 0; row < m_sorted->rowCount(); ++row) {
+            if (rows().valueAt(recordOfRow(row), column).toString() == wanted) {
+                selectRow(row);
+                return true;
+            }
         }
-    }
-    return false;
+        return false;
+    };
+    if (find())
+        return true;
+    if (!m_model->canFetchMore({}))
+        return false;
+    fetchAll(*m_model);
+    return find();
 }
 
 void BaseDataGrid::selectRow(int gridRow)

@@ -5,9 +5,11 @@
 
 #include <QObject>
 #include <QString>
+#include <exception>
 #include <functional>
 
 class GridRecordModel;
+class QAbstractItemModel;
 class QSortFilterProxyModel;
 class TfrmRootSet;
 class QTableView;
@@ -20,13 +22,19 @@ class BaseDataGrid : public QObject
 {
     Q_OBJECT
 public:
+    // A list shows this many rows at first and reads the rest when the view is
+    // scrolled to its end, sorted by a header, searched or exported.
+    static constexpr int PageRows = 1000;
+
     explicit BaseDataGrid(QTableView* view);
 
     // Replaces the rows; true when the columns changed (the layout is to be applied).
     bool setRows(const RecordSet& rows);
-    // Shows the rows of the stored statement `dataNo` under `condition`; a failure
-    // is reported and keeps the rows. True when the columns changed.
+    // Shows the rows of the stored statement `dataNo` under `condition`, a page
+    // at first; a failure is reported and keeps the rows. True when the columns
+    // changed.
     bool open(const QString& dataNo, const SqlCondition& condition);
+    // The rows read so far.
     const RecordSet& rows() const;
     int rowCount() const { return rows().rowCount(); }
 
@@ -42,11 +50,15 @@ public:
 
 private:
     int recordOfRow(int gridRow) const;
+    static void showReadFailure(const std::exception& e);
 
     QTableView* m_view;
     GridRecordModel* m_model;
     QSortFilterProxyModel* m_sorted; // what the view shows: the model in header order
 };
+
+// Reads every row a model holds back for fetching (lists read a page at a time).
+void fetchAll(QAbstractItemModel& model);
 
 // What a list or selection window asks of its edit dialog.
 struct EditRequest {

@@ -1,10 +1,12 @@
 #include "common/lookup.h"
+#include "sql/transaction.h"
 #include "support/basedatafixture.h"
 #include "support/operatorfixture.h"
 #include "support/testenv.h"
 #include "support/ui/messagerecorder.h"
 #include "support/ui/windowtesting.h"
 #include "ui/framework/context.h"
+#include "ui/framework/gridexport.h"
 #include "ui/framework/rootbasegrid.h"
 #include "ui/framework/rootbaseinfo.h"
 #include "ui/framework/rootselect.h"
@@ -233,6 +235,68 @@ private Q_SLOTS:
         QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Name"));
         QCOMPARE(grid->rowCount(), 0);
         QCOMPARE(grid->currentRecord(), -1);
+    }
+
+    // A long list shows a page first and reads the rest when the user scrolls to
+    // its end, sorts it, searches it or re-queries it sorted.
+    void aLongListIsReadAPageAtATime()
+    {
+        Connection& conn = mainConnection();
+        const int items = BaseDataGrid::PageRows + 200;
+        {
+            Transaction t(conn);
+            for (int i = 0; i < items; ++i)
+                addTTItem(conn, QStringLiteral("22%1").arg(i, 8, 10, QLatin1Char('0')),
+                          QStringLiteral("L%1").arg(i, 4, 10, QLatin1Char('0')),
+                          QStringLiteral("Item %1").arg(i));
+            t.commit();
+        }
+        const int all = items + 2; // with A_1 and AB1 before them
+        const QStringList firstCodes{"A_1", "AB1", "L0000"};
+
+        TfrmTTItemInfo* list = openList();
+        BaseDataGrid& grid = list->grid();
+        QCOMPARE(grid.rowCount(), BaseDataGrid::PageRows);
+        QCOMPARE(shownCodes(grid).mid(0, 3), firstCodes);
+        list->dbgBaseInfo->scrollToBottom();
+        QCOMPARE(grid.rowCount(), all);
+        QCOMPARE(shownCodes(grid).mid(0, 3), firstCodes);
+        QCOMPARE(shownCodes(grid).last(), QStringLiteral("L1199"));
+
+        list->Requery();
+        QCOMPARE(grid.rowCount(), BaseDataGrid::PageRows);
+        const int codeColumn = grid.rows().fieldIndex(QStringLiteral("ItemCode"));
+        QAbstractItemModel* shown = list->dbgBaseInfo->model();
+        list->dbgBaseInfo->sortByColumn(codeColumn, Qt::DescendingOrder);
+        QCOMPARE(shown->index(0, codeColumn).data().toString(), QStringLiteral("L1199"));
+        list->Requery();
+        QCOMPARE(grid.rowCount(), all);
+        QCOMPARE(shown->index(0, codeColumn).data().toString(), QStringLiteral("L1199"));
+        delete list;
+
+        list = openList();
+        QVERIFY(list->grid().selectValue(QStringLiteral("ItemCode"), QStringLiteral("L1150")));
+        QCOMPARE(list->grid().currentValue(QStringLiteral("ItemName")).toString(),
+                 QStringLiteral("Item 1150"));
+        QVERIFY(!list->grid().selectValue(QStringLiteral("ItemCode"), QStringLiteral("none")));
+        delete list;
+
+        // An export writes the whole list.
+        list = openList();
+        QTemporaryDir dir;
+        QVERIFY(ExportGridToExcel(list->dbgBaseInfo, dir.filePath(QStringLiteral("all.xlsx"))));
+        QCOMPARE(list->grid().rowCount(), all);
+        delete list;
+
+        // Rows changed by another client between the page and the rest: the rest
+        // is the whole list as it is now, each row once.
+        list = openList();
+        conn.exec(QStringLiteral("DELETE FROM TTItem WHERE ItemCode IN ('AB1', 'L1199')"));
+        list->dbgBaseInfo->scrollToBottom();
+        const QStringList codes = shownCodes(list->grid());
+        QCOMPARE(codes.size(), all - 2);
+        QCOMPARE(codes.mid(0, 2), (QStringList{"A_1", "L0000"}));
+        QCOMPARE(codes.last(), QStringLiteral("L1198"));
     }
 
     void refusedDeletes()
