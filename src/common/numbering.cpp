@@ -3,10 +3,7 @@
 #include "base/refusal.h"
 #include "book/session.h"
 #include "sql/connection.h"
-#include "sql/dberror.h"
-#include "sql/dialect.h"
 #include "sql/tableutils.h"
-#include "sql/transaction.h"
 
 #include <QCoreApplication>
 #include <optional>
@@ -90,25 +87,6 @@ struct BillCounter {
     QDate billDate;
 };
 
-struct NextNumber {
-    QString text;
-    qint64 serial = 0;
-    QDate date; // dated scheme only
-};
-
-std::optional<BillCounter> readCounter(Connection& conn, const QString& billName, bool lock)
-{
-    QString sql =
-        QStringLiteral("SELECT PreNo, OrderNo, BillLine, BillDate FROM JBBill WHERE BillName = ?");
-    if (lock)
-        sql += conn.dialect().forUpdate();
-    SqlRows q = conn.exec(sql, {billName});
-    if (!q.next())
-        return std::nullopt;
-    return BillCounter{q.value(0).toString(), q.value(1).toLongLong(), q.value(2).toLongLong(),
-                       toDate(q.value(3))};
-}
-
 bool datedScheme(const BookSettings& book)
 {
     return book.intGetBillType == 0;
@@ -116,71 +94,67 @@ bool datedScheme(const BookSettings& book)
 
 // OrgDptNo + PreNo + serial padded to the configured length; a serial that
 // outgrows the length keeps all its digits.
-NextNumber sequentialNumber(const BookSettings& book, const BillCounter& counter)
+QString sequentialNumber(const BookSettings& book, const QString& preNo, qint64 serial)
 {
     const int length = qBound(1, book.intOrderNoLength, 12);
-    const qint64 serial = counter.orderNo + 1;
-    return {book.strOrgDptNo + counter.preNo + padded(serial, length), serial, {}};
+    return book.strOrgDptNo + preNo + padded(serial, length);
 }
 
-// PreNo + YYYYMMDD + "-" + serial of at least 4 digits. The serial restarts on a
-// new day; a counter dated after today keeps counting on its own date.
-NextNumber datedNumber(const BillCounter& counter, const QDate& today)
+// PreNo + YYYYMMDD + "-" + serial of at least 4 digits.
+QString datedNumber(const QString& preNo, const QDate& date, qint64 serial)
 {
+    return preNo + date.toString(QStringLiteral("yyyyMMdd")) + u'-' + padded(serial, 4);
+}
+
+// The number a counter gives next. The dated serial restarts on a new day; a
+// counter dated after today keeps counting on its own date.
+QString numberAfter(Session& s, const BillCounter& counter)
+{
+    if (!datedScheme(s.book))
+        return sequentialNumber(s.book, counter.preNo, counter.orderNo + 1);
+    const QDate today = s.conn.serverTime().date();
     const bool newDay = !counter.billDate.isValid() || counter.billDate < today;
-    const QDate date = newDay ? today : counter.billDate;
-    const qint64 serial = newDay ? 1 : counter.billLine + 1;
-    const QString text =
-        counter.preNo + date.toString(QStringLiteral("yyyyMMdd")) + u'-' + padded(serial, 4);
-    return {text, serial, date};
-}
-
-NextNumber nextNumber(Session& s, const BillCounter& counter)
-{
-    return datedScheme(s.book) ? datedNumber(counter, s.conn.serverTime().date())
-                               : sequentialNumber(s.book, counter);
-}
-
-// Stores the issued serial. The row is locked, so the guard on the old value
-// only fails when the lock did not hold; that is reported, never passed over.
-void storeNumber(Session& s, const QString& billName, const BillCounter& counter,
-                 const NextNumber& next)
-{
-    Connection& conn = s.conn;
-    const int changed =
-        datedScheme(s.book)
-            ? conn.execAffected(QStringLiteral("UPDATE JBBill SET BillLine = ?, BillDate = ? "
-                                               "WHERE BillName = ? AND COALESCE(BillLine, 0) = ?"),
-                                {next.serial, next.date, billName, counter.billLine})
-            : conn.execAffected(QStringLiteral("UPDATE JBBill SET OrderNo = ? "
-                                               "WHERE BillName = ? AND COALESCE(OrderNo, 0) = ?"),
-                                {next.serial, billName, counter.orderNo});
-    if (changed != 1)
-        throw DbError(DbError::Kind::StateChanged,
-                      tr("The number counter of %1 was changed by someone else.").arg(billName));
-}
-
-BillCounter counterOf(Connection& conn, const QString& billName, bool lock)
-{
-    std::optional<BillCounter> counter = readCounter(conn, billName, lock);
-    if (!counter)
-        throw Refusal(Refused::BillTypeMissing);
-    return *counter;
+    return datedNumber(counter.preNo, newDay ? today : counter.billDate,
+                       newDay ? 1 : counter.billLine + 1);
 }
 
 QString previewNumber(Session& s, const QString& billName)
 {
-    return nextNumber(s, counterOf(s.conn, billName, false)).text;
+    SqlRows q = s.conn.exec(
+        QStringLiteral("SELECT PreNo, OrderNo, BillLine, BillDate FROM JBBill WHERE BillName = ?"),
+        {billName});
+    if (!q.next())
+        throw Refusal(Refused::BillTypeMissing);
+    return numberAfter(s, {q.value(0).toString(), q.value(1).toLongLong(), q.value(2).toLongLong(),
+                           toDate(q.value(3))});
 }
 
+// Counts the counter on in one statement, by the same rules as numberAfter. The
+// row stays locked until the caller's transaction ends, so saves of one bill type
+// queue here: one round trip keeps that short.
 QString takeNumber(Session& s, const QString& billName)
 {
-    Transaction t(s.conn);
-    const BillCounter counter = counterOf(s.conn, billName, true);
-    const NextNumber next = nextNumber(s, counter);
-    storeNumber(s, billName, counter, next);
-    t.commit();
-    return next.text;
+    Connection& conn = s.conn;
+    if (!datedScheme(s.book)) {
+        SqlRows q = conn.exec(QStringLiteral("UPDATE JBBill SET OrderNo = COALESCE(OrderNo, 0) + 1 "
+                                             "WHERE BillName = ? RETURNING PreNo, OrderNo"),
+                              {billName});
+        if (!q.next())
+            throw Refusal(Refused::BillTypeMissing);
+        return sequentialNumber(s.book, q.value(0).toString(), q.value(1).toLongLong());
+    }
+    const QDate today = conn.serverTime().date();
+    SqlRows q =
+        conn.exec(QStringLiteral("UPDATE JBBill SET "
+                                 "BillLine = CASE WHEN BillDate IS NULL OR BillDate < ? THEN 1 "
+                                 "ELSE COALESCE(BillLine, 0) + 1 END, "
+                                 "BillDate = CASE WHEN BillDate IS NULL OR BillDate < ? THEN ? "
+                                 "ELSE BillDate END "
+                                 "WHERE BillName = ? RETURNING PreNo, BillLine, BillDate"),
+                  {today, today, today, billName});
+    if (!q.next())
+        throw Refusal(Refused::BillTypeMissing);
+    return datedNumber(q.value(0).toString(), toDate(q.value(2)), q.value(1).toLongLong());
 }
 
 } // namespace

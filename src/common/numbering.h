@@ -15,9 +15,9 @@ struct Session;
 // [A-Za-z][A-Za-z0-9_]* is refused with std::invalid_argument.
 
 // The next number of a document kind (JBBill.BillName), in the book's numbering
-// scheme. With commit the counter is advanced (in the caller's transaction, or in
-// one of its own when none is open); without, the number is only previewed. A
-// missing kind is refused (Refused::BillTypeMissing).
+// scheme. With commit the counter is advanced by one statement (in the caller's
+// transaction, or committed at once when none is open); without, the number is
+// only previewed. A missing kind is refused (Refused::BillTypeMissing).
 QString NewOrderNo(Session& s, const QString& billName, bool commit);
 
 // The next key of `table`.`field` in the session's organisation series: the

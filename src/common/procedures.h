@@ -6,7 +6,9 @@
 #include <QDate>
 #include <QDateTime>
 #include <QList>
+#include <QMap>
 #include <QString>
+#include <QVariant>
 
 class Connection;
 struct Session;
@@ -94,6 +96,13 @@ struct StockLine {
 StockMovementResult P_PostStockLines(Session& s, const QString& storeNo,
                                      const QList<StockLine>& lines, bool forbidNegative,
                                      bool changeCostPrice);
+
+// Writes a decimal per goods into `column` of JBGoods (a plain identifier), one
+// statement per 100 goods; `fixed` ("LastBuyDate = ?") is set on the same rows,
+// its values bound from `fixedValues`. The caller holds the goods rows' locks.
+void WriteGoodsDecimals(Connection& conn, const QString& column,
+                        const QMap<QString, Decimal>& values, const QString& fixed = {},
+                        const QVariantList& fixedValues = {});
 
 // Moves the stock of document `orderNo` of `tableName` (a stock document whose
 // lines are in tableName + "Detail" and whose warehouse is the header's StoreNo):

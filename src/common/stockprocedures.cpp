@@ -8,6 +8,8 @@
 
 #include <QHash>
 #include <QMap>
+#include <algorithm>
+#include <optional>
 
 namespace
 {
@@ -61,11 +63,14 @@ QString stockOnHand(qsizetype count)
         .arg(placeholders(count));
 }
 
-QString writeCosts(qsizetype count)
+// Sets `column` of each listed goods to its own value, and the `fixed`
+// assignments (bound before the list) on the same rows.
+QString writeGoodsDecimals(const QString& column, const QString& fixed, qsizetype count)
 {
-    return QStringLiteral("UPDATE JBGoods SET CostPrice = v.CostPrice FROM (SELECT ? AS GoodsNo, "
-                          "CAST(? AS NUMERIC) AS CostPrice%1) v WHERE JBGoods.GoodsNo = v.GoodsNo")
+    return QStringLiteral("UPDATE JBGoods SET %1%2 = v.Value FROM (SELECT ? AS GoodsNo, "
+                          "CAST(? AS NUMERIC) AS Value%3) v WHERE JBGoods.GoodsNo = v.GoodsNo")
         .arg(
+            fixed.isEmpty() ? QString() : fixed + QStringLiteral(", "), column,
             QString(QStringLiteral(" UNION ALL SELECT ?, CAST(? AS NUMERIC)")).repeated(count - 1));
 }
 
@@ -169,12 +174,7 @@ void applyCosts(Session& s, const LinesByGoods& lines)
         if (goods.cost != before)
             changed.insert(it.key(), goods.cost);
     }
-    inChunks(changed, [&](const QStringList& goods, auto from, auto to) {
-        QVariantList binds;
-        for (auto it = from; it != to; ++it)
-            binds << it.key() << it->toVariant();
-        conn.exec(StockSql::writeCosts(goods.size()), binds);
-    });
+    WriteGoodsDecimals(conn, QStringLiteral("CostPrice"), changed);
 }
 
 // Adds the net quantities to the warehouse's stock; with `forbidNegative`, the
@@ -219,21 +219,45 @@ Decimal signFor(int inOutFlag)
 
 } // namespace
 
+void WriteGoodsDecimals(Connection& conn, const QString& column,
+                        const QMap<QString, Decimal>& values, const QString& fixed,
+                        const QVariantList& fixedValues)
+{
+    checkedIdentifier(column);
+    inChunks(values, [&](const QStringList& goods, auto from, auto to) {
+        QVariantList binds = fixedValues;
+        for (auto it = from; it != to; ++it)
+            binds << it.key() << it->toVariant();
+        conn.exec(StockSql::writeGoodsDecimals(column, fixed, goods.size()), binds);
+    });
+}
+
 StockMovementResult P_PostStockLines(Session& s, const QString& storeNo,
                                      const QList<StockLine>& lines, bool forbidNegative,
                                      bool changeCostPrice)
 {
     if (lines.isEmpty())
         return {};
-    Transaction t(s.conn);
     const LinesByGoods grouped = byGoods(lines);
+    const QMap<QString, Decimal> net = netQuantities(grouped);
+    // A shortage is reported, not thrown, so what the lines moved must be rolled
+    // back here: a savepoint in the caller's transaction, which only a removal
+    // that may find a shortage needs. Otherwise a failure propagates and the
+    // caller's rollback takes it back.
+    const bool mayFindShortage =
+        forbidNegative && std::any_of(net.cbegin(), net.cend(), [](const Decimal& quantity) {
+            return quantity.isNegative();
+        });
+    std::optional<Transaction> t;
+    if (mayFindShortage || s.conn.transactionDepth() == 0)
+        t.emplace(s.conn);
     if (changeCostPrice)
         applyCosts(s, grouped);
-    const StockMovementResult result =
-        moveStock(s.conn, storeNo, netQuantities(grouped), forbidNegative);
+    const StockMovementResult result = moveStock(s.conn, storeNo, net, forbidNegative);
     if (result.shortage)
         return result; // rolled back with `t`: nothing of the lines stays moved
-    t.commit();
+    if (t)
+        t->commit();
     return result;
 }
 

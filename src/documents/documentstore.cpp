@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QMutex>
+#include <utility>
 
 namespace
 {
@@ -73,25 +74,33 @@ QVariantList valuesOf(const QString& table, const RecordSet& rows, int row,
     return values;
 }
 
-// Inserts every row; a null value is left to the column's default. Consecutive
-// rows that fill the same columns go in one statement (one prepare and one round
-// trip for the lines of a document), in chunks that stay below every engine's
-// limit of bound values.
-void insertRows(Connection& conn, const QString& table, const RecordSet& rows,
-                const QStringList& columns)
+// A multi-row INSERT built before it runs; the document number goes into the
+// values at `numberSlots` when it is taken.
+struct PlannedInsert {
+    QString sql;
+    QVariantList values;
+    QList<qsizetype> numberSlots;
+};
+
+// Plans the insert of every row; a null value is left to the column's default.
+// Consecutive rows that fill the same columns go in one statement (one prepare
+// and one round trip for the lines of a document), in chunks that stay below
+// every engine's limit of bound values.
+QList<PlannedInsert> planInserts(const QString& table, const RecordSet& rows,
+                                 const QStringList& columns)
 {
     constexpr int MaxBoundValues = 900;
+    QList<PlannedInsert> planned;
     QStringList named; // the columns of the rows waiting in `tuples`
     QStringList tuples;
-    QVariantList values;
+    PlannedInsert next;
     const auto flush = [&] {
         if (tuples.isEmpty())
             return;
-        conn.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                      .arg(table, named.join(u", "), tuples.join(u", ")),
-                  values);
+        next.sql = QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                       .arg(table, named.join(u", "), tuples.join(u", "));
+        planned << std::exchange(next, {});
         tuples.clear();
-        values.clear();
     };
     for (int row = 0; row < rows.rowCount(); ++row) {
         QStringList rowNamed;
@@ -104,14 +113,30 @@ void insertRows(Connection& conn, const QString& table, const RecordSet& rows,
             rowNamed << column;
             rowValues << value;
         }
-        if (rowNamed != named || values.size() + rowValues.size() > MaxBoundValues) {
+        if (rowNamed != named || next.values.size() + rowValues.size() > MaxBoundValues) {
             flush();
             named = rowNamed;
         }
+        for (qsizetype i = 0; i < rowNamed.size(); ++i)
+            if (rowNamed[i].compare(u"OrderNo", Qt::CaseInsensitive) == 0)
+                next.numberSlots << next.values.size() + i;
         tuples << u'(' + QStringList(rowNamed.size(), QStringLiteral("?")).join(u", ") + u')';
-        values += rowValues;
+        next.values += rowValues;
     }
     flush();
+    return planned;
+}
+
+// Stands in for a new document's number until the number is taken.
+const QString NumberToCome = QStringLiteral("-");
+
+void runInserts(Connection& conn, QList<PlannedInsert> inserts, const QString& orderNo)
+{
+    for (PlannedInsert& insert : inserts) {
+        for (qsizetype slot : insert.numberSlots)
+            insert.values[slot] = orderNo;
+        conn.exec(insert.sql, insert.values);
+    }
 }
 
 // Drops blank lines, numbers the unnumbered ones on and sums the lines into the master.
@@ -149,16 +174,6 @@ Refused::Code refusalFor(Connection& conn, const QString& table, const QString& 
         QStringLiteral("SELECT COALESCE(CheckFlag, 0) FROM %1 WHERE OrderNo = ?").arg(table),
         {orderNo});
     return q.next() ? Refused::AuditedNoEdit : Refused::DocumentGone;
-}
-
-void insertNew(Session& s, const DocumentKind& kind, Document& doc)
-{
-    Connection& conn = s.conn;
-    stampOrderNo(doc, NewOrderNo(s, kind.billName, true));
-    const QStringList masterColumns = writableColumns(conn, kind.masterTable, doc.master, kind);
-    if (masterColumns.isEmpty())
-        throw Refusal(Refused::NoMasterColumns);
-    insertRows(conn, kind.masterTable, doc.master, masterColumns);
 }
 
 void updateExisting(Connection& conn, const DocumentKind& kind, const Document& doc)
@@ -214,19 +229,33 @@ DocumentOutcome SaveDocument(Session& s, const DocumentKind& kind, Document& doc
         inTransaction(conn, [&] {
             saved = doc; // a retry starts again from what the window holds
             prepare(saved, kind);
+            // Everything is built before a new document's number is taken: the
+            // counter row stays locked from then until the commit, and saves of
+            // one kind of document queue on it.
+            stampOrderNo(saved, isNew ? NumberToCome : saved.orderNo());
+            QList<PlannedInsert> masterInsert;
             if (isNew) {
-                insertNew(s, kind, saved);
+                const QStringList columns =
+                    writableColumns(conn, kind.masterTable, saved.master, kind);
+                if (columns.isEmpty())
+                    throw Refusal(Refused::NoMasterColumns);
+                masterInsert = planInserts(kind.masterTable, saved.master, columns);
+            }
+            QList<PlannedInsert> lineInserts;
+            if (saved.lines.rowCount() > 0) {
+                const QStringList columns =
+                    writableColumns(conn, kind.detailTable, saved.lines, kind);
+                if (columns.isEmpty())
+                    throw Refusal(Refused::NoLineColumns);
+                lineInserts = planInserts(kind.detailTable, saved.lines, columns);
+            }
+            if (isNew) {
+                stampOrderNo(saved, NewOrderNo(s, kind.billName, true));
+                runInserts(conn, masterInsert, saved.orderNo());
             } else {
-                stampOrderNo(saved, saved.orderNo());
                 updateExisting(conn, kind, saved);
             }
-            if (saved.lines.rowCount() > 0) {
-                const QStringList lineColumns =
-                    writableColumns(conn, kind.detailTable, saved.lines, kind);
-                if (lineColumns.isEmpty())
-                    throw Refusal(Refused::NoLineColumns);
-                insertRows(conn, kind.detailTable, saved.lines, lineColumns);
-            }
+            runInserts(conn, lineInserts, saved.orderNo());
             LogWithinAction(s, isNew ? QStringLiteral("Add [%1],the bill number (%2)")
                                            .arg(kind.caption, saved.orderNo())
                                      : QStringLiteral("Modify [%1],the bill number(%2)")
@@ -305,17 +334,19 @@ DocumentOutcome DeleteDocument(Session& s, const DocumentKind& kind, const QStri
     return outcome;
 }
 
-Document ReadDocument(Connection& conn, const DocumentKind& kind, const QString& orderNo)
+Document ReadDocument(Connection& conn, const DocumentKind& kind, const QString& orderNo,
+                      DocumentRead purpose)
 {
     Document doc;
-    SqlRows master = conn.exec(QStringLiteral("SELECT * FROM %1 WHERE OrderNo = ?")
-                                     .arg(checkedIdentifier(kind.masterTable)),
-                                 {orderNo});
+    const QString lock =
+        purpose == DocumentRead::ToChange ? conn.dialect().forNoKeyUpdate() : QString();
+    SqlRows master = conn.exec(QStringLiteral("SELECT * FROM %1 WHERE OrderNo = ?%2")
+                                   .arg(checkedIdentifier(kind.masterTable), lock),
+                               {orderNo});
     doc.master = RecordSet::fromQuery(master);
-    SqlRows lines =
-        conn.exec(QStringLiteral("SELECT * FROM %1 WHERE OrderNo = ? ORDER BY SerialNo")
-                      .arg(checkedIdentifier(kind.detailTable)),
-                  {orderNo});
+    SqlRows lines = conn.exec(QStringLiteral("SELECT * FROM %1 WHERE OrderNo = ? ORDER BY SerialNo")
+                                  .arg(checkedIdentifier(kind.detailTable)),
+                              {orderNo});
     doc.lines = RecordSet::fromQuery(lines);
     return doc;
 }

@@ -37,7 +37,11 @@ void DeleteOrderRows(Connection& conn, const QString& masterTable, const QString
                      const QString& orderNo, bool evenAudited);
 
 // The stored rows of the document (all table columns); empty when there is none.
-Document ReadDocument(Connection& conn, const DocumentKind& kind, const QString& orderNo);
+// Read to change, its master row stays locked (on the server) until the caller's
+// transaction ends: no other client's edit commits between the read and the change.
+enum class DocumentRead { ToShow, ToChange };
+Document ReadDocument(Connection& conn, const DocumentKind& kind, const QString& orderNo,
+                      DocumentRead purpose = DocumentRead::ToShow);
 
 enum class Neighbour { First, Previous, Next, Last };
 // The number of the first, previous, next or last document in number order;

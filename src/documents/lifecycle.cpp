@@ -61,7 +61,7 @@ DocumentOutcome runStep(Session& s, const DocumentRules& rules, const QString& o
         RequireOperatorRight(s, kind.moduleNo, QLatin1String(texts.right));
         QString resultNo;
         inTransaction(s.conn, [&] {
-            const Document doc = ReadDocument(s.conn, kind, orderNo);
+            const Document doc = ReadDocument(s.conn, kind, orderNo, DocumentRead::ToChange);
             if (doc.isEmpty())
                 throw Refusal(step == Step::Audit ? Refused::EmptyDocumentAudit
                                                   : Refused::DocumentGone);

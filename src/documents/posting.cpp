@@ -498,17 +498,12 @@ void AllocateReceiptLines(Connection& conn, const RecordSet& lines, bool add)
     allocateLines(conn, lines, add, "CKXSCheck", "XSExpense");
 }
 
-void RunUpdateCKStock(Session& s, const QString& orderNo, const QString& table, int inOutFlag,
-                      bool changeCostPrice)
+namespace
 {
-    const StockMovementResult result =
-        P_UpdateCKStock(s, orderNo, table, inOutFlag, !s.book.blnMinusStorage, changeCostPrice);
-    if (result.shortage)
-        throw Refusal(Refused::NegativeStock, {result.goodsName});
-}
 
-void PostLinesToStock(Session& s, const RecordSet& lines, const QString& storeNo, int inOutFlag,
-                      bool changeCostPrice, LineCost cost)
+// The movements of a document's lines, each line's Quantity taken with its sign.
+StockMovementResult moveLines(Session& s, const RecordSet& lines, const QString& storeNo,
+                              int inOutFlag, bool changeCostPrice, LineCost cost)
 {
     const Decimal sign = inOutFlag == 0 ? Decimal(1) : Decimal(-1);
     QList<StockLine> movements;
@@ -516,23 +511,39 @@ void PostLinesToStock(Session& s, const RecordSet& lines, const QString& storeNo
         movements << StockLine{
             textOf(lines, row, "GoodsNo"), decimalOf(lines, row, "Quantity") * sign,
             decimalOf(lines, row, cost == LineCost::CKPrice ? "CKPrice" : "Price")};
-    const bool forbidNegative = !s.book.blnMinusStorage;
+    return P_PostStockLines(s, storeNo, movements, !s.book.blnMinusStorage, changeCostPrice);
+}
+
+} // namespace
+
+void RunUpdateCKStock(Session& s, const RecordSet& master, const RecordSet& lines, int inOutFlag,
+                      bool changeCostPrice)
+{
+    const StockMovementResult result = moveLines(s, lines, textOf(master, 0, "StoreNo"), inOutFlag,
+                                                 changeCostPrice, LineCost::Price);
+    if (result.shortage)
+        throw Refusal(Refused::NegativeStock, {result.goodsName});
+}
+
+void PostLinesToStock(Session& s, const RecordSet& lines, const QString& storeNo, int inOutFlag,
+                      bool changeCostPrice, LineCost cost)
+{
     const StockMovementResult result =
-        P_PostStockLines(s, storeNo, movements, forbidNegative, changeCostPrice);
+        moveLines(s, lines, storeNo, inOutFlag, changeCostPrice, cost);
     if (result.shortage)
         throw Refusal(Refused::NegativeStockOnHand,
                       {result.goodsName, result.availableQty.toString()});
 }
 
-void SetLastBuyPrice(Connection& conn, const QString& receiptNo, const QDate& date)
+void SetLastBuyPrice(Connection& conn, const RecordSet& lines, const QDate& date)
 {
-    // The goods rows are locked already by the receipt's cost posting; each takes
-    // the price of its last line on the receipt.
-    conn.exec(QStringLiteral("UPDATE JBGoods SET LastBuyDate = ?, LastBuyPrice = (SELECT d.Price "
-                             "FROM CKJHCheckDetail d WHERE d.OrderNo = ? AND d.GoodsNo = "
-                             "JBGoods.GoodsNo ORDER BY d.SerialNo DESC LIMIT 1) WHERE GoodsNo IN "
-                             "(SELECT GoodsNo FROM CKJHCheckDetail WHERE OrderNo = ?)"),
-              {date, receiptNo, receiptNo});
+    // Each goods takes the price of its last line; the goods rows are locked
+    // already by the receipt's cost posting.
+    QMap<QString, Decimal> lastPrices;
+    for (int row : filledRows(lines, QStringLiteral("GoodsNo")))
+        lastPrices.insert(textOf(lines, row, "GoodsNo"), decimalOf(lines, row, "Price"));
+    WriteGoodsDecimals(conn, QStringLiteral("LastBuyPrice"), lastPrices,
+                       QStringLiteral("LastBuyDate = ?"), {date});
 }
 
 void RunOrderFinish(Connection& conn, const RecordSet& lines, bool add, OrderKey key, int jxFlag)

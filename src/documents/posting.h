@@ -51,9 +51,10 @@ void SetPaidAmount(Connection& conn, const QString& table, const QString& orderN
 void AllocatePaymentLines(Connection& conn, const RecordSet& lines, bool add);
 void AllocateReceiptLines(Connection& conn, const RecordSet& lines, bool add);
 
-// Moves the stock of a stock document (P_UpdateCKStock); a shortage where the
-// session's book forbids negative stock is refused with the goods' name.
-void RunUpdateCKStock(Session& s, const QString& orderNo, const QString& table, int inOutFlag,
+// Moves the stock of a stock document as read under its row lock, into (`inOutFlag`
+// 0) or out of (1) the header's StoreNo, valued at the lines' Price; a shortage
+// where the session's book forbids negative stock is refused with the goods' name.
+void RunUpdateCKStock(Session& s, const RecordSet& master, const RecordSet& lines, int inOutFlag,
                       bool changeCostPrice);
 
 // Which line price values a movement when PostLinesToStock changes cost prices:
@@ -69,8 +70,9 @@ enum class LineCost { Price, CKPrice };
 void PostLinesToStock(Session& s, const RecordSet& lines, const QString& storeNo, int inOutFlag,
                       bool changeCostPrice, LineCost cost = LineCost::Price);
 
-// JBGoods.LastBuyDate and LastBuyPrice from the lines of a purchase receipt.
-void SetLastBuyPrice(Connection& conn, const QString& receiptNo, const QDate& date);
+// JBGoods.LastBuyDate and LastBuyPrice from the lines of a purchase receipt, in
+// their order (a goods on several lines takes the last one's price).
+void SetLastBuyPrice(Connection& conn, const RecordSet& lines, const QDate& date);
 
 // Order progress. `jxFlag` says which order lines a quantity fulfils (see
 // P_UpdateJXOrderFinishi): 0 purchase order, 1 purchase return order, 2 sales

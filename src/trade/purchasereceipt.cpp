@@ -68,6 +68,12 @@ void checkSourceOrder(Connection& conn, const Document& doc)
 // A receipt takes no more of an order line than is still open on it.
 void checkNotOverReceived(Connection& conn, const Document& doc)
 {
+    bool drawn = false;
+    for (int row = 0; row < doc.lines.rowCount() && !drawn; ++row)
+        drawn =
+            !doc.lines.value(row, QStringLiteral("RelatedOrderNo")).toString().trimmed().isEmpty();
+    if (!drawn)
+        return; // no line drawn from an order
     const QString orders = purchaseType(doc) == PurchaseReturn ? QStringLiteral("JHReOrderDetail")
                                                                : QStringLiteral("JHOrderDetail");
     if (conn.hasRows(QStringLiteral("SELECT 1 FROM %1 o JOIN CKJHCheckDetail d ON "
@@ -113,7 +119,7 @@ void PostReceiptGoods(Session& s, const Document& receipt, bool reverse)
     const bool receiving = purchaseType(receipt) == PurchaseReceiving;
     // Receiving moves goods in; a return takes them out.
     const bool inward = receiving != reverse;
-    RunUpdateCKStock(s, receipt.orderNo(), Receipt, inward ? 0 : 1, true);
+    RunUpdateCKStock(s, receipt.master, receipt.lines, inward ? 0 : 1, true);
     // Lines drawn from an order (or return order) fulfil it; a red copy's negative
     // quantities take that back.
     RunOrderFinish(s.conn, receipt.lines, !reverse, OrderKey::SourceLine,
@@ -168,7 +174,7 @@ void PurchaseReceiptRules::audit(Session& s, const Document& doc) const
     post(s, doc, false);
     checkNotOverReceived(conn, doc);
     if (purchaseType(doc) == PurchaseReceiving)
-        SetLastBuyPrice(conn, orderNo, doc.value(QStringLiteral("OrderDate")).toDate());
+        SetLastBuyPrice(conn, doc.lines, doc.value(QStringLiteral("OrderDate")).toDate());
     if (!paidAtOnce(doc))
         return;
     const Decimal paid = amountOf(doc, "PatchAmount");

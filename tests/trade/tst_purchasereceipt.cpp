@@ -1,5 +1,6 @@
 #include "base/decimal.h"
 #include "sql/connection.h"
+#include "sql/sqlrows.h"
 #include "sql/transaction.h"
 #include "support/bookvalues.h"
 #include "support/failfast.h"
@@ -8,7 +9,9 @@
 #include "support/tradefixture.h"
 #include "trade/purchasereceipt.h"
 
+#include <QElapsedTimer>
 #include <QSet>
+#include <QThread>
 #include <QtTest>
 #include <numeric>
 #include <random>
@@ -155,6 +158,18 @@ private Q_SLOTS:
         QCOMPARE(stockOf(c, Ink), Decimal());
         QCOMPARE(costPriceOf(c, Ink), dec("1.25")); // nothing left to value: the cost stays
         QCOMPARE(payable(c), dec("58.5"));
+
+        // A goods on several lines takes the price of the last one, on the receipt's date.
+        const QString third = audited(receipt({{Pen, "1", "9"}, {Ink, "1", "2"}, {Pen, "1", "8"}}));
+        SqlRows last = c.exec(
+            QStringLiteral("SELECT LastBuyPrice, LastBuyDate FROM JBGoods WHERE GoodsNo = ?"),
+            {Pen});
+        QVERIFY(last.next());
+        QCOMPARE(Decimal::fromVariant(last.value(0)), Decimal(8));
+        QCOMPARE(
+            toDate(last.value(1)),
+            toDate(c.scalar(QStringLiteral("SELECT OrderDate FROM CKJHCheck WHERE OrderNo = ?"),
+                            {third})));
     }
 
     // A stale window or a second client: the document is posted once only.
@@ -309,8 +324,8 @@ private Q_SLOTS:
         QCOMPARE(costPriceOf(c, Pen), Decimal(5));
         QCOMPARE(payable(c), Decimal(50));
         SqlRows copy = c.exec(QStringLiteral("SELECT RedFlag, CheckFlag, Amount, Memo FROM "
-                                               "CKJHCheck WHERE OrderNo = ?"),
-                                {red.orderNo});
+                                             "CKJHCheck WHERE OrderNo = ?"),
+                              {red.orderNo});
         QVERIFY(copy.next());
         QCOMPARE(copy.value(0).toInt(), 1);
         QCOMPARE(copy.value(1).toInt(), 1);
@@ -342,9 +357,9 @@ private Q_SLOTS:
             c.scalar(QStringLiteral("SELECT JHPayOrderNo FROM CKJHCheck WHERE OrderNo = ?"), {no})
                 .toString();
         SqlRows payment = c.exec(QStringLiteral("SELECT p.CheckFlag, p.Amount, d.PayOrderNo FROM "
-                                                  "JHPay p JOIN JHPayDetail d ON d.OrderNo = "
-                                                  "p.OrderNo WHERE p.OrderNo = ?"),
-                                   {paymentNo});
+                                                "JHPay p JOIN JHPayDetail d ON d.OrderNo = "
+                                                "p.OrderNo WHERE p.OrderNo = ?"),
+                                 {paymentNo});
         QVERIFY(payment.next());
         QCOMPARE(payment.value(0).toInt(), 1);
         QCOMPARE(Decimal::fromVariant(payment.value(1)), Decimal(30));
@@ -528,6 +543,48 @@ private Q_SLOTS:
         // their rows in one order (goods by key, then partner and account), so not
         // even a deadlock that a retry would hide is expected.
         QCOMPARE(retriedConflicts() - retriesBefore, 0);
+    }
+
+    // An audit that meets another client's edit of the document in progress waits
+    // for it and posts the document as edited: stock and payable follow its lines.
+    void anAuditPostsTheDocumentAsEditedMeanwhile()
+    {
+        Connection& c = env.book();
+        const QString no = saved(receipt({{Pen, "10", "5"}}));
+        Document edited = receipt({{Pen, "20", "5"}});
+        edited.master.setValue(0, QStringLiteral("OrderNo"), no);
+
+        Connection editorConn(QStringLiteral("editor"));
+        QVERIFY(env.open(editorConn, book));
+        Session editor(editorConn, env.session().book, env.session().user);
+        Transaction editing(editorConn);
+        Required(SaveDocument(editor, rules, edited, SaveMode::Edit));
+
+        DocumentOutcome audit;
+        std::thread auditor([&] {
+            Connection conn(QStringLiteral("auditor"));
+            if (!env.open(conn, book))
+                return;
+            Session session(conn, env.session().book, env.session().user);
+            audit = AuditDocument(session, rules, no);
+        });
+        // The auditor reaches the edit's lock before the edit commits (on the
+        // embedded engine it waits for the write lock at its start).
+        QElapsedTimer waited;
+        waited.start();
+        while (c.engine() == Engine::Postgres && waited.elapsed() < 10000 &&
+               !c.hasRows(QStringLiteral("SELECT 1 FROM pg_stat_activity WHERE "
+                                         "wait_event_type = 'Lock' AND datname = ?"),
+                          {c.databaseName()}))
+            QThread::msleep(10);
+        if (c.engine() == Engine::Sqlite)
+            QThread::msleep(200);
+        editing.commit();
+        auditor.join();
+
+        QVERIFY2(audit.ok, qPrintable(audit.error));
+        QCOMPARE(stockOf(c, Pen), Decimal(20));
+        QCOMPARE(payable(c), Decimal(100));
     }
 
     // Two operators post at the same time, each in a session of their own on a
