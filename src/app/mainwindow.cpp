@@ -23,7 +23,7 @@
 #include "ui/shell/createaccount.h"
 #include "ui/shell/oarec.h"
 #include "ui/shell/systemreset.h"
-#include "ui/trade/purchasereceiptwindow.h"
+#include "ui/trade/tradebillwindow.h"
 #include "ui/users/userwindows.h"
 
 #include <QApplication>

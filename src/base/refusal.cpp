@@ -128,6 +128,55 @@ const char* textOf(Refused::Code code)
         return "The bill is not in editor state! You can't choose order!";
     case DrawNotEditingReturn:
         return "The bill is not in editor state! You can't choose order";
+    case ClientEmpty:
+        return "The Client can not be empty!";
+    case ReturnOrderClientEmpty:
+        return "The client can not be empty!";
+    case DeliveryClientEmpty:
+        return "The client can not be empty! ";
+    case DeliveryStoreEmpty:
+        return "The warehouse can not be empty! ";
+    case DeliveryLinesEmpty:
+        return "Bill list can not be empty!  ";
+    case SalesOrderStoreMissing:
+        return "Please choose the Warehouse when you receive payment or Stock-out!";
+    case GatheringMissing:
+        return "Please input the Advance gathering When you advance the gathering!";
+    case ReturnOrderGatheringMissing:
+        return "Please input the Advance gathering When you advance the gathering! ";
+    case SalesOrderAccountMissing:
+        return "Please choose the Gathering account when you advance the gathering or receive the "
+               "money! ";
+    case SalesReturnOrderAccountMissing:
+        return "Please choose the Gathering account when you advance the gathering or receive the "
+               "money!";
+    case DeliveryAccountMissing:
+        return "结Please choose the Gathering account when you  receive the money! ";
+    case SalesTypeMissing:
+        return "Please choose the Sales Type!";
+    case DeliveryOrderNotAudited:
+        return "The sales order quoted in this bill is not audited or has been invalided, and "
+               "can't out stocks";
+    case DeliveryOrderFinished:
+        return "The sales order quoted in this bill is completed, and can't out stocks";
+    case DeliveryOrderStopped:
+        return "The sales order quoted in this bill is stopped, and can't out stocks";
+    case DeliveryReceived:
+        return "The Bill has received payment , unable to anti-audit!";
+    case DeliveryNotAudited:
+        return "The Bill has not audited,unable to anti-audit!";
+    case DeliveryFromOrderUnAudit:
+        return "The bill is generated from the Sales Order,unable to anti-audit!";
+    case DeliveryFromOrderRedFlush:
+        return "The bill is generated from the Sales Order, it can only be invalided with it!";
+    case SalesOrderNotAudited:
+        return "The order has not audited, unable to anti-audit";
+    case SalesOrderHasMovements:
+        return "The order has occurred the stock taking, unable to anti-audit";
+    case DrawNothingDeliverable:
+        return "Every line of the order has been delivered.";
+    case DrawNothingDelivered:
+        return "The goods under  this purchase order has not delivered in warehouse!";
     case SystemDataNoDelete:
         return "System administrator's data can not be deleted!";
     case InUseNoDelete:
@@ -206,6 +255,7 @@ bool RefusalIsError(Refused::Code code)
     switch (code) {
     case SystemDataNoDelete:
     case PurchaseTypeMissing:
+    case SalesTypeMissing:
     case NoModuleStatement:
     case NoModuleKey:
     case NoFieldDictionary:

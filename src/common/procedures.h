@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -24,6 +25,9 @@ struct StockMovementResult {
     bool shortage = false;
     Decimal availableQty;
     QString goodsName;
+    // The goods' cost prices before the movement, read under their row locks when
+    // the posting recosts or was asked to read them.
+    QHash<QString, Decimal> costs;
 };
 
 // Right types that a module group offers (XTGroupRight joined to XTSysRight).
@@ -92,10 +96,11 @@ struct StockLine {
 // of each goods are valued one after another in their order, as separate
 // movements would be (see P_UpdateCostPrice). With `forbidNegative` a goods that
 // the lines leave below zero in the warehouse applies nothing and the result names
-// the first such goods.
+// the first such goods. With `readCosts` (implied by `changeCostPrice`) the goods
+// rows are locked and their cost prices before the movement returned.
 StockMovementResult P_PostStockLines(Session& s, const QString& storeNo,
                                      const QList<StockLine>& lines, bool forbidNegative,
-                                     bool changeCostPrice);
+                                     bool changeCostPrice, bool readCosts = false);
 
 // Writes a decimal per goods into `column` of JBGoods (a plain identifier), one
 // statement per 100 goods; `fixed` ("LastBuyDate = ?") is set on the same rows,

@@ -158,10 +158,9 @@ QHash<QString, GoodsState> lockedGoods(Connection& conn, const LinesByGoods& lin
 
 // Values the movements into the goods' cost prices, before the stock moves: each
 // line in turn, as if posted one by one. Writes the costs that changed.
-void applyCosts(Session& s, const LinesByGoods& lines)
+void applyCosts(Session& s, const LinesByGoods& lines, const QHash<QString, GoodsState>& state)
 {
     Connection& conn = s.conn;
-    const QHash<QString, GoodsState> state = lockedGoods(conn, lines);
     QMap<QString, Decimal> changed;
     for (auto it = lines.cbegin(); it != lines.cend(); ++it) {
         GoodsState goods = state.value(it.key());
@@ -234,7 +233,7 @@ void WriteGoodsDecimals(Connection& conn, const QString& column,
 
 StockMovementResult P_PostStockLines(Session& s, const QString& storeNo,
                                      const QList<StockLine>& lines, bool forbidNegative,
-                                     bool changeCostPrice)
+                                     bool changeCostPrice, bool readCosts)
 {
     if (lines.isEmpty())
         return {};
@@ -251,11 +250,16 @@ StockMovementResult P_PostStockLines(Session& s, const QString& storeNo,
     std::optional<Transaction> t;
     if (mayFindShortage || s.conn.transactionDepth() == 0)
         t.emplace(s.conn);
+    QHash<QString, GoodsState> state;
+    if (changeCostPrice || readCosts)
+        state = lockedGoods(s.conn, grouped);
     if (changeCostPrice)
-        applyCosts(s, grouped);
-    const StockMovementResult result = moveStock(s.conn, storeNo, net, forbidNegative);
+        applyCosts(s, grouped, state);
+    StockMovementResult result = moveStock(s.conn, storeNo, net, forbidNegative);
     if (result.shortage)
         return result; // rolled back with `t`: nothing of the lines stays moved
+    for (auto it = state.cbegin(); it != state.cend(); ++it)
+        result.costs.insert(it.key(), it->cost);
     if (t)
         t->commit();
     return result;
@@ -264,7 +268,9 @@ StockMovementResult P_PostStockLines(Session& s, const QString& storeNo,
 void P_UpdateCostPrice(Session& s, const QString& goodsNo, Decimal buyQty, Decimal buyPrice,
                        int inOutFlag)
 {
-    applyCosts(s, {{goodsNo, {StockLine{goodsNo, buyQty * signFor(inOutFlag), buyPrice}}}});
+    const LinesByGoods lines{
+        {goodsNo, {StockLine{goodsNo, buyQty * signFor(inOutFlag), buyPrice}}}};
+    applyCosts(s, lines, lockedGoods(s.conn, lines));
 }
 
 StockMovementResult P_InOutCurrStock(Connection& conn, const QString& goodsNo,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/decimal.h"
 #include "base/refusal.h"
 #include "sql/recordset.h"
 
@@ -31,6 +32,9 @@ struct Document {
     QString orderNo() const;
     bool isEmpty() const { return master.rowCount() == 0; }
     QVariant value(const QString& field) const { return master.value(0, field); }
+    // A master column as trimmed text, and as a decimal (0 when empty).
+    QString text(const QString& field) const { return value(field).toString().trimmed(); }
+    Decimal amount(const QString& field) const { return Decimal::fromVariant(value(field)); }
     // Whether the lines carry a value in `key` (blank rows do not).
     static bool isBlankLine(const RecordSet& lines, int row, const QString& key);
 };

@@ -7,7 +7,7 @@ SqlCondition OpenOrderCondition(const Document& doc, bool unfinishedOnly)
     if (unfinishedOnly)
         sql = QStringLiteral("COALESCE(a.FinishFlag, 0) = 0 AND ") + sql;
     QVariantList binds;
-    for (const char* field : {"SupplierNo", "StoreNo"}) {
+    for (const char* field : {"SupplierNo", "ClientNo", "StoreNo"}) {
         const QString column = QLatin1String(field);
         const QString value =
             doc.master.hasField(column) ? doc.value(column).toString().trimmed() : QString();

@@ -30,6 +30,6 @@ struct DrawSource {
 };
 
 // Orders that are audited, not reversed and not stopped (and, with
-// `unfinishedOnly`, still taking goods), of the header's supplier and
+// `unfinishedOnly`, still taking goods), of the header's supplier (client) and
 // warehouse where the header names them: what a document may be drawn from.
 SqlCondition OpenOrderCondition(const Document& doc, bool unfinishedOnly);

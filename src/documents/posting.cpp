@@ -503,7 +503,8 @@ namespace
 
 // The movements of a document's lines, each line's Quantity taken with its sign.
 StockMovementResult moveLines(Session& s, const RecordSet& lines, const QString& storeNo,
-                              int inOutFlag, bool changeCostPrice, LineCost cost)
+                              int inOutFlag, bool changeCostPrice, LineCost cost,
+                              bool readCosts = false)
 {
     const Decimal sign = inOutFlag == 0 ? Decimal(1) : Decimal(-1);
     QList<StockLine> movements;
@@ -511,7 +512,32 @@ StockMovementResult moveLines(Session& s, const RecordSet& lines, const QString&
         movements << StockLine{
             textOf(lines, row, "GoodsNo"), decimalOf(lines, row, "Quantity") * sign,
             decimalOf(lines, row, cost == LineCost::CKPrice ? "CKPrice" : "Price")};
-    return P_PostStockLines(s, storeNo, movements, !s.book.blnMinusStorage, changeCostPrice);
+    return P_PostStockLines(s, storeNo, movements, !s.book.blnMinusStorage, changeCostPrice,
+                            readCosts);
+}
+
+// Sets CKPrice and CKAmount of the listed lines of a bill, by SerialNo: one
+// statement per 100 lines.
+void writeLineCosts(Connection& conn, const QString& detailTable, const QString& orderNo,
+                    const QList<QVariantList>& serialPriceAmount)
+{
+    constexpr qsizetype LinesPerStatement = 100;
+    for (qsizetype from = 0; from < serialPriceAmount.size(); from += LinesPerStatement) {
+        const qsizetype count = std::min(LinesPerStatement, serialPriceAmount.size() - from);
+        QVariantList binds;
+        for (qsizetype i = from; i < from + count; ++i)
+            binds += serialPriceAmount[i];
+        binds << orderNo;
+        const QString row =
+            QStringLiteral("SELECT CAST(? AS INTEGER), CAST(? AS NUMERIC), CAST(? AS NUMERIC)");
+        conn.exec(
+            QStringLiteral("UPDATE %1 SET CKPrice = v.Price, CKAmount = v.Amount FROM "
+                           "(SELECT CAST(? AS INTEGER) AS SerialNo, CAST(? AS NUMERIC) AS "
+                           "Price, CAST(? AS NUMERIC) AS Amount%2) v WHERE %1.OrderNo = ? "
+                           "AND %1.SerialNo = v.SerialNo")
+                .arg(detailTable, QString(QStringLiteral(" UNION ALL ") + row).repeated(count - 1)),
+            binds);
+    }
 }
 
 } // namespace
@@ -523,6 +549,28 @@ void RunUpdateCKStock(Session& s, const RecordSet& master, const RecordSet& line
                                                  changeCostPrice, LineCost::Price);
     if (result.shortage)
         throw Refusal(Refused::NegativeStock, {result.goodsName});
+}
+
+void PostDeliveryAtCost(Session& s, const RecordSet& master, const RecordSet& lines, int inOutFlag)
+{
+    const QString orderNo = textOf(master, 0, "OrderNo");
+    const StockMovementResult result =
+        moveLines(s, lines, textOf(master, 0, "StoreNo"), inOutFlag, false, LineCost::Price, true);
+    if (result.shortage)
+        throw Refusal(Refused::NegativeStock, {result.goodsName});
+    QList<QVariantList> lineCosts;
+    Decimal total;
+    for (int row : filledRows(lines, QStringLiteral("GoodsNo"))) {
+        const Decimal cost = result.costs.value(textOf(lines, row, "GoodsNo"));
+        const Decimal amount = (cost * decimalOf(lines, row, "Quantity")).rounded(2);
+        total += amount;
+        lineCosts << QVariantList{lines.value(row, QStringLiteral("SerialNo")), cost.toVariant(),
+                                  amount.toVariant()};
+    }
+    writeLineCosts(s.conn, QStringLiteral("CKXSCheckDetail"), orderNo, lineCosts);
+    if (s.conn.execAffected(QStringLiteral("UPDATE CKXSCheck SET CKAmount = ? WHERE OrderNo = ?"),
+                            {total.toVariant(), orderNo}) != 1)
+        throw Refusal(Refused::DocumentGoneNamed, {orderNo});
 }
 
 void PostLinesToStock(Session& s, const RecordSet& lines, const QString& storeNo, int inOutFlag,

@@ -57,6 +57,12 @@ void AllocateReceiptLines(Connection& conn, const RecordSet& lines, bool add);
 void RunUpdateCKStock(Session& s, const RecordSet& master, const RecordSet& lines, int inOutFlag,
                       bool changeCostPrice);
 
+// Moves a sales delivery's stock as RunUpdateCKStock does without changing any
+// cost, and records what the goods cost: under the goods' row locks each line's
+// CKPrice becomes its goods' moving cost, its CKAmount the line's quantity at that
+// cost (to the cent), and the delivery's CKAmount the sum of its lines'.
+void PostDeliveryAtCost(Session& s, const RecordSet& master, const RecordSet& lines, int inOutFlag);
+
 // Which line price values a movement when PostLinesToStock changes cost prices:
 // the purchase price, or the stated unit cost of opening stock.
 enum class LineCost { Price, CKPrice };

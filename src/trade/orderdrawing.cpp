@@ -4,7 +4,7 @@
 #include "documents/linemath.h"
 #include "sql/connection.h"
 #include "sql/tableutils.h"
-
+#include "trade/tradeparty.h"
 
 void DrawFromOrder(Connection& conn, Document& doc, const QString& orderNo,
                    const OrderDrawing& drawing)
@@ -12,16 +12,20 @@ void DrawFromOrder(Connection& conn, Document& doc, const QString& orderNo,
     const QString& orders = checkedIdentifier(drawing.orderTable);
     const QString finished =
         drawing.takesGoods ? QStringLiteral(" AND COALESCE(a.FinishFlag, 0) = 0") : QString();
+    const TradeParty& party = *drawing.party;
+    // Supplier or client: its key column, and its name column beside it.
+    const QString partner = party.partnerColumn;
+    const QString partnerName = partner.left(partner.size() - 2) + QStringLiteral("Name");
     SqlRows head = conn.exec(
-        QStringLiteral("SELECT a.SupplierNo, b.SupplierName, a.StoreNo, c.StoreName, "
+        QStringLiteral("SELECT a.%3, b.%4, a.StoreNo, c.StoreName, "
                        "a.DepartmentNo, d.DepartmentName, a.EmployeeNo, e.EmployeeName FROM %1 a "
-                       "LEFT JOIN JBSupplier b ON b.SupplierNo = a.SupplierNo LEFT JOIN JBStore c "
+                       "LEFT JOIN %5 b ON b.%3 = a.%3 LEFT JOIN JBStore c "
                        "ON c.StoreNo = a.StoreNo LEFT JOIN JBDepartMent d ON d.DepartmentNo = "
                        "a.DepartmentNo LEFT JOIN JBEmployee e ON e.EmployeeNo = a.EmployeeNo "
                        "WHERE a.OrderNo = ? AND COALESCE(a.CheckFlag, 0) = 1 AND "
                        "COALESCE(a.RedFlag, 0) = 0 AND COALESCE(a.HasRed, 0) = 0 AND "
                        "COALESCE(a.StopFlag, 0) = 0%2")
-            .arg(orders, finished),
+            .arg(orders, finished, partner, partnerName, party.partnerTable),
         {orderNo});
     if (!head.next())
         throw Refusal(Refused::DrawSourceClosed);
@@ -39,10 +43,14 @@ void DrawFromOrder(Connection& conn, Document& doc, const QString& orderNo,
         throw Refusal(drawing.nothingOpen);
 
     RecordSet& master = doc.master;
-    const QStringList headFields{QStringLiteral("SupplierNo"),   QStringLiteral("SupplierName"),
-                                 QStringLiteral("StoreNo"),      QStringLiteral("StoreName"),
-                                 QStringLiteral("DepartmentNo"), QStringLiteral("DepartmentName"),
-                                 QStringLiteral("EmployeeNo"),   QStringLiteral("EmployeeName")};
+    const QStringList headFields{partner,
+                                 partnerName,
+                                 QStringLiteral("StoreNo"),
+                                 QStringLiteral("StoreName"),
+                                 QStringLiteral("DepartmentNo"),
+                                 QStringLiteral("DepartmentName"),
+                                 QStringLiteral("EmployeeNo"),
+                                 QStringLiteral("EmployeeName")};
     for (int i = 0; i < headFields.size(); ++i)
         master.setValueIfPresent(0, headFields[i], head.value(i));
     master.setValueIfPresent(0, drawing.link, orderNo);
@@ -71,7 +79,7 @@ void DrawFromOrder(Connection& conn, Document& doc, const QString& orderNo,
         lines.setValueIfPresent(row, QStringLiteral("UnitQuantity"), unitQuantity.toVariant());
         lines.setValueIfPresent(row, QStringLiteral("MixUnit"),
                                 MixUnitText(unitQuantity, value("Unit").toString()));
-        lines.setValueIfPresent(row, QStringLiteral("BuyAmount"), base.toVariant());
+        lines.setValueIfPresent(row, party.baseAmount, base.toVariant());
         lines.setValueIfPresent(row, QStringLiteral("TaxAmount"), tax.toVariant());
         lines.setValueIfPresent(row, QStringLiteral("Amount"), (base + tax).toVariant());
         lines.setValueIfPresent(row, QStringLiteral("CKPrice"), cost.toVariant());

@@ -3,14 +3,16 @@
 #include "documents/document.h"
 
 class Connection;
+struct TradeParty;
 
-// Drawing a document from an order: the order's supplier, warehouse and staff go
+// Drawing a document from an order: the order's partner, warehouse and staff go
 // into the header with the link to the order and a memo, and every line with a
 // quantity still open becomes a line of that quantity (in base and in the
 // line's unit) at the order's price, referring to its order line. The lines
 // entered before are replaced.
 struct OrderDrawing {
-    QString orderTable;   // JHOrder or JHReOrder
+    const TradeParty* party;
+    QString orderTable;   // an order or return order table of the party
     QString openQuantity; // SQL over the order line `d`: what is still open
     // Only an order still taking goods (not finished) may be drawn from.
     bool takesGoods = true;

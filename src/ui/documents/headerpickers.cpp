@@ -91,8 +91,8 @@ QWidget* AddPickerBox(HeaderFields* fields, QLineEdit* edit, const HeaderPicker&
     return box;
 }
 
-QStringList PurchaseLineFooter()
+QStringList TradeLineFooter(const QString& baseAmount)
 {
-    return {QStringLiteral("GoodsCode"), QStringLiteral("Quantity"), QStringLiteral("BuyAmount"),
+    return {QStringLiteral("GoodsCode"), QStringLiteral("Quantity"), baseAmount,
             QStringLiteral("TaxAmount"), QStringLiteral("Amount")};
 }

@@ -24,5 +24,6 @@ HeaderPicker SalesmanPicker();
 QWidget* AddPickerBox(HeaderFields* fields, QLineEdit* edit, const HeaderPicker& picker,
                       QWidget* parent);
 
-// The footer of purchase lines: "Total", quantity, amount before tax, tax, amount.
-QStringList PurchaseLineFooter();
+// The footer of goods lines: "Total", quantity, the amount before tax (BuyAmount
+// or SaleAmount), tax, amount.
+QStringList TradeLineFooter(const QString& baseAmount);

@@ -9,7 +9,7 @@
 #include "ui/documents/settlementgroup.h"
 #include "ui/framework/context.h"
 #include "ui/framework/tdmfm.h"
-#include "ui/trade/purchasereceiptwindow.h"
+#include "ui/trade/tradebillwindow.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -7,7 +7,7 @@
 #include "ui/framework/tdmfm.h"
 #include "ui/framework/windowregistry.h"
 #include "ui/trade/documentlists.h"
-#include "ui/trade/purchasereceiptwindow.h"
+#include "ui/trade/tradebillwindow.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -8,8 +8,8 @@
 #include "ui/framework/context.h"
 #include "ui/framework/tdmfm.h"
 #include "ui/trade/documentlists.h"
-#include "ui/trade/purchaseorderwindow.h"
-#include "ui/trade/purchasereceiptwindow.h"
+#include "ui/trade/tradebillwindow.h"
+#include "ui/trade/tradeorderwindow.h"
 
 #include <QAction>
 #include <QCheckBox>
