@@ -88,7 +88,7 @@ void runClient(const Workload& work, int receipts, quint32 seed, std::latch& rea
         ReceiptPlanner planner(*work.data, work.lines, seed);
         QList<Document> docs;
         for (int k = 0; k < receipts; ++k)
-            docs << receiptDocument(planner.next(), QDate::currentDate());
+            docs << billDocument(planner.next(), QDate::currentDate());
         const PurchaseReceiptRules rules;
         ready.count_down();
         counted = true;

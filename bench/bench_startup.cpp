@@ -31,7 +31,7 @@
 #include "ui/framework/tdmfm.h"
 #include "ui/shell/startup.h"
 #include "ui/shell/useaccount.h"
-#include "ui/trade/purchasereceiptwindow.h"
+#include "ui/trade/tradebillwindow.h"
 
 #include <QAction>
 #include <QComboBox>

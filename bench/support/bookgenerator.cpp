@@ -22,7 +22,7 @@ namespace
 constexpr int KeyWidth = 6; // as the base-data windows number their keys
 constexpr int GoodsCodeWidth = 8;
 constexpr int StoreCodeWidth = 4;
-constexpr int SupplierCodeWidth = 6;
+constexpr int PartnerCodeWidth = 6;
 const QString BarcodePrefix = QStringLiteral("29"); // EAN-13 numbers for in-store use
 
 QString padded(qint64 value, int width)
@@ -119,7 +119,7 @@ public:
     {
         const QString orderNo = NewOrderNo(m_session, PurchaseReceiptKind().billName, true);
         const QString user = QLatin1String(AccountBook::AdminUserName);
-        m_master.run({orderNo, date, r.supplierNo, r.storeNo, user, r.amount.toVariant(),
+        m_master.run({orderNo, date, r.partnerNo, r.storeNo, user, r.amount.toVariant(),
                       r.ckAmount.toVariant(), int(r.lines.size()), user,
                       QDateTime(date, QTime(18, 0)), PurchaseReceiving});
         const QString mixUnit = QStringLiteral("1") + GeneratedUnit;
@@ -128,9 +128,9 @@ public:
             const QVariant price = l.price.toVariant();
             const QVariant quantity = l.quantity.toVariant();
             m_line.run({orderNo, ++serial, l.goodsNo, quantity, quantity, GeneratedUnit, mixUnit,
-                        price, price, price, l.buyAmount.toVariant(), l.taxRate.toVariant(),
+                        price, price, price, l.baseAmount.toVariant(), l.taxRate.toVariant(),
                         l.taxAmount.toVariant(), l.amount.toVariant(), price,
-                        l.buyAmount.toVariant()});
+                        l.baseAmount.toVariant()});
         }
     }
 
@@ -154,7 +154,7 @@ struct AuditTotals {
             stock[{r.storeNo, l.goodsNo}] += l.quantity;
             lastBought[l.goodsNo] = date;
         }
-        payables[r.supplierNo] += r.amount;
+        payables[r.partnerNo] += r.amount;
     }
 
     // Stock moved in, the goods' cost and last buying price (each goods had no
@@ -204,10 +204,38 @@ int Ean13CheckDigit(const QString& twelveDigits)
     return (10 - sum % 10) % 10;
 }
 
+namespace
+{
+
+// `count` suppliers (JBSupplier) or clients (JBClient), named `kind` and their code.
+QStringList addPartners(Session& s, const QString& table, const QString& kind, int count, int batch)
+{
+    QStringList keys;
+    if (count <= 0)
+        return keys;
+    Connection& conn = s.conn;
+    const QString keyColumn = kind + QStringLiteral("No");
+    const qint64 firstKey = firstKeySerial(s, table, keyColumn, count);
+    const qint64 firstCodeNo =
+        firstCode(conn, table, kind + QStringLiteral("Code"), PartnerCodeWidth, count);
+    BoundStatement partner(conn, QStringLiteral("INSERT INTO %1 (%2No, %2Code, %2Name, StopFlag) "
+                                                "VALUES (?, ?, ?, 0)")
+                                     .arg(table, kind));
+    inBatches(conn, count, batch, [&](int i) {
+        const QString code = padded(firstCodeNo + i, PartnerCodeWidth);
+        partner.run({keyOf(s, firstKey + i), code, QString(kind + u' ' + code)});
+        keys << keyOf(s, firstKey + i);
+    });
+    return keys;
+}
+
+} // namespace
+
 GeneratedData GenerateBookData(Session& s, const GeneratorSizes& sizes, quint32 seed)
 {
     Connection& conn = s.conn;
-    if (sizes.goods < 0 || sizes.stores < 0 || sizes.suppliers < 0 || sizes.batch < 1)
+    if (sizes.goods < 0 || sizes.stores < 0 || sizes.suppliers < 0 || sizes.clients < 0 ||
+        sizes.batch < 1)
         throw std::invalid_argument("sizes must not be negative and a batch has a row at least");
     GeneratedData out;
     std::mt19937 random(seed);
@@ -241,7 +269,7 @@ GeneratedData GenerateBookData(Session& s, const GeneratorSizes& sizes, quint32 
             goods.run({goodsNo, code, QString(QStringLiteral("Goods ") + code), ean, GeneratedUnit,
                        buy.toVariant(), sell.toVariant(), member.toVariant()});
             barcode.run({ean, goodsNo});
-            out.goods << GeneratedGoods{goodsNo, buy};
+            out.goods << GeneratedGoods{goodsNo, buy, sell};
         });
     }
 
@@ -260,22 +288,10 @@ GeneratedData GenerateBookData(Session& s, const GeneratorSizes& sizes, quint32 
         });
     }
 
-    if (sizes.suppliers > 0) {
-        const qint64 firstKey = firstKeySerial(s, QStringLiteral("JBSupplier"),
-                                               QStringLiteral("SupplierNo"), sizes.suppliers);
-        const qint64 firstCodeNo =
-            firstCode(conn, QStringLiteral("JBSupplier"), QStringLiteral("SupplierCode"),
-                      SupplierCodeWidth, sizes.suppliers);
-        BoundStatement supplier(
-            conn, QStringLiteral("INSERT INTO JBSupplier (SupplierNo, SupplierCode, SupplierName, "
-                                 "StopFlag) VALUES (?, ?, ?, 0)"));
-        inBatches(conn, sizes.suppliers, batch, [&](int i) {
-            const QString code = padded(firstCodeNo + i, SupplierCodeWidth);
-            supplier.run(
-                {keyOf(s, firstKey + i), code, QString(QStringLiteral("Supplier ") + code)});
-            out.suppliers << keyOf(s, firstKey + i);
-        });
-    }
+    out.suppliers = addPartners(s, QStringLiteral("JBSupplier"), QStringLiteral("Supplier"),
+                                sizes.suppliers, batch);
+    out.clients =
+        addPartners(s, QStringLiteral("JBClient"), QStringLiteral("Client"), sizes.clients, batch);
     // As after any bulk load: the planner's statistics describe the filled
     // tables, not the empty ones, before the first statement is planned for reuse.
     conn.exec(QStringLiteral("ANALYZE"));

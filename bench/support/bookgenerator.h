@@ -16,22 +16,25 @@ struct GeneratorSizes {
     int goods = 2000;
     int stores = 5;
     int suppliers = 50;
+    int clients = 0;
     int batch = 1000; // rows per transaction
 };
 
 struct GeneratedGoods {
     QString goodsNo;
-    Decimal buyPrice; // BRefPrice, what a purchase line is priced at
+    Decimal buyPrice;  // BRefPrice, what a purchase line is priced at
+    Decimal sellPrice; // SRefPrice, what a sales line is priced at
 };
 
 struct GeneratedData {
     QList<GeneratedGoods> goods;
     QStringList stores;
     QStringList suppliers;
+    QStringList clients;
 };
 
 // Adds goods (each with a main EAN-13 barcode in JBGoodsBarCode and JBGoods,
-// buying, selling and member prices), stores and suppliers to an open account
+// buying, selling and member prices), stores, suppliers and clients to an open account
 // book. Keys continue after the greatest ones of the organisation code in
 // the session's organisation code and codes after the greatest numeric codes, so a book that
 // has data already can be filled further. Statements are prepared once and run

@@ -2,7 +2,7 @@
 
 #include "book/accountbook.h"
 #include "support/bookgenerator.h"
-#include "trade/purchasereceipt.h"
+#include "trade/tradebill.h"
 
 #include <QSet>
 #include <stdexcept>
@@ -24,7 +24,7 @@ PlannedReceipt ReceiptPlanner::next()
     std::uniform_int_distribution<int> quantity(1, 24);
     std::uniform_int_distribution<int> taxed(0, 3);
     PlannedReceipt r;
-    r.supplierNo = m_data.suppliers[supplier(m_random)];
+    r.partnerNo = m_data.suppliers[supplier(m_random)];
     r.storeNo = m_data.stores[store(m_random)];
     QSet<int> chosen;
     while (chosen.size() < m_lines) {
@@ -37,43 +37,66 @@ PlannedReceipt ReceiptPlanner::next()
         l.quantity = Decimal(quantity(m_random));
         l.price = m_data.goods[g].buyPrice;
         l.taxRate = taxed(m_random) == 0 ? Decimal() : Decimal(13);
-        l.buyAmount = (l.quantity * l.price).rounded(2);
-        l.taxAmount = (l.buyAmount * l.taxRate / Decimal(100)).rounded(2);
-        l.amount = l.buyAmount + l.taxAmount;
+        l.baseAmount = (l.quantity * l.price).rounded(2);
+        l.taxAmount = (l.baseAmount * l.taxRate / Decimal(100)).rounded(2);
+        l.amount = l.baseAmount + l.taxAmount;
         r.amount += l.amount;
-        r.ckAmount += l.buyAmount;
+        r.ckAmount += l.baseAmount;
         r.lines << l;
     }
     return r;
 }
 
-Document receiptDocument(const PlannedReceipt& receipt, const QDate& date)
+PlannedReceipt HalfSoldAgain(const PlannedReceipt& receipt,
+                             const QHash<QString, Decimal>& sellPrices, const QString& clientNo)
 {
+    PlannedReceipt sale;
+    sale.partnerNo = clientNo;
+    sale.storeNo = receipt.storeNo;
+    for (PlannedLine l : receipt.lines) {
+        // Whole pieces: the integer part of (q + 1) / 2.
+        l.quantity = Decimal::fromLongLong(((l.quantity + Decimal(1)) / Decimal(2)).integerPart());
+        l.price = sellPrices.value(l.goodsNo);
+        l.baseAmount = (l.quantity * l.price).rounded(2);
+        l.taxAmount = (l.baseAmount * l.taxRate / Decimal(100)).rounded(2);
+        l.amount = l.baseAmount + l.taxAmount;
+        sale.amount += l.amount;
+        sale.lines << l;
+    }
+    return sale;
+}
+
+Document billDocument(const PlannedReceipt& bill, const QDate& date, TradeSide side)
+{
+    const TradeParty& party = PartyOf(side);
     Document doc;
-    doc.master =
-        RecordSet({"OrderNo", "OrderDate", "SupplierNo", "StoreNo", "InOutTypeNo", "CollateType",
-                   "PatchAmount", "Operator", "Memo", "Amount", "CKAmount", "RecordCount"});
+    doc.master = RecordSet({"OrderNo", "OrderDate", party.partnerColumn, "StoreNo", "InOutTypeNo",
+                            "CollateType", "PatchAmount", "Operator", "Memo", "Amount", "CKAmount",
+                            "RecordCount"});
     doc.master.appendRow();
-    doc.master.setValue(0, "OrderNo", QStringLiteral("JH-new"));
+    doc.master.setValue(0, "OrderNo", QStringLiteral("new"));
     doc.master.setValue(0, "OrderDate", date);
-    doc.master.setValue(0, "SupplierNo", receipt.supplierNo);
-    doc.master.setValue(0, "StoreNo", receipt.storeNo);
-    doc.master.setValue(0, "InOutTypeNo", PurchaseReceiving);
+    doc.master.setValue(0, party.partnerColumn, bill.partnerNo);
+    doc.master.setValue(0, "StoreNo", bill.storeNo);
+    doc.master.setValue(0, "InOutTypeNo", BillForward);
     doc.master.setValue(0, "CollateType", 0);
     doc.master.setValue(0, "Operator", QLatin1String(AccountBook::AdminUserName));
-    doc.lines = RecordSet({"OrderNo", "SerialNo", "GoodsNo", "Quantity", "Price", "BuyAmount",
+    doc.lines = RecordSet({"OrderNo", "SerialNo", "GoodsNo", "Quantity", "Price", party.baseAmount,
                            "TaxRate", "TaxAmount", "Amount", "CKPrice", "CKAmount", "Unit"});
-    for (const PlannedLine& l : receipt.lines) {
+    // A receipt values its goods at the price paid; a delivery's cost is recorded
+    // by its audit.
+    const bool buying = side == TradeSide::Purchase;
+    for (const PlannedLine& l : bill.lines) {
         const int row = doc.lines.appendRow();
         doc.lines.setValue(row, "GoodsNo", l.goodsNo);
         doc.lines.setValue(row, "Quantity", l.quantity.toVariant());
         doc.lines.setValue(row, "Price", l.price.toVariant());
-        doc.lines.setValue(row, "BuyAmount", l.buyAmount.toVariant());
+        doc.lines.setValue(row, party.baseAmount, l.baseAmount.toVariant());
         doc.lines.setValue(row, "TaxRate", l.taxRate.toVariant());
         doc.lines.setValue(row, "TaxAmount", l.taxAmount.toVariant());
         doc.lines.setValue(row, "Amount", l.amount.toVariant());
-        doc.lines.setValue(row, "CKPrice", l.price.toVariant());
-        doc.lines.setValue(row, "CKAmount", l.buyAmount.toVariant());
+        doc.lines.setValue(row, "CKPrice", buying ? l.price.toVariant() : QVariant());
+        doc.lines.setValue(row, "CKAmount", buying ? l.baseAmount.toVariant() : QVariant());
         doc.lines.setValue(row, "Unit", GeneratedUnit);
     }
     doc.lines.appendRow();

@@ -2,8 +2,10 @@
 
 #include "base/decimal.h"
 #include "documents/document.h"
+#include "documents/posting.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <random>
@@ -15,13 +17,14 @@ struct PlannedLine {
     Decimal quantity;
     Decimal price;
     Decimal taxRate;
-    Decimal buyAmount; // quantity * price to the cent
+    Decimal baseAmount; // quantity * price to the cent
     Decimal taxAmount;
     Decimal amount;
 };
 
+// A purchase receipt, or a sales delivery.
 struct PlannedReceipt {
-    QString supplierNo;
+    QString partnerNo; // supplier or client
     QString storeNo;
     QList<PlannedLine> lines;
     Decimal amount;
@@ -44,5 +47,13 @@ private:
     std::mt19937 m_random;
 };
 
-// The receipt as the entry window hands it to the document services, blank last row included.
-Document receiptDocument(const PlannedReceipt& receipt, const QDate& date);
+// A sales delivery to `clientNo` of half (rounded up) of what `receipt` brought
+// in, from the same warehouse, at the goods' selling prices (`sellPrices`), taxed
+// as the receipt: it always finds the stock the receipt left.
+PlannedReceipt HalfSoldAgain(const PlannedReceipt& receipt,
+                             const QHash<QString, Decimal>& sellPrices, const QString& clientNo);
+
+// The receipt (delivery) as the entry window hands it to the document services,
+// blank last row included.
+Document billDocument(const PlannedReceipt& bill, const QDate& date,
+                      TradeSide side = TradeSide::Purchase);

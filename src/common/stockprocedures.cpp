@@ -135,9 +135,11 @@ struct GoodsState {
     Decimal stock; // over all warehouses
 };
 
-// Locks the goods rows and reads their cost and stock: two statements per
-// GoodsPerStatement goods. A goods that does not exist is refused (GoodsGone).
-QHash<QString, GoodsState> lockedGoods(Connection& conn, const LinesByGoods& lines)
+// Locks the goods rows and reads their cost and, with `withStock`, their stock:
+// two statements per GoodsPerStatement goods. A goods that does not exist is
+// refused (GoodsGone).
+QHash<QString, GoodsState> lockedGoods(Connection& conn, const LinesByGoods& lines,
+                                       bool withStock = true)
 {
     QHash<QString, GoodsState> state;
     inChunks(lines, [&](const QStringList& goods, auto, auto) {
@@ -149,6 +151,8 @@ QHash<QString, GoodsState> lockedGoods(Connection& conn, const LinesByGoods& lin
         for (const QString& goodsNo : goods)
             if (!state.contains(goodsNo))
                 throw Refusal(Refused::GoodsGone, {goodsNo});
+        if (!withStock)
+            return;
         SqlRows stock = conn.exec(StockSql::stockOnHand(goods.size()), keys);
         while (stock.next())
             state[stock.value(0).toString()].stock = decimalOf(stock.value(1));
@@ -252,7 +256,7 @@ StockMovementResult P_PostStockLines(Session& s, const QString& storeNo,
         t.emplace(s.conn);
     QHash<QString, GoodsState> state;
     if (changeCostPrice || readCosts)
-        state = lockedGoods(s.conn, grouped);
+        state = lockedGoods(s.conn, grouped, changeCostPrice);
     if (changeCostPrice)
         applyCosts(s, grouped, state);
     StockMovementResult result = moveStock(s.conn, storeNo, net, forbidNegative);
