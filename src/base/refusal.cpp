@@ -177,6 +177,52 @@ const char* textOf(Refused::Code code)
         return "Every line of the order has been delivered.";
     case DrawNothingDelivered:
         return "The goods under  this purchase order has not delivered in warehouse!";
+    case OverSettled:
+        return "The bill %1 would be settled beyond its amount: its amount is %2 and %3 is "
+               "settled already.";
+    case PayTypeMissing:
+        return "Payment type can not be empty ";
+    case GatheringTypeMissing:
+        return "The Gathering type can not be empty! ";
+    case PaymentSupplierEmpty:
+        return "The supplier can not be empty! ";
+    case ReceiptClientEmpty:
+        return "The client can not be empty!  ";
+    case PaymentAccountMissing:
+        return "Payment account can not be empty! ";
+    case GatheringAccountMissing:
+        return "The Gathering account can not be empty! ";
+    case PaymentAmountMissing:
+        return "The payment amount is not input! ";
+    case ReceiveAmountMissing:
+        return "The Receive amount is not input!  ";
+    case PaymentNotLines:
+        return "The payment amount must equal to the total amount of the payment list! ";
+    case ReceiveNotLines:
+        return "The Receive  amount must equal to the total amount of the receive  list! ";
+    case MoneyNotAudited:
+        return "The bill  has not  audited,unable to anti-audit!";
+    case PaymentFromReceiptUnAudit:
+        return "The bill is generated from the Purchase Bill,unable to anti-audit!";
+    case ReceiptFromDeliveryUnAudit:
+        return "The bill is generated from the Sales Bill,unable to anti-audit!";
+    case ExpenseTypeMissing:
+        return "The Expense Type can not be empty! ";
+    case SalesExpenseTypeMissing:
+        return "The the Expense type can not be empty! ";
+    case ExpenseClientEmpty:
+        return "The Client can not be empty! ";
+    case ExpensePaymentAccountMissing:
+        return "Please choose the Payment account when you pay for the money! ";
+    case ExpenseGatheringAccountMissing:
+        return "Please choose the Gathering account when you  receive the money! ";
+    case ExpensePaid:
+        return "The bill has paid, unable to anti-audit!";
+    case ExpenseReceived:
+        return "The bill has received  payment, unable to anti-audit!";
+    case MoneyFromSourceUnAudit:
+        return "The bill is generated from the bill %1, which still refers to it: unable to "
+               "anti-audit!";
     case SystemDataNoDelete:
         return "System administrator's data can not be deleted!";
     case InUseNoDelete:

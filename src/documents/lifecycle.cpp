@@ -160,10 +160,15 @@ void MarkHasRed(Connection& conn, const QString& table, const QString& orderNo,
 
 DocumentOutcome SaveDocument(Session& s, const DocumentRules& rules, Document& doc, SaveMode mode)
 {
-    const Refused::Code problem = rules.checkDocument(doc);
+    Document prepared = doc; // the caller's document stays as it was on failure
+    rules.prepare(prepared);
+    const Refused::Code problem = rules.checkDocument(prepared);
     if (problem != Refused::None)
         return {false, doc.orderNo(), RefusalText(problem), problem};
-    return SaveDocument(s, rules.kind(), doc, mode);
+    const DocumentOutcome outcome = SaveDocument(s, rules.kind(), prepared, mode);
+    if (outcome.ok)
+        doc = prepared;
+    return outcome;
 }
 
 DocumentOutcome AuditDocument(Session& s, const DocumentRules& rules, const QString& orderNo)

@@ -19,6 +19,9 @@ public:
 
     const DocumentKind& kind() const { return m_kind; }
 
+    // Brings a document as entered into the shape it is saved in (lines the kind
+    // does not keep dropped, derived master columns set); before the checks.
+    virtual void prepare(Document&) const {}
     // Header and line checks before saving; Refused::None when fine.
     virtual Refused::Code checkDocument(const Document& doc) const;
     // Posts the audit; the base marks the document audited (MarkAudited).

@@ -37,16 +37,28 @@ void addTo(Connection& conn, const QString& table, const QString& column, const 
         throw Refusal(missing, {key});
 }
 
+// Adds to what a document has been paid and adjusted. The update holds the
+// document's row lock, so what it returns is what every other settlement left:
+// a settlement that would take the document beyond its amount is refused.
 void addPaid(Connection& conn, const QString& table, const QString& orderNo, Decimal adjust,
              Decimal paid)
 {
-    const int changed = conn.execAffected(
-        QStringLiteral("UPDATE %1 SET PayAmount = COALESCE(PayAmount, 0) + ?, "
-                       "AdjustAmount = COALESCE(AdjustAmount, 0) + ? WHERE OrderNo = ?")
-            .arg(checkedIdentifier(table)),
-        {paid.toVariant(), adjust.toVariant(), orderNo});
-    if (changed != 1)
+    SqlRows q = conn.exec(QStringLiteral("UPDATE %1 SET PayAmount = COALESCE(PayAmount, 0) + ?, "
+                                         "AdjustAmount = COALESCE(AdjustAmount, 0) + ? WHERE "
+                                         "OrderNo = ? RETURNING PayAmount, AdjustAmount, Amount")
+                              .arg(checkedIdentifier(table)),
+                          {paid.toVariant(), adjust.toVariant(), orderNo});
+    if (!q.next())
         throw Refusal(Refused::DocumentGoneNamed, {orderNo});
+    const Decimal settled =
+        (Decimal::fromVariant(q.value(0)) + Decimal::fromVariant(q.value(1))).rounded(2);
+    const Decimal before = (settled - paid - adjust).rounded(2);
+    const Decimal amount = Decimal::fromVariant(q.value(2)).rounded(2);
+    q.finish();
+    // Taking a settlement back is always allowed, even from a document settled
+    // beyond its amount before this rule.
+    if (settled.abs() > before.abs() && settled.abs() > amount.abs())
+        throw Refusal(Refused::OverSettled, {orderNo, amount.toString(2), before.toString(2)});
 }
 
 // The spelling of `name` in `allowed` (compared without case, as the engines

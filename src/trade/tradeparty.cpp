@@ -13,6 +13,7 @@ const TradeParty& PurchaseParty()
                                   .returnOrders = QStringLiteral("JHReOrder"),
                                   .bills = QStringLiteral("CKJHCheck"),
                                   .money = QStringLiteral("JHPay"),
+                                  .expenses = QStringLiteral("JHExpense"),
                                   .billLink = QStringLiteral("CKJHCheckOrderNO"),
                                   .moneyLink = QStringLiteral("JHPayOrderNO"),
                                   .billMoneyLink = QStringLiteral("JHPayOrderNo"),
@@ -34,6 +35,7 @@ const TradeParty& SalesParty()
                                   .returnOrders = QStringLiteral("XSReOrder"),
                                   .bills = QStringLiteral("CKXSCheck"),
                                   .money = QStringLiteral("XSReceive"),
+                                  .expenses = QStringLiteral("XSExpense"),
                                   .billLink = QStringLiteral("CKXSCheckOrderNO"),
                                   .moneyLink = QStringLiteral("XSReceiveOrderNO"),
                                   .billMoneyLink = QStringLiteral("XSReceiveOrderNo"),
@@ -47,6 +49,14 @@ const TradeParty& SalesParty()
 const TradeParty& PartyOf(TradeSide side)
 {
     return side == TradeSide::Purchase ? PurchaseParty() : SalesParty();
+}
+
+void TradeParty::allocate(Connection& conn, const RecordSet& lines, bool add) const
+{
+    if (side == TradeSide::Purchase)
+        AllocatePaymentLines(conn, lines, add);
+    else
+        AllocateReceiptLines(conn, lines, add);
 }
 
 void TradeParty::addPartnerBalance(Connection& conn, const QString& partnerNo, PartnerBalance kind,

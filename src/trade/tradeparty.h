@@ -20,8 +20,9 @@ struct TradeParty {
     QString returnOrders;  // JHReOrder, XSReOrder
     QString bills;         // the goods documents: CKJHCheck, CKXSCheck
     QString money;         // the money documents: JHPay, XSReceive
+    QString expenses;      // the trade expenses: JHExpense, XSExpense
     QString billLink;      // an order's link to its generated bill: CKJHCheckOrderNO, ...
-    QString moneyLink;     // an order's link to its generated money document
+    QString moneyLink;     // an order's (expense's) link to its generated money document
     QString billMoneyLink; // a bill's link to the money document that settled it
     bool goodsComeIn;      // an order (not a return) brings goods into stock
     bool recostsStock;     // goods moving recompute the moving cost (buying)
@@ -34,6 +35,8 @@ struct TradeParty {
     // way: selling is paid, buying pays.
     bool moneyComesIn(bool forward) const { return forward != goodsComeIn; }
 
+    // Settles the documents a payment's (receipt's) lines name; see AllocatePaymentLines.
+    void allocate(Connection& conn, const RecordSet& lines, bool add) const;
     // The partner's payable (receivable) or advance.
     void addPartnerBalance(Connection& conn, const QString& partnerNo, PartnerBalance kind,
                            Decimal amount, bool add) const;

@@ -16,7 +16,6 @@ namespace
 {
 
 using namespace TradeFixture;
-const QString Client = QStringLiteral("1111000001");
 const QString OtherStore = QStringLiteral("1111000002");
 
 Decimal dec(const char* text)
@@ -224,9 +223,7 @@ private Q_SLOTS:
         env.loginAsAdmin(book);
         Connection& c = env.book();
         TradeFixture::addTradeBasics(c);
-        c.exec(QStringLiteral("INSERT INTO JBClient (ClientNo, ClientCode, ClientName) VALUES (?, "
-                              "'C1', 'Stationer')"),
-               {Client});
+        TradeFixture::addClient(c);
         c.exec(QStringLiteral("INSERT INTO JBStore (StoreNo, StoreCode, StoreName) VALUES (?, "
                               "'02', 'Store 2')"),
                {OtherStore});

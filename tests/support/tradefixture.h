@@ -9,6 +9,7 @@ namespace TradeFixture
 {
 
 inline const QString Supplier = QStringLiteral("1111000001");
+inline const QString Client = QStringLiteral("1111000001");
 inline const QString Store = QStringLiteral("1111000001");
 inline const QString Account = QStringLiteral("1111000091");
 inline const QString Pen = QStringLiteral("1111000001");
@@ -37,6 +38,30 @@ inline void addTradeBasics(Connection& c)
         c.exec(QStringLiteral("INSERT INTO JBGoods (GoodsNo, GoodsCode, GoodsName, BaseUnit) "
                               "VALUES (?, ?, ?, 'pcs')"),
                {goods, goods.right(3), QString(QStringLiteral("Goods ") + goods.right(1))});
+}
+
+// The client "Corner Shop" (C1).
+inline void addClient(Connection& c)
+{
+    c.exec(QStringLiteral("INSERT INTO JBClient (ClientNo, ClientCode, ClientName) VALUES (?, "
+                          "'C1', 'Corner Shop')"),
+           {Client});
+}
+
+// Empties the trade documents and the stock and sets the partners' balances to
+// 0 and every account's to `accountBalance`.
+inline void clearTrade(Connection& c, int accountBalance = 0)
+{
+    for (const char* table : {"JHPayDetail",     "JHPay",     "XSReceiveDetail", "XSReceive",
+                              "JHExpenseDetail", "JHExpense", "XSExpenseDetail", "XSExpense",
+                              "CKJHCheckDetail", "CKJHCheck", "CKXSCheckDetail", "CKXSCheck",
+                              "JHReOrderDetail", "JHReOrder", "JHOrderDetail",   "JHOrder",
+                              "XSReOrderDetail", "XSReOrder", "XSOrderDetail",   "XSOrder",
+                              "CKCurrStore"})
+        c.exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+    c.exec(QStringLiteral("UPDATE JBClient SET NeedRecive = 0, AdvanceAmount = 0"));
+    c.exec(QStringLiteral("UPDATE JBSupplier SET NeedPay = 0, AdvanceAmount = 0"));
+    c.exec(QStringLiteral("UPDATE JBAccountDetail SET Amount = ?"), {accountBalance});
 }
 
 } // namespace TradeFixture

@@ -192,8 +192,8 @@ private Q_SLOTS:
         const QString receipt = field(no, "CKJHCheckOrderNO");
         QVERIFY(!receipt.isEmpty());
         SqlRows r = c.exec(QStringLiteral("SELECT CheckFlag, CheckMan, BillOrderNo, StoreNo, "
-                                            "Amount FROM CKJHCheck WHERE OrderNo = ?"),
-                             {receipt});
+                                          "Amount FROM CKJHCheck WHERE OrderNo = ?"),
+                           {receipt});
         QVERIFY(r.next());
         QCOMPARE(r.value(0).toInt(), 1);
         QCOMPARE(r.value(1).toString(), env.session().user.strUserName);

@@ -16,8 +16,6 @@ namespace
 
 using namespace TradeFixture;
 
-const QString Client = QStringLiteral("1111000001");
-
 Decimal dec(const char* text)
 {
     return Decimal::fromString(QLatin1String(text));
@@ -181,25 +179,18 @@ private Q_SLOTS:
         env.loginAsAdmin(book);
         Connection& c = env.book();
         TradeFixture::addTradeBasics(c);
-        c.exec(QStringLiteral("INSERT INTO JBClient (ClientNo, ClientCode, ClientName) VALUES (?, "
-                              "'C1', 'Corner Shop')"),
-               {Client});
+        TradeFixture::addClient(c);
     }
 
     void init()
     {
         Connection& c = env.book();
-        for (const char* table :
-             {"XSReceiveDetail", "XSReceive", "CKXSCheckDetail", "CKXSCheck", "XSReOrderDetail",
-              "XSReOrder", "XSOrderDetail", "XSOrder", "CKCurrStore"})
-            c.exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+        TradeFixture::clearTrade(c);
         c.exec(QStringLiteral("UPDATE JBGoods SET CostPrice = 2.5"));
         for (const QString& goods : {Pen, Ink})
             c.exec(QStringLiteral("INSERT INTO CKCurrStore (StoreNo, GoodsNo, Quantity) VALUES "
                                   "(?, ?, 100)"),
                    {Store, goods});
-        c.exec(QStringLiteral("UPDATE JBClient SET NeedRecive = 0, AdvanceAmount = 0"));
-        c.exec(QStringLiteral("UPDATE JBAccountDetail SET Amount = 0"));
         env.session().book.blnMinusStorage = true;
     }
 

@@ -23,7 +23,7 @@ namespace
 {
 
 const QString Pen = QStringLiteral("1111000001");
-const QString Client = QStringLiteral("1111000001");
+using TradeFixture::Client;
 
 void type(TfrmRootOrderBill& w, int row, const char* field, const QString& text)
 {
@@ -68,9 +68,7 @@ private Q_SLOTS:
         registerTradeWindows();
         Connection& c = mainConnection();
         TradeFixture::addPartners(c);
-        c.exec(QStringLiteral("INSERT INTO JBClient (ClientNo, ClientCode, ClientName) VALUES (?, "
-                              "'C1', 'Corner Shop')"),
-               {Client});
+        TradeFixture::addClient(c);
         c.exec(QStringLiteral("INSERT INTO JBGoods (GoodsNo, GoodsCode, GoodsName, BaseUnit, "
                               "SRefPrice, CostPrice) VALUES (?, 'P001', 'Pen', 'pcs', 10, 2.5)"),
                {Pen});
