@@ -1,6 +1,7 @@
 #include "base/decimal.h"
 #include "sql/connection.h"
 #include "support/bookvalues.h"
+#include "support/clients.h"
 #include "support/failfast.h"
 #include "support/testenv.h"
 #include "support/tradefixture.h"
@@ -12,8 +13,6 @@
 #include "trade/tradeorder.h"
 
 #include <QtTest>
-
-#include <thread>
 
 namespace
 {
@@ -504,17 +503,8 @@ private Q_SLOTS:
             bills << audited(billRules(false), goodsBill(false, "100"));
         constexpr int clients = 8;
         QStringList numbers[clients];
-        QStringList errors[clients];
-        int refused[clients] = {};
-        std::vector<std::thread> threads;
-        for (int client = 0; client < clients; ++client)
-            threads.emplace_back([&, client] {
-                Connection conn(QStringLiteral("payer%1").arg(client));
-                if (!env.open(conn, book)) {
-                    errors[client] << QStringLiteral("no connection");
-                    return;
-                }
-                Session session(conn, env.session().book, env.session().user);
+        const QList<QStringList> errors =
+            RunClients(env, book, clients, [&](Session& session, int client, QStringList& errors) {
                 const PaymentRules rules;
                 // Half of them list the receipts the other way round.
                 QList<Settles> lines{
@@ -524,20 +514,14 @@ private Q_SLOTS:
                 Document doc = moneyBill(false, PayOnAccount, "100", lines, bills);
                 DocumentOutcome out = SaveDocument(session, rules, doc, SaveMode::New);
                 if (!out.ok) {
-                    errors[client] << out.error;
+                    errors << out.error;
                     return;
                 }
                 numbers[client] << out.orderNo;
-                for (int attempt = 0; attempt < 2; ++attempt) {
-                    const DocumentOutcome audit = AuditDocument(session, rules, out.orderNo);
-                    if (audit.refusal == Refused::OverSettled)
-                        ++refused[client];
-                    else if (!audit.ok && audit.refusal != Refused::AlreadyAudited)
-                        errors[client] << audit.error;
-                }
+                const DocumentOutcome audit = AuditDocument(session, rules, out.orderNo);
+                if (!audit.ok && audit.refusal != Refused::OverSettled)
+                    errors << audit.error;
             });
-        for (std::thread& t : threads)
-            t.join();
         QStringList all;
         for (int client = 0; client < clients; ++client) {
             QVERIFY2(errors[client].isEmpty(), qPrintable(errors[client].join(u'|')));

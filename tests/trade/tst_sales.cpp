@@ -1,6 +1,7 @@
 #include "base/decimal.h"
 #include "sql/connection.h"
 #include "support/bookvalues.h"
+#include "support/clients.h"
 #include "support/failfast.h"
 #include "support/testenv.h"
 #include "support/tradefixture.h"
@@ -8,8 +9,6 @@
 #include "trade/salesorder.h"
 
 #include <QtTest>
-
-#include <thread>
 
 namespace
 {
@@ -504,22 +503,14 @@ private Q_SLOTS:
         constexpr int clients = 8;
         constexpr int perClient = 5;
         QStringList numbers[clients];
-        QStringList errors[clients];
         int refused[clients] = {};
-        std::vector<std::thread> threads;
-        for (int client = 0; client < clients; ++client)
-            threads.emplace_back([&, client] {
-                Connection conn(QStringLiteral("seller%1").arg(client));
-                if (!env.open(conn, book)) {
-                    errors[client] << QStringLiteral("no connection");
-                    return;
-                }
-                Session session(conn, env.session().book, env.session().user);
+        const QList<QStringList> errors =
+            RunClients(env, book, clients, [&](Session& session, int client, QStringList& errors) {
                 for (int i = 0; i < perClient; ++i) {
                     Document doc = delivery({{Pen, "3", "10"}, {Ink, "1", "10"}});
                     DocumentOutcome out = SaveDocument(session, rules, doc, SaveMode::New);
                     if (!out.ok) {
-                        errors[client] << out.error;
+                        errors << out.error;
                         continue;
                     }
                     numbers[client] << out.orderNo;
@@ -527,11 +518,9 @@ private Q_SLOTS:
                     if (audit.refusal == Refused::NegativeStock)
                         ++refused[client];
                     else if (!audit.ok)
-                        errors[client] << audit.error;
+                        errors << audit.error;
                 }
             });
-        for (std::thread& t : threads)
-            t.join();
         QStringList all;
         int refusals = 0;
         for (int client = 0; client < clients; ++client) {
