@@ -1,6 +1,10 @@
 #pragma once
 
+#include "documents/document.h"
 #include "sql/connection.h"
+#include "trade/tradeparty.h"
+
+#include <QDate>
 
 #include <QStringList>
 
@@ -46,6 +50,33 @@ inline void addClient(Connection& c)
     c.exec(QStringLiteral("INSERT INTO JBClient (ClientNo, ClientCode, ClientName) VALUES (?, "
                           "'C1', 'Corner Shop')"),
            {Client});
+}
+
+// A purchase receipt (delivery, `sales`) of one pen for `amount` to the supplier
+// (client), not paid at once, as the entry window hands it over.
+inline Document OnePenBill(bool sales, const QVariant& amount, const QDate& date)
+{
+    const TradeParty& party = sales ? SalesParty() : PurchaseParty();
+    Document doc;
+    doc.master = RecordSet({"OrderNo", "OrderDate", party.partnerColumn, "StoreNo", "InOutTypeNo",
+                            "CollateType", "PatchAmount", "RePayType", "Amount", "CKAmount"});
+    doc.master.appendRow();
+    doc.master.setValue(0, "OrderNo", QStringLiteral("new"));
+    doc.master.setValue(0, "OrderDate", date);
+    doc.master.setValue(0, party.partnerColumn, sales ? Client : Supplier);
+    doc.master.setValue(0, "StoreNo", Store);
+    doc.master.setValue(0, "InOutTypeNo", 1);
+    doc.master.setValue(0, "CollateType", 0);
+    doc.lines = RecordSet({"OrderNo", "SerialNo", "GoodsNo", "Quantity", "Price", party.baseAmount,
+                           "Amount", "CKPrice", "CKAmount"});
+    doc.lines.appendRow();
+    doc.lines.setValue(0, "GoodsNo", Pen);
+    doc.lines.setValue(0, "Quantity", 1);
+    for (const QString& column :
+         {QStringLiteral("Price"), party.baseAmount, QStringLiteral("Amount"),
+          QStringLiteral("CKPrice"), QStringLiteral("CKAmount")})
+        doc.lines.setValue(0, column, amount);
+    return doc;
 }
 
 // Empties the trade documents and the stock and sets the partners' balances to

@@ -26,30 +26,9 @@ Decimal dec(const char* text)
     return Decimal::fromString(QLatin1String(text));
 }
 
-// A goods bill of one line for `amount`, as the entry window hands it over.
 Document goodsBill(bool sales, const char* amount)
 {
-    const TradeParty& party = sales ? SalesParty() : PurchaseParty();
-    Document doc;
-    doc.master = RecordSet({"OrderNo", "OrderDate", party.partnerColumn, "StoreNo", "InOutTypeNo",
-                            "CollateType", "PatchAmount", "RePayType", "Amount", "CKAmount"});
-    doc.master.appendRow();
-    doc.master.setValue(0, "OrderNo", QStringLiteral("new"));
-    doc.master.setValue(0, "OrderDate", QDate(2026, 12, 1));
-    doc.master.setValue(0, party.partnerColumn, sales ? Client : Supplier);
-    doc.master.setValue(0, "StoreNo", Store);
-    doc.master.setValue(0, "InOutTypeNo", 1);
-    doc.master.setValue(0, "CollateType", 0);
-    doc.lines = RecordSet({"OrderNo", "SerialNo", "GoodsNo", "Quantity", "Price", party.baseAmount,
-                           "Amount", "CKPrice", "CKAmount"});
-    doc.lines.appendRow();
-    doc.lines.setValue(0, "GoodsNo", Pen);
-    doc.lines.setValue(0, "Quantity", 1);
-    for (const QString& column :
-         {QStringLiteral("Price"), party.baseAmount, QStringLiteral("Amount"),
-          QStringLiteral("CKPrice"), QStringLiteral("CKAmount")})
-        doc.lines.setValue(0, column, dec(amount).toVariant());
-    return doc;
+    return OnePenBill(sales, dec(amount).toVariant(), QDate(2026, 12, 1));
 }
 
 struct Settles {

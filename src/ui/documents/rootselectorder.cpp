@@ -27,6 +27,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -142,9 +144,17 @@ DocumentListRequest TfrmRootSelectOrder::request() const
     return {strWhere, auditedOnly};
 }
 
+void TfrmRootSelectOrder::setMultiSelect(bool multi)
+{
+    dbgMain->setSelectionMode(multi ? QAbstractItemView::ExtendedSelection
+                                    : QAbstractItemView::SingleSelection);
+    dbgMain->setSelectionBehavior(QAbstractItemView::SelectRows);
+}
+
 void TfrmRootSelectOrder::IniForm()
 {
     strOrderNo.clear();
+    strOrderNos.clear();
     strMSQL = GetModuleSql(mainConnection(), strMDataSQL);
     if (strMSQL.isEmpty())
         return;
@@ -228,6 +238,13 @@ void TfrmRootSelectOrder::loadDetail()
 void TfrmRootSelectOrder::ChooseData()
 {
     strOrderNo = m_master->currentValue(QStringLiteral("OrderNo")).toString();
+    strOrderNos.clear();
+    QList<int> records = m_master->selectedRecords();
+    std::sort(records.begin(), records.end());
+    for (int record : records)
+        strOrderNos << m_master->rows().value(record, QStringLiteral("OrderNo")).toString();
+    if (strOrderNos.isEmpty() && !strOrderNo.isEmpty())
+        strOrderNos << strOrderNo;
     accept();
 }
 

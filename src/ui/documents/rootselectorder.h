@@ -44,6 +44,9 @@ public:
     QString strwhereExplain;
     // Output.
     QString strOrderNo;
+    // With several rows selectable (setMultiSelect), every chosen number in the
+    // order of the rows; else the one chosen.
+    QStringList strOrderNos;
     // What the window read and shows.
     QString strMSQL;
     QString strDSQL;
@@ -70,6 +73,9 @@ public:
     // Shows the list modally for `request` and returns the chosen number (empty
     // when none was chosen).
     QString choose(const DocumentListRequest& request);
+
+    // Lets the operator choose several documents at once.
+    void setMultiSelect(bool multi);
 
     void IniForm() override;
     void SearchData();

@@ -26,6 +26,10 @@ const QList<DocumentListKind>& TradeDocumentLists()
          "SQLSelectXSExpense", "SQLSelectXSExpenseDetail"},
         {"TfrmSelectXSPay", QT_TRANSLATE_NOOP("DocumentLists", "Bill List"), "SQLSelectXSPay",
          "SQLSelectXSPayDetail"},
+        {"TfrmSelectPayDetail", QT_TRANSLATE_NOOP("DocumentLists", "UnPaid Bill"),
+         "SQLSelectPayDetail", "SQLSelectPayDetailPaid"},
+        {"TfrmSelectReciveDetail", QT_TRANSLATE_NOOP("DocumentLists", "Un-Gathering Bill"),
+         "SQLSelectReciveDetail", "SQLSelectReciveDetailPaid"},
     };
     return lists;
 }

@@ -12,6 +12,7 @@
 #include "ui/framework/windowregistry.h"
 #include "ui/trade/clientcredit.h"
 #include "ui/trade/documentlists.h"
+#include "ui/trade/moneywindow.h"
 #include "ui/trade/tradeorderwindow.h"
 
 #include <QCheckBox>
@@ -229,5 +230,9 @@ void registerTradeWindows()
                         [](QWidget* parent) { return new TfrmSaleOrder(parent); });
     WindowRegistry::add(QStringLiteral("TfrmSaleReturnOrder"),
                         [](QWidget* parent) { return new TfrmSaleReturnOrder(parent); });
+    WindowRegistry::add(QStringLiteral("TfrmJHPay"),
+                        [](QWidget* parent) { return new TfrmJHPay(parent); });
+    WindowRegistry::add(QStringLiteral("TfrmXSPay"),
+                        [](QWidget* parent) { return new TfrmXSPay(parent); });
     RegisterDocumentLists(TradeDocumentLists());
 }
