@@ -12,6 +12,7 @@
 #include "ui/framework/windowregistry.h"
 #include "ui/trade/clientcredit.h"
 #include "ui/trade/documentlists.h"
+#include "ui/trade/expensewindow.h"
 #include "ui/trade/moneywindow.h"
 #include "ui/trade/tradeorderwindow.h"
 
@@ -234,5 +235,9 @@ void registerTradeWindows()
                         [](QWidget* parent) { return new TfrmJHPay(parent); });
     WindowRegistry::add(QStringLiteral("TfrmXSPay"),
                         [](QWidget* parent) { return new TfrmXSPay(parent); });
+    WindowRegistry::add(QStringLiteral("TfrmJHExpense"),
+                        [](QWidget* parent) { return new TfrmJHExpense(parent); });
+    WindowRegistry::add(QStringLiteral("TfrmXSExpense"),
+                        [](QWidget* parent) { return new TfrmXSExpense(parent); });
     RegisterDocumentLists(TradeDocumentLists());
 }

@@ -10,10 +10,12 @@
 #include "ui/documents/rootselectorder.h"
 #include "ui/framework/context.h"
 #include "ui/framework/tdmfm.h"
+#include "ui/trade/expensewindow.h"
 #include "ui/trade/moneywindow.h"
 #include "ui/trade/tradebillwindow.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -59,6 +61,8 @@ private Q_SLOTS:
         Connection& c = mainConnection();
         TradeFixture::addTradeBasics(c);
         TradeFixture::addClient(c);
+        c.exec(QStringLiteral("INSERT INTO JBExpense (ExpenseNo, ExpenseCode, ExpenseName) VALUES "
+                              "('1111000001', 'F1', 'Freight')"));
         mainSession().book.blnMinusStorage = true;
     }
 
@@ -131,6 +135,46 @@ private Q_SLOTS:
         Q_EMIT w->field<QComboBox>("suicmbPayType")->activated(1);
         QCOMPARE(w->linesModel()->rowCount(), 0);
         w->bCancel->trigger();
+    }
+
+    // A freight the supplier laid out for us, paid at once: the payment is
+    // generated and the account pays it.
+    void anExpensePaidAtOnce()
+    {
+        Connection& c = mainConnection();
+        TradeFixture::clearTrade(c);
+        MessageRecorder rec;
+        TfrmJHExpense w;
+        w.show();
+        w.bAdd->trigger();
+        w.field("suidbSupplierName")->setText(QStringLiteral("S1"));
+        w.header()->pick(1);
+        QVERIFY(!w.headerCell("suidbRePayName")->isEnabled());
+        w.field<QCheckBox>("chkCollateMoney")->setChecked(true);
+        QVERIFY(w.headerCell("suidbRePayName")->isEnabled());
+        w.field("suidbRePayName")->setText(QStringLiteral("BANK9"));
+        w.header()->pick(4);
+        DocumentLinesModel* model = w.linesModel();
+        QCOMPARE(model->rowCount(), 20); // blank rows to type into
+        QVERIFY(model->setData(model->index(0, model->columnOfField(QStringLiteral("ExpenseCode"))),
+                               QStringLiteral("F1"), Qt::EditRole));
+        QCOMPARE(model->index(0, model->columnOfField(QStringLiteral("ExpenseName"))).data(),
+                 QVariant(QStringLiteral("Freight")));
+        QVERIFY(model->setData(model->index(0, model->columnOfField(QStringLiteral("Amount"))),
+                               QStringLiteral("60"), Qt::EditRole));
+        w.bSave->trigger();
+        w.bCheck->trigger();
+        QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(decimalOf(c,
+                           QStringLiteral("SELECT Amount FROM JBAccountDetail WHERE "
+                                          "AccSubjectNo = ?"),
+                           {Account}),
+                 Decimal(-60));
+        QCOMPARE(decimalOf(c, QStringLiteral("SELECT PayAmount FROM JHExpense")), Decimal(60));
+        QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM JHPay")).toInt(), 1);
+        QCOMPARE(decimalOf(c, QStringLiteral("SELECT NeedPay FROM JBSupplier WHERE SupplierNo = ?"),
+                           {Supplier}),
+                 Decimal());
     }
 };
 

@@ -1,0 +1,170 @@
+#include "ui/trade/expensewindow.h"
+
+#include "book/session.h"
+#include "common/lookup.h"
+#include "trade/expensebill.h"
+#include "ui/documents/gridfooter.h"
+#include "ui/documents/headerfields.h"
+#include "ui/documents/headerpickers.h"
+#include "ui/documents/linesmodel.h"
+#include "ui/framework/tdmfm.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+namespace
+{
+
+constexpr int PaddedRows = 20;
+
+const PurchaseExpenseRules& purchaseRules()
+{
+    static const PurchaseExpenseRules rules;
+    return rules;
+}
+
+const SalesExpenseRules& salesRules()
+{
+    static const SalesExpenseRules rules;
+    return rules;
+}
+
+QList<HeaderRow> expenseRows(const TfrmTradeExpense::View& view)
+{
+    return {
+        view.partner,
+        {.name = "suidbExpenseType",
+         .label = TfrmTradeExpense::tr("Expense Type"),
+         .field = "ExpenseType",
+         .kind = HeaderRow::Choice,
+         .choices = view.expenseTypes,
+         .values = {PartnerPaidForUs, WePaidForPartner, SelfOperationFee}},
+        {.name = "chkCollateMoney",
+         .label = view.settledLabel,
+         .field = "CollateType",
+         .kind = HeaderRow::Check},
+        {.name = "suidbRePayName",
+         .label = view.accountLabel,
+         .kind = HeaderRow::Picker,
+         .picker = AccountPicker()},
+        {.name = "suidbPayAmount",
+         .label = TfrmTradeExpense::tr("Total payment"),
+         .field = "PayAmount",
+         .kind = HeaderRow::Shown},
+        {.name = "suidbDepartmentName",
+         .label = TfrmTradeExpense::tr("Department"),
+         .kind = HeaderRow::Picker,
+         .picker = DepartmentPicker()},
+        {.name = "suidbEmployeeName",
+         .label = TfrmTradeExpense::tr("Salesman"),
+         .kind = HeaderRow::Picker,
+         .picker = SalesmanPicker()},
+        {.name = "suidbMemo", .label = TfrmTradeExpense::tr("Memo"), .field = "Memo"},
+    };
+}
+
+} // namespace
+
+TfrmTradeExpense::TfrmTradeExpense(const TradeExpenseRules& rules, const View& view,
+                                   QWidget* parent)
+    : TfrmRootOrder(rules.kind().moduleNo, rules, parent)
+{
+    setWindowTitle(view.title);
+    slstFieldNames = {QStringLiteral("ExpenseName"), QStringLiteral("Amount")};
+    setHeaderRows(expenseRows(view));
+    setSearchList(view.searchList);
+    connect(field<QCheckBox>("chkCollateMoney"), &QCheckBox::toggled, this,
+            [this] { enableAccount(); });
+    connect(linesModel(), &DocumentLinesModel::cellEdited, this,
+            [this](int row, const QString& field, const QVariant&) { lineEdited(row, field); });
+}
+
+void TfrmTradeExpense::enableAccount()
+{
+    const bool paid = field<QCheckBox>("chkCollateMoney")->isChecked();
+    headerCell("suidbRePayName")->setEnabled(state() != BrowseState && paid);
+    if (!paid && state() != BrowseState) {
+        document().master.setValueIfPresent(0, QStringLiteral("RePayType"), QVariant());
+        field("suidbRePayName")->clear();
+    }
+}
+
+void TfrmTradeExpense::afterOpen()
+{
+    enableAccount();
+}
+
+void TfrmTradeExpense::afterNewBill()
+{
+    RecordSet& master = document().master;
+    master.setValueIfPresent(0, QStringLiteral("CollateType"), 0);
+    master.setValueIfPresent(0, QStringLiteral("ExpenseType"), PartnerPaidForUs);
+}
+
+void TfrmTradeExpense::editingChanged(bool editing)
+{
+    enableAccount();
+    // Blank rows to type items into; saving drops those left blank.
+    RecordSet& lines = document().lines;
+    if (editing && !lines.fields().isEmpty() && lines.rowCount() < PaddedRows) {
+        PadDataSetRows(lines, PaddedRows);
+        linesModel()->linesReset();
+    }
+}
+
+void TfrmTradeExpense::lineEdited(int row, const QString& field)
+{
+    RecordSet& lines = document().lines;
+    const bool byCode = field.compare(u"ExpenseCode", Qt::CaseInsensitive) == 0;
+    if (byCode || field.compare(u"ExpenseName", Qt::CaseInsensitive) == 0) {
+        // An item by its code or name, else chosen in the expense chooser.
+        const std::optional<QVariantMap> item =
+            FindBaseByCode(mainConnection(), LookupKind::Expense,
+                           byCode ? QStringLiteral("ExpenseCode") : QStringLiteral("ExpenseName"),
+                           lines.value(row, field).toString().trimmed());
+        // The record's columns come named in lower case.
+        for (const char* column : {"ExpenseNo", "ExpenseCode", "ExpenseName"})
+            lines.setValueIfPresent(row, QLatin1String(column),
+                                    item ? item->value(QString::fromLatin1(column).toLower())
+                                         : QVariant());
+        if (lines.hasField(QStringLiteral("SerialNo")) &&
+            lines.value(row, QStringLiteral("SerialNo")).toInt() <= 0)
+            lines.setValue(row, QStringLiteral("SerialNo"), row + 1);
+    }
+    linesModel()->rowsChanged(row, row);
+    footer()->refresh();
+}
+
+TfrmJHExpense::TfrmJHExpense(QWidget* parent)
+    : TfrmTradeExpense(
+          purchaseRules(),
+          {.title = tr("Purchase Expense Bill"),
+           .partner = {.name = "suidbSupplierName",
+                       .label = tr("Supplier"),
+                       .kind = HeaderRow::Picker,
+                       .picker = SupplierPicker()},
+           .expenseTypes = {tr("supplier pay on behalf of us"), tr("we pay on behalf of supplier"),
+                            tr("self-operation fee")},
+           .settledLabel = tr("Paid"),
+           .accountLabel = tr("Payment account"),
+           .searchList = QStringLiteral("TfrmSelectJHExpense")},
+          parent)
+{
+}
+
+TfrmXSExpense::TfrmXSExpense(QWidget* parent)
+    : TfrmTradeExpense(
+          salesRules(),
+          {.title = tr("Sales Expense Bill"),
+           .partner = {.name = "suidbClientName",
+                       .label = tr("Client"),
+                       .kind = HeaderRow::Picker,
+                       .picker = ClientPicker()},
+           .expenseTypes = {tr("client pay on behalf of us"), tr("we pay on behalf of client"),
+                            tr("self-operation fee")},
+           .settledLabel = tr("Gathering"),
+           .accountLabel = tr("Gathering account"),
+           .searchList = QStringLiteral("TfrmSelectXSExpense")},
+          parent)
+{
+}
