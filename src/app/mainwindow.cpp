@@ -11,6 +11,7 @@
 #include "sql/connection.h"
 #include "ui/basedata/goodswindows.h"
 #include "ui/basedata/partnerwindows.h"
+#include "ui/finance/financewindows.h"
 #include "ui/framework/context.h"
 #include "ui/framework/failures.h"
 #include "ui/framework/messages.h"
@@ -85,6 +86,7 @@ TfrmMain::TfrmMain(int accountVersion, QWidget* parent)
     registerGoodsWindows();
     registerUserWindows();
     registerTradeWindows();
+    registerFinanceWindows();
     installSelectionDialogHook(&WindowRegistry::create);
     setUpCommands();
     for (const MenuItem& top : mainMenuTree())

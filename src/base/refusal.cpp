@@ -220,6 +220,12 @@ const char* textOf(Refused::Code code)
         return "The bill has paid, unable to anti-audit!";
     case ExpenseReceived:
         return "The bill has received  payment, unable to anti-audit!";
+    case OtherExpenseAccountMissing:
+        return "The payable acccount can not be empty! ";
+    case OtherIncomeAccountMissing:
+        return "The payable Gathering account can not be empty! ";
+    case BankSameAccount:
+        return "A line can not take the money out of and into the same account!";
     case MoneyFromSourceUnAudit:
         return "The bill is generated from the bill %1, which still refers to it: unable to "
                "anti-audit!";

@@ -119,6 +119,10 @@ enum Code {
     ExpenseGatheringAccountMissing,
     ExpensePaid,
     ExpenseReceived,
+    // cash and bank
+    OtherExpenseAccountMissing,
+    OtherIncomeAccountMissing,
+    BankSameAccount,
     // base data
     SystemDataNoDelete,
     InUseNoDelete,

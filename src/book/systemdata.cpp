@@ -111,7 +111,8 @@ SeedRows billKinds()
     const QList<QPair<const char*, const char*>> kinds{
         {"JHOrder", "JD"},   {"CKJHCheck", "JH"}, {"JHPay", "FK"},     {"XSOrder", "XD"},
         {"CKXSCheck", "XS"}, {"XSReceive", "SK"}, {"SCMPlan", "JH"},   {"MrpCal", "MR"},
-        {"JHReOrder", "JT"}, {"XSReOrder", "XT"}, {"JHExpense", "JF"}, {"XSExpens", "XF"}};
+        {"JHReOrder", "JT"}, {"XSReOrder", "XT"}, {"JHExpense", "JF"}, {"XSExpens", "XF"},
+        {"CWExpense", "QF"}, {"CWInCome", "QS"},  {"CWBank", "CQ"}};
     for (const auto& [name, prefix] : kinds)
         rows.rows << QVariantList{QLatin1String(name), QLatin1String(prefix)};
     return rows;

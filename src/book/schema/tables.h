@@ -11,14 +11,15 @@ inline QList<TableDef> baseDataTables()
 {
     return partnerTables() + goodsTables();
 }
-QList<TableDef> stockTables();  // current stock of every goods in every warehouse
-QList<TableDef> tradeTables();  // purchase and sales documents, payments and expenses
-QList<TableDef> officeTables(); // office messages
+QList<TableDef> stockTables();   // current stock of every goods in every warehouse
+QList<TableDef> tradeTables();   // purchase and sales documents, payments and expenses
+QList<TableDef> financeTables(); // other expenses and incomes, money between accounts
+QList<TableDef> officeTables();  // office messages
 // What the business writes day by day (documents, stock, messages): the tables a
 // clearing empties. Parents come before the tables that refer to them.
 inline QList<TableDef> businessTables()
 {
-    return stockTables() + tradeTables() + officeTables();
+    return stockTables() + tradeTables() + financeTables() + officeTables();
 }
 
 // Shorthands for writing the descriptions.

@@ -8,6 +8,7 @@ namespace
 {
 
 constexpr int TradeVersion = 4;
+constexpr int FinanceVersion = 6;
 
 ColumnDef added(ColumnDef column)
 {
@@ -261,4 +262,67 @@ QList<TableDef> tradeTables()
         tables += expenseBill(side + QStringLiteral("Expense"), sales);
     }
     return tables;
+}
+
+namespace
+{
+
+// A finance document: an account paying expense items (CWExpense), receiving
+// income items (CWInCome), or money moving between accounts (CWBank).
+QList<TableDef> financeBill(const QString& name, bool betweenAccounts)
+{
+    QList<ColumnDef> head{key(QStringLiteral("OrderNo"), 30),
+                          date(QStringLiteral("OrderDate")),
+                          reference("DepartmentNo"),
+                          reference("EmployeeNo"),
+                          text(QStringLiteral("Operator"), 50),
+                          text(QStringLiteral("Memo"), 200),
+                          amount("Amount")};
+    QList<ForeignKeyDef> headKeys{
+        refersTo(QStringLiteral("DepartmentNo"), QStringLiteral("JBDepartMent"),
+                 QStringLiteral("DepartmentNo")),
+        refersTo(QStringLiteral("EmployeeNo"), QStringLiteral("JBEmployee"),
+                 QStringLiteral("EmployeeNo"))};
+    const QString accounts = QStringLiteral("JBAccountDetail");
+    const QString accountKey = QStringLiteral("AccSubjectNo");
+    if (!betweenAccounts) {
+        head << reference("RePayType");
+        headKeys << refersTo(QStringLiteral("RePayType"), accounts, accountKey);
+    }
+    TableDef master{name, head + stateColumns(), {QStringLiteral("OrderNo")}};
+    master.foreignKeys = headKeys;
+    master.indexes = {{QStringLiteral("OrderDate")}};
+
+    QList<ColumnDef> lineColumns{key(QStringLiteral("OrderNo"), 30), serialNo()};
+    QList<ForeignKeyDef> lineKeys{
+        refersTo(QStringLiteral("OrderNo"), name, QStringLiteral("OrderNo"))};
+    if (betweenAccounts) {
+        lineColumns << reference("OutRePayType") << reference("InRePayType");
+        lineKeys << refersTo(QStringLiteral("OutRePayType"), accounts, accountKey)
+                 << refersTo(QStringLiteral("InRePayType"), accounts, accountKey);
+    } else {
+        lineColumns << reference("ExpenseNo");
+        lineKeys << refersTo(QStringLiteral("ExpenseNo"), QStringLiteral("JBExpense"),
+                             QStringLiteral("ExpenseNo"));
+    }
+    lineColumns << amount("Amount") << text(QStringLiteral("Memo"), 200);
+    TableDef lines{name + QStringLiteral("Detail"),
+                   lineColumns,
+                   {QStringLiteral("OrderNo"), QStringLiteral("SerialNo")}};
+    lines.foreignKeys = lineKeys;
+    for (TableDef* table : {&master, &lines}) {
+        table->since = FinanceVersion;
+        for (ColumnDef& c : table->columns)
+            c.since = FinanceVersion;
+    }
+    return {master, lines};
+}
+
+} // namespace
+
+QList<TableDef> financeTables()
+{
+    return financeBill(QStringLiteral("CWExpense"), false) +
+           financeBill(QStringLiteral("CWInCome"), false) +
+           financeBill(QStringLiteral("CWBank"), true);
 }

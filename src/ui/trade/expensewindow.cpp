@@ -1,12 +1,9 @@
 #include "ui/trade/expensewindow.h"
 
 #include "book/session.h"
-#include "common/lookup.h"
 #include "trade/expensebill.h"
-#include "ui/documents/gridfooter.h"
 #include "ui/documents/headerfields.h"
 #include "ui/documents/headerpickers.h"
-#include "ui/documents/linesmodel.h"
 #include "ui/framework/tdmfm.h"
 
 #include <QCheckBox>
@@ -14,8 +11,6 @@
 
 namespace
 {
-
-constexpr int PaddedRows = 20;
 
 const PurchaseExpenseRules& purchaseRules()
 {
@@ -67,16 +62,15 @@ QList<HeaderRow> expenseRows(const TfrmTradeExpense::View& view)
 
 TfrmTradeExpense::TfrmTradeExpense(const TradeExpenseRules& rules, const View& view,
                                    QWidget* parent)
-    : TfrmRootOrder(rules.kind().moduleNo, rules, parent)
+    : TfrmLookupLinesBill(rules.kind().moduleNo, rules, parent)
 {
+    setLineLookups(ExpenseItemLookups());
     setWindowTitle(view.title);
     slstFieldNames = {QStringLiteral("ExpenseName"), QStringLiteral("Amount")};
     setHeaderRows(expenseRows(view));
     setSearchList(view.searchList);
     connect(field<QCheckBox>("chkCollateMoney"), &QCheckBox::toggled, this,
             [this] { enableAccount(); });
-    connect(linesModel(), &DocumentLinesModel::cellEdited, this,
-            [this](int row, const QString& field, const QVariant&) { lineEdited(row, field); });
 }
 
 void TfrmTradeExpense::enableAccount()
@@ -103,36 +97,8 @@ void TfrmTradeExpense::afterNewBill()
 
 void TfrmTradeExpense::editingChanged(bool editing)
 {
+    TfrmLookupLinesBill::editingChanged(editing);
     enableAccount();
-    // Blank rows to type items into; saving drops those left blank.
-    RecordSet& lines = document().lines;
-    if (editing && !lines.fields().isEmpty() && lines.rowCount() < PaddedRows) {
-        PadDataSetRows(lines, PaddedRows);
-        linesModel()->linesReset();
-    }
-}
-
-void TfrmTradeExpense::lineEdited(int row, const QString& field)
-{
-    RecordSet& lines = document().lines;
-    const bool byCode = field.compare(u"ExpenseCode", Qt::CaseInsensitive) == 0;
-    if (byCode || field.compare(u"ExpenseName", Qt::CaseInsensitive) == 0) {
-        // An item by its code or name, else chosen in the expense chooser.
-        const std::optional<QVariantMap> item =
-            FindBaseByCode(mainConnection(), LookupKind::Expense,
-                           byCode ? QStringLiteral("ExpenseCode") : QStringLiteral("ExpenseName"),
-                           lines.value(row, field).toString().trimmed());
-        // The record's columns come named in lower case.
-        for (const char* column : {"ExpenseNo", "ExpenseCode", "ExpenseName"})
-            lines.setValueIfPresent(row, QLatin1String(column),
-                                    item ? item->value(QString::fromLatin1(column).toLower())
-                                         : QVariant());
-        if (lines.hasField(QStringLiteral("SerialNo")) &&
-            lines.value(row, QStringLiteral("SerialNo")).toInt() <= 0)
-            lines.setValue(row, QStringLiteral("SerialNo"), row + 1);
-    }
-    linesModel()->rowsChanged(row, row);
-    footer()->refresh();
 }
 
 TfrmJHExpense::TfrmJHExpense(QWidget* parent)

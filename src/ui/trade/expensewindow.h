@@ -1,13 +1,13 @@
 #pragma once
 
-#include "ui/documents/rootorder.h"
+#include "ui/documents/lookuplinesbill.h"
 
 class TradeExpenseRules;
 
 // The purchase ("Purchase Expense Bill") and sales ("Sales Expense Bill")
 // expense windows: expense items by code, what kind of expense it is, and
 // whether it is paid (gathered) at once from an account.
-class TfrmTradeExpense : public TfrmRootOrder
+class TfrmTradeExpense : public TfrmLookupLinesBill
 {
     Q_OBJECT
 public:
@@ -28,7 +28,6 @@ protected:
     void editingChanged(bool editing) override;
 
 private:
-    void lineEdited(int row, const QString& field);
     void enableAccount();
 };
 
