@@ -226,6 +226,20 @@ const char* textOf(Refused::Code code)
         return "The payable Gathering account can not be empty! ";
     case BankSameAccount:
         return "A line can not take the money out of and into the same account!";
+    case OutStoreEmpty:
+        return "The Out-Warehouse date can not be empty! ";
+    case InStoreEmpty:
+        return "The In-Warehouse date can not be empty! ";
+    case SameStoreMove:
+        return "Out-allocation warehouse cannot be the same with the in-allocation warehouse! ";
+    case InOutDirectionEmpty:
+        return "The in-and-out type date can not be empty!  ";
+    case BusinessTypeEmpty:
+        return "The Business type date can not be empty! ";
+    case MovementStoreEmpty:
+        return "The Warehouse can not be empty!  ";
+    case AbandonStoreEmpty:
+        return "Whe Warehouse can not be empty!";
     case MoneyFromSourceUnAudit:
         return "The bill is generated from the bill %1, which still refers to it: unable to "
                "anti-audit!";

@@ -123,6 +123,14 @@ enum Code {
     OtherExpenseAccountMissing,
     OtherIncomeAccountMissing,
     BankSameAccount,
+    // stock movements
+    OutStoreEmpty,
+    InStoreEmpty,
+    SameStoreMove,
+    InOutDirectionEmpty,
+    BusinessTypeEmpty,
+    MovementStoreEmpty,
+    AbandonStoreEmpty,
     // base data
     SystemDataNoDelete,
     InUseNoDelete,

@@ -563,6 +563,15 @@ void RunUpdateCKStock(Session& s, const RecordSet& master, const RecordSet& line
         throw Refusal(Refused::NegativeStock, {result.goodsName});
 }
 
+void MoveStoreStock(Session& s, const QString& storeNo, const RecordSet& lines, int inOutFlag,
+                    bool lockGoods)
+{
+    const StockMovementResult result =
+        moveLines(s, lines, storeNo, inOutFlag, false, LineCost::Price, lockGoods);
+    if (result.shortage)
+        throw Refusal(Refused::NegativeStock, {result.goodsName});
+}
+
 void PostDeliveryAtCost(Session& s, const RecordSet& master, const RecordSet& lines, int inOutFlag)
 {
     const QString orderNo = textOf(master, 0, "OrderNo");

@@ -57,6 +57,13 @@ void AllocateReceiptLines(Connection& conn, const RecordSet& lines, bool add);
 void RunUpdateCKStock(Session& s, const RecordSet& master, const RecordSet& lines, int inOutFlag,
                       bool changeCostPrice);
 
+// Moves the lines' stock into (`inOutFlag` 0) or out of (1) `storeNo` without
+// changing any cost, refusing a shortage as RunUpdateCKStock does. With
+// `lockGoods` the goods rows are locked first, in goods order, so that documents
+// moving the same goods between stores both ways queue instead of deadlocking.
+void MoveStoreStock(Session& s, const QString& storeNo, const RecordSet& lines, int inOutFlag,
+                    bool lockGoods = false);
+
 // Moves a sales delivery's stock as RunUpdateCKStock does without changing any
 // cost, and records what the goods cost: under the goods' row locks each line's
 // CKPrice becomes its goods' moving cost, its CKAmount the line's quantity at that

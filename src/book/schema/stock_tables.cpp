@@ -1,16 +1,85 @@
 #include "book/schema/tables.h"
 
+namespace
+{
+
+constexpr int MovementVersion = 6;
+
+ColumnDef reference(const char* name)
+{
+    return citext(QLatin1String(name), 20);
+}
+
+ForeignKeyDef refersTo(const char* column, const char* table, const char* key)
+{
+    return {{QLatin1String(column)}, QLatin1String(table), {QLatin1String(key)}};
+}
+
+// A stock movement document: its stores (`stores`, each referring to JBStore),
+// the further header columns, and lines of goods with their quantity and cost.
+QList<TableDef> movement(const QString& name, const QList<const char*>& stores,
+                         const QList<ColumnDef>& extraHead, bool pricedLines)
+{
+    QList<ColumnDef> head{key(QStringLiteral("OrderNo"), 30),
+                          date(QStringLiteral("OrderDate")),
+                          reference("DepartmentNo"),
+                          reference("EmployeeNo"),
+                          text(QStringLiteral("Operator"), 50),
+                          text(QStringLiteral("Memo"), 200),
+                          decimal(QStringLiteral("CKAmount"))};
+    QList<ForeignKeyDef> headKeys{refersTo("DepartmentNo", "JBDepartMent", "DepartmentNo"),
+                                  refersTo("EmployeeNo", "JBEmployee", "EmployeeNo")};
+    for (const char* store : stores) {
+        head << reference(store);
+        headKeys << refersTo(store, "JBStore", "StoreNo");
+    }
+    TableDef master{name, head + extraHead + documentStateColumns(), {QStringLiteral("OrderNo")}};
+    master.foreignKeys = headKeys;
+    master.indexes = {{QStringLiteral("OrderDate")}};
+
+    QList<ColumnDef> lineColumns{key(QStringLiteral("OrderNo"), 30),
+                                 {QStringLiteral("SerialNo"), ColumnType::Integer, 0, true},
+                                 reference("GoodsNo"),
+                                 decimal(QStringLiteral("Quantity")),
+                                 decimal(QStringLiteral("CKPrice")),
+                                 decimal(QStringLiteral("CKAmount")),
+                                 text(QStringLiteral("Memo"), 200)};
+    if (pricedLines)
+        lineColumns << decimal(QStringLiteral("Price")) << decimal(QStringLiteral("Amount"))
+                    << text(QStringLiteral("Unit"), 20) << decimal(QStringLiteral("UnitRate"))
+                    << decimal(QStringLiteral("UnitQuantity"))
+                    << text(QStringLiteral("MixUnit"), 40);
+    TableDef lines{name + QStringLiteral("Detail"),
+                   lineColumns,
+                   {QStringLiteral("OrderNo"), QStringLiteral("SerialNo")}};
+    lines.foreignKeys = {{{QStringLiteral("OrderNo")}, name, {QStringLiteral("OrderNo")}},
+                         refersTo("GoodsNo", "JBGoods", "GoodsNo")};
+    lines.indexes = {{QStringLiteral("GoodsNo")}};
+    return appearedIn({master, lines}, MovementVersion);
+}
+
+} // namespace
+
 QList<TableDef> stockTables()
 {
     QList<TableDef> tables{
         {QStringLiteral("CKCurrStore"),
          {key("StoreNo"), key("GoodsNo"), decimal("Quantity"), decimal("CostPrice"),
-          decimal("Amount")},
+          decimal("Amount"), since(decimal("LoseQty"), MovementVersion)},
          {QStringLiteral("StoreNo"), QStringLiteral("GoodsNo")},
          {},
          {{{QStringLiteral("StoreNo")}, QStringLiteral("JBStore"), {QStringLiteral("StoreNo")}},
           {{QStringLiteral("GoodsNo")}, QStringLiteral("JBGoods"), {QStringLiteral("GoodsNo")}}},
          {{QStringLiteral("GoodsNo")}}},
     };
+    tables += movement(QStringLiteral("CKMove"), {"OutStoreNo", "InStoreNo"},
+                       {decimal(QStringLiteral("Amount"))}, true);
+    QList<TableDef> otherInOut = movement(QStringLiteral("CKOtherInOut"), {"StoreNo"},
+                                          {{QStringLiteral("InOutFlag"), ColumnType::Integer},
+                                           {QStringLiteral("InOutTypeNo"), ColumnType::Integer}},
+                                          false);
+    otherInOut.first().foreignKeys << refersTo("InOutTypeNo", "JBSTInOutType", "STInOutTypeNo");
+    tables += otherInOut;
+    tables += movement(QStringLiteral("CKLose"), {"StoreNo"}, {}, false);
     return tables;
 }

@@ -63,6 +63,24 @@ inline ColumnDef serial(const QString& name)
 {
     return {name, ColumnType::Serial, 0, true};
 }
+// The tables, and every column of them, as they appeared in `version`.
+inline QList<TableDef> appearedIn(QList<TableDef> tables, int version)
+{
+    for (TableDef& table : tables) {
+        table.since = version;
+        for (ColumnDef& c : table.columns)
+            c.since = version;
+    }
+    return tables;
+}
+// Audit and red-flush state of every document.
+inline QList<ColumnDef> documentStateColumns()
+{
+    return {flag(QStringLiteral("CheckFlag")),     text(QStringLiteral("CheckMan"), 50),
+            dateTime(QStringLiteral("CheckDate")), flag(QStringLiteral("RedFlag")),
+            text(QStringLiteral("RedMan"), 50),    dateTime(QStringLiteral("RedDate")),
+            flag(QStringLiteral("HasRed"))};
+}
 // The column with a CHECK constraint on `condition`.
 inline ColumnDef checked(ColumnDef column, const QString& condition)
 {

@@ -52,15 +52,6 @@ ForeignKeyDef refersTo(const QString& column, const QString& table, const QStrin
     return {{column}, table, {keyColumn}};
 }
 
-// Audit and red-flush state of every document.
-QList<ColumnDef> stateColumns()
-{
-    return {flag(QStringLiteral("CheckFlag")),     text(QStringLiteral("CheckMan"), 50),
-            dateTime(QStringLiteral("CheckDate")), flag(QStringLiteral("RedFlag")),
-            text(QStringLiteral("RedMan"), 50),    dateTime(QStringLiteral("RedDate")),
-            flag(QStringLiteral("HasRed"))};
-}
-
 // Who the document is with and who handled it.
 QList<ColumnDef> headColumns(const QString& partnerColumn)
 {
@@ -91,7 +82,7 @@ TableDef master(const QString& name, const QString& partnerColumn, const QString
                 const QList<ColumnDef>& columns)
 {
     TableDef def{name,
-                 added(headColumns(partnerColumn)) + columns + added(stateColumns()),
+                 added(headColumns(partnerColumn)) + columns + added(documentStateColumns()),
                  {QStringLiteral("OrderNo")}};
     def.foreignKeys = headReferences(partnerColumn, partnerTable);
     def.indexes = {{QStringLiteral("OrderDate")}, {partnerColumn}};
@@ -289,7 +280,7 @@ QList<TableDef> financeBill(const QString& name, bool betweenAccounts)
         head << reference("RePayType");
         headKeys << refersTo(QStringLiteral("RePayType"), accounts, accountKey);
     }
-    TableDef master{name, head + stateColumns(), {QStringLiteral("OrderNo")}};
+    TableDef master{name, head + documentStateColumns(), {QStringLiteral("OrderNo")}};
     master.foreignKeys = headKeys;
     master.indexes = {{QStringLiteral("OrderDate")}};
 
@@ -310,12 +301,7 @@ QList<TableDef> financeBill(const QString& name, bool betweenAccounts)
                    lineColumns,
                    {QStringLiteral("OrderNo"), QStringLiteral("SerialNo")}};
     lines.foreignKeys = lineKeys;
-    for (TableDef* table : {&master, &lines}) {
-        table->since = FinanceVersion;
-        for (ColumnDef& c : table->columns)
-            c.since = FinanceVersion;
-    }
-    return {master, lines};
+    return appearedIn({master, lines}, FinanceVersion);
 }
 
 } // namespace

@@ -1,0 +1,218 @@
+#include "base/decimal.h"
+#include "sql/connection.h"
+#include "stock/stockmovements.h"
+#include "support/bookvalues.h"
+#include "support/clients.h"
+#include "support/failfast.h"
+#include "support/testenv.h"
+#include "support/tradefixture.h"
+
+#include <QtTest>
+
+namespace
+{
+
+using namespace TradeFixture;
+
+const QString Second = QStringLiteral("1111000002"); // a second warehouse
+
+Decimal stockIn(Connection& c, const QString& store, const QString& goods = Pen)
+{
+    return decimalOf(c,
+                     QStringLiteral("SELECT COALESCE(SUM(Quantity), 0) FROM CKCurrStore WHERE "
+                                    "StoreNo = ? AND GoodsNo = ?"),
+                     {store, goods});
+}
+
+Decimal lostIn(Connection& c, const QString& store)
+{
+    return decimalOf(c,
+                     QStringLiteral("SELECT COALESCE(SUM(LoseQty), 0) FROM CKCurrStore WHERE "
+                                    "StoreNo = ? AND GoodsNo = ?"),
+                     {store, Pen});
+}
+
+// A movement of `quantity` pens (and one ink): an allocation from the first
+// warehouse to the second, or an other in-and-out / abandon bill of the first.
+Document movement(MovementKind kind, int quantity, int inOutFlag = 0, bool back = false)
+{
+    Document doc;
+    doc.master = RecordSet({"OrderNo", "OrderDate", "StoreNo", "OutStoreNo", "InStoreNo",
+                            "InOutFlag", "InOutTypeNo", "CKAmount", "Amount"});
+    doc.master.appendRow();
+    doc.master.setValue(0, "OrderNo", QStringLiteral("new"));
+    doc.master.setValue(0, "OrderDate", QDate(2026, 12, 5));
+    if (kind == MovementKind::Allocation) {
+        doc.master.setValue(0, "OutStoreNo", back ? Second : Store);
+        doc.master.setValue(0, "InStoreNo", back ? Store : Second);
+    } else {
+        doc.master.setValue(0, "StoreNo", Store);
+    }
+    if (kind == MovementKind::OtherInOut) {
+        doc.master.setValue(0, "InOutFlag", inOutFlag);
+        doc.master.setValue(0, "InOutTypeNo", 1);
+    }
+    doc.lines = RecordSet({"OrderNo", "SerialNo", "GoodsNo", "Quantity", "CKPrice", "CKAmount"});
+    for (const auto& [goods, qty] : {std::pair{Pen, quantity}, std::pair{Ink, 1}}) {
+        const int row = doc.lines.appendRow();
+        doc.lines.setValue(row, "SerialNo", row + 1);
+        doc.lines.setValue(row, "GoodsNo", goods);
+        doc.lines.setValue(row, "Quantity", qty);
+        doc.lines.setValue(row, "CKPrice", 2);
+        doc.lines.setValue(row, "CKAmount", 2 * qty);
+    }
+    return doc;
+}
+
+} // namespace
+
+// Allocations, other in-and-out and abandon bills: stock per warehouse and the
+// written-off quantities at audit, un-audit and red flush.
+class TestStockMovements : public QObject
+{
+    Q_OBJECT
+    TestEnv env;
+    QString book;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        book = env.createBook();
+        env.loginAsAdmin(book);
+        Connection& c = env.book();
+        TradeFixture::addTradeBasics(c);
+        c.exec(QStringLiteral("INSERT INTO JBStore (StoreNo, StoreCode, StoreName) VALUES (?, "
+                              "'W2', 'Second')"),
+               {Second});
+        if (!c.hasRows(QStringLiteral("SELECT 1 FROM JBSTInOutType WHERE STInOutTypeNo = 1")))
+            c.exec(QStringLiteral("INSERT INTO JBSTInOutType (STInOutTypeNo, Name, InOutFlag) "
+                                  "VALUES (1, 'Sample', 0)"));
+    }
+
+    void init()
+    {
+        Connection& c = env.book();
+        for (const char* table : {"CKMoveDetail", "CKMove", "CKOtherInOutDetail", "CKOtherInOut",
+                                  "CKLoseDetail", "CKLose", "CKCurrStore"})
+            c.exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+        for (const QString& goods : {Pen, Ink})
+            c.exec(QStringLiteral("INSERT INTO CKCurrStore (StoreNo, GoodsNo, Quantity) VALUES "
+                                  "(?, ?, 100)"),
+                   {Store, goods});
+        env.session().book.blnMinusStorage = false;
+    }
+
+    // Each kind audited, un-audited, audited again and red-flushed: the pens in
+    // the two warehouses and the first one's written-off pens after each step.
+    void lifeCycle_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("inOutFlag");
+        QTest::addColumn<QList<int>>("audited"); // first, second, written off
+        QTest::newRow("allocation") << int(MovementKind::Allocation) << 0 << QList<int>{90, 10, 0};
+        QTest::newRow("other in") << int(MovementKind::OtherInOut) << 0 << QList<int>{110, 0, 0};
+        QTest::newRow("other out") << int(MovementKind::OtherInOut) << 1 << QList<int>{90, 0, 0};
+        QTest::newRow("abandon") << int(MovementKind::Abandon) << 0 << QList<int>{90, 0, 10};
+    }
+    void lifeCycle()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, inOutFlag);
+        QFETCH(QList<int>, audited);
+        Connection& c = env.book();
+        const StockMovementRules rules{MovementKind(kind)};
+        auto state = [&] {
+            return QList<Decimal>{stockIn(c, Store), stockIn(c, Second), lostIn(c, Store)};
+        };
+        const QList<Decimal> before = state();
+        const QList<Decimal> after{Decimal(audited[0]), Decimal(audited[1]), Decimal(audited[2])};
+        Document doc = movement(MovementKind(kind), 10, inOutFlag);
+        const QString no = Required(SaveDocument(env.session(), rules, doc, SaveMode::New)).orderNo;
+        Required(AuditDocument(env.session(), rules, no));
+        QCOMPARE(state(), after);
+        QCOMPARE(AuditDocument(env.session(), rules, no).refusal, Refused::AlreadyAudited);
+        Required(UnAuditDocument(env.session(), rules, no));
+        QCOMPARE(state(), before);
+        QVERIFY(!UnAuditDocument(env.session(), rules, no).ok);
+        Required(AuditDocument(env.session(), rules, no));
+        const QString red = Required(RedFlushDocument(env.session(), rules, no)).orderNo;
+        QCOMPARE(state(), before);
+        QCOMPARE(decimalOf(c,
+                           QStringLiteral("SELECT CKAmount FROM %1 WHERE OrderNo = ?")
+                               .arg(rules.kind().masterTable),
+                           {red}),
+                 Decimal(-22));
+        QCOMPARE(RedFlushDocument(env.session(), rules, no).refusal, Refused::AlreadyRedFlushed);
+    }
+
+    // With negative stock forbidden a movement beyond the stock is refused naming
+    // the goods and moves nothing; allowed, the stock goes below zero.
+    void shortages()
+    {
+        Connection& c = env.book();
+        const StockMovementRules rules{MovementKind::Allocation};
+        Document doc = movement(MovementKind::Allocation, 150);
+        const QString no = Required(SaveDocument(env.session(), rules, doc, SaveMode::New)).orderNo;
+        const DocumentOutcome refused = AuditDocument(env.session(), rules, no);
+        QCOMPARE(refused.refusal, Refused::NegativeStock);
+        QVERIFY2(refused.error.contains(QStringLiteral("Goods 1")), qPrintable(refused.error));
+        QCOMPARE(stockIn(c, Store), Decimal(100));
+        QCOMPARE(stockIn(c, Second), Decimal());
+        QCOMPARE(stockIn(c, Store, Ink), Decimal(100));
+        env.session().book.blnMinusStorage = true;
+        Required(AuditDocument(env.session(), rules, no));
+        QCOMPARE(stockIn(c, Store), Decimal(-50));
+    }
+
+    void checksBeforeSaving()
+    {
+        const StockMovementRules allocation{MovementKind::Allocation};
+        Document same = movement(MovementKind::Allocation, 1);
+        same.master.setValue(0, "InStoreNo", Store);
+        QCOMPARE(allocation.checkDocument(same), Refused::SameStoreMove);
+        Document noStore = movement(MovementKind::Abandon, 1);
+        noStore.master.setValue(0, "StoreNo", QVariant());
+        QCOMPARE(StockMovementRules(MovementKind::Abandon).checkDocument(noStore),
+                 Refused::AbandonStoreEmpty);
+        Document noType = movement(MovementKind::OtherInOut, 1);
+        noType.master.setValue(0, "InOutTypeNo", QVariant());
+        QCOMPARE(StockMovementRules(MovementKind::OtherInOut).checkDocument(noType),
+                 Refused::BusinessTypeEmpty);
+    }
+
+    // Eight clients move the same goods back and forth between two warehouses at
+    // once with negative stock forbidden: no error but a refused shortage reaches
+    // them, the total never changes and no warehouse goes below zero.
+    void concurrentAllocationsBothWays()
+    {
+        if (!env.isPostgres())
+            QSKIP("several clients at once need the server");
+        Connection& c = env.book();
+        const QList<QStringList> errors =
+            RunClients(env, book, 8, [&](Session& session, int client, QStringList& errors) {
+                const StockMovementRules rules{MovementKind::Allocation};
+                for (int i = 0; i < 6; ++i) {
+                    Document doc = movement(MovementKind::Allocation, 30, 0, (client + i) % 2);
+                    const DocumentOutcome saved = SaveDocument(session, rules, doc, SaveMode::New);
+                    if (!saved.ok) {
+                        errors << saved.error;
+                        continue;
+                    }
+                    const DocumentOutcome audit = AuditDocument(session, rules, saved.orderNo);
+                    if (!audit.ok && audit.refusal != Refused::NegativeStock)
+                        errors << audit.error;
+                }
+            });
+        for (const QStringList& e : errors)
+            QVERIFY2(e.isEmpty(), qPrintable(e.join(u'|')));
+        QCOMPARE(stockIn(c, Store) + stockIn(c, Second), Decimal(100));
+        QCOMPARE(stockIn(c, Store, Ink) + stockIn(c, Second, Ink), Decimal(100));
+        QVERIFY(!c.hasRows(QStringLiteral("SELECT 1 FROM CKCurrStore WHERE Quantity < 0")));
+        QVERIFY(
+            c.scalar(QStringLiteral("SELECT COUNT(*) FROM CKMove WHERE CheckFlag = 1")).toInt() >
+            0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStockMovements)
+#include "tst_stockmovements.moc"
