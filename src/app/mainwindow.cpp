@@ -24,6 +24,7 @@
 #include "ui/shell/createaccount.h"
 #include "ui/shell/oarec.h"
 #include "ui/shell/systemreset.h"
+#include "ui/stock/stockwindows.h"
 #include "ui/trade/tradebillwindow.h"
 #include "ui/users/userwindows.h"
 
@@ -87,6 +88,7 @@ TfrmMain::TfrmMain(int accountVersion, QWidget* parent)
     registerUserWindows();
     registerTradeWindows();
     registerFinanceWindows();
+    registerStockWindows();
     installSelectionDialogHook(&WindowRegistry::create);
     setUpCommands();
     for (const MenuItem& top : mainMenuTree())

@@ -40,6 +40,17 @@ HeaderPicker StorePicker()
             .copied = {QStringLiteral("StoreCode")}};
 }
 
+HeaderPicker StorePickerAs(int tag, const QString& keyField, const QString& nameField)
+{
+    return {.tag = tag,
+            .kind = LookupKind::Store,
+            .codeField = QStringLiteral("StoreCode"),
+            .keyField = keyField,
+            .nameField = nameField,
+            .renamed = {{keyField, QStringLiteral("StoreNo")},
+                        {nameField, QStringLiteral("StoreName")}}};
+}
+
 HeaderPicker AccountPicker()
 {
     return {.tag = 4,

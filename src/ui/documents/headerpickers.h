@@ -15,6 +15,9 @@ class QWidget;
 HeaderPicker SupplierPicker();
 HeaderPicker ClientPicker();
 HeaderPicker StorePicker();
+// A warehouse picked into other master columns (an allocation's out- and
+// in-warehouse), under its own tag.
+HeaderPicker StorePickerAs(int tag, const QString& keyField, const QString& nameField);
 HeaderPicker AccountPicker();
 HeaderPicker DepartmentPicker();
 HeaderPicker SalesmanPicker();

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -135,4 +136,19 @@ QLabel* HeaderEditors::label(const char* name) const
 QWidget* HeaderEditors::cell(const char* name) const
 {
     return m_cells.value(QLatin1String(name));
+}
+
+QList<HeaderRow> StaffAndMemoRows(const QString& salesman)
+{
+    return {{.name = "suidbDepartmentName",
+             .label = QCoreApplication::translate("HeaderRows", "Department"),
+             .kind = HeaderRow::Picker,
+             .picker = DepartmentPicker()},
+            {.name = "suidbEmployeeName",
+             .label = salesman,
+             .kind = HeaderRow::Picker,
+             .picker = SalesmanPicker()},
+            {.name = "suidbMemo",
+             .label = QCoreApplication::translate("HeaderRows", "Memo"),
+             .field = "Memo"}};
 }

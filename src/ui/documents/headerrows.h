@@ -42,6 +42,10 @@ struct HeaderRow {
     const char* right = nullptr;
 };
 
+// The rows most documents end with: the department, the salesman (captioned
+// `salesman`) and the memo.
+QList<HeaderRow> StaffAndMemoRows(const QString& salesman);
+
 // The editors made for the rows, by component name.
 class HeaderEditors
 {

@@ -36,15 +36,7 @@ QList<HeaderRow> headerRows(FinanceKind kind)
                                        : TfrmFinanceBill::tr("Gathering account"),
                           .kind = HeaderRow::Picker,
                           .picker = AccountPicker()};
-    rows << HeaderRow{.name = "suidbDepartmentName",
-                      .label = TfrmFinanceBill::tr("Department"),
-                      .kind = HeaderRow::Picker,
-                      .picker = DepartmentPicker()}
-         << HeaderRow{.name = "suidbEmployeeName",
-                      .label = TfrmFinanceBill::tr("Salesman"),
-                      .kind = HeaderRow::Picker,
-                      .picker = SalesmanPicker()}
-         << HeaderRow{.name = "suidbMemo", .label = TfrmFinanceBill::tr("Memo"), .field = "Memo"};
+    rows << StaffAndMemoRows(TfrmFinanceBill::tr("Salesman"));
     return rows;
 }
 

@@ -26,36 +26,28 @@ const SalesExpenseRules& salesRules()
 
 QList<HeaderRow> expenseRows(const TfrmTradeExpense::View& view)
 {
-    return {
-        view.partner,
-        {.name = "suidbExpenseType",
-         .label = TfrmTradeExpense::tr("Expense Type"),
-         .field = "ExpenseType",
-         .kind = HeaderRow::Choice,
-         .choices = view.expenseTypes,
-         .values = {PartnerPaidForUs, WePaidForPartner, SelfOperationFee}},
-        {.name = "chkCollateMoney",
-         .label = view.settledLabel,
-         .field = "CollateType",
-         .kind = HeaderRow::Check},
-        {.name = "suidbRePayName",
-         .label = view.accountLabel,
-         .kind = HeaderRow::Picker,
-         .picker = AccountPicker()},
-        {.name = "suidbPayAmount",
-         .label = TfrmTradeExpense::tr("Total payment"),
-         .field = "PayAmount",
-         .kind = HeaderRow::Shown},
-        {.name = "suidbDepartmentName",
-         .label = TfrmTradeExpense::tr("Department"),
-         .kind = HeaderRow::Picker,
-         .picker = DepartmentPicker()},
-        {.name = "suidbEmployeeName",
-         .label = TfrmTradeExpense::tr("Salesman"),
-         .kind = HeaderRow::Picker,
-         .picker = SalesmanPicker()},
-        {.name = "suidbMemo", .label = TfrmTradeExpense::tr("Memo"), .field = "Memo"},
-    };
+    return QList<HeaderRow>{
+               view.partner,
+               {.name = "suidbExpenseType",
+                .label = TfrmTradeExpense::tr("Expense Type"),
+                .field = "ExpenseType",
+                .kind = HeaderRow::Choice,
+                .choices = view.expenseTypes,
+                .values = {PartnerPaidForUs, WePaidForPartner, SelfOperationFee}},
+               {.name = "chkCollateMoney",
+                .label = view.settledLabel,
+                .field = "CollateType",
+                .kind = HeaderRow::Check},
+               {.name = "suidbRePayName",
+                .label = view.accountLabel,
+                .kind = HeaderRow::Picker,
+                .picker = AccountPicker()},
+               {.name = "suidbPayAmount",
+                .label = TfrmTradeExpense::tr("Total payment"),
+                .field = "PayAmount",
+                .kind = HeaderRow::Shown},
+           } +
+           StaffAndMemoRows(TfrmTradeExpense::tr("Salesman"));
 }
 
 } // namespace

@@ -1,0 +1,123 @@
+#include "sql/connection.h"
+#include "support/bookvalues.h"
+#include "support/tradefixture.h"
+#include "support/ui/windowtesting.h"
+#include "ui/documents/headerfields.h"
+#include "ui/documents/linesmodel.h"
+#include "ui/framework/context.h"
+#include "ui/framework/tdmfm.h"
+#include "ui/framework/windowregistry.h"
+#include "ui/stock/stockwindows.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace
+{
+
+using namespace TradeFixture;
+
+const QString Second = QStringLiteral("1111000002");
+
+void type(TfrmRootOrderBill& w, int row, const char* field, const QString& text)
+{
+    DocumentLinesModel* model = w.linesModel();
+    QVERIFY(model->setData(model->index(row, model->columnOfField(QLatin1String(field))), text,
+                           Qt::EditRole));
+}
+
+Decimal stockIn(const QString& store)
+{
+    return decimalOf(mainConnection(),
+                     QStringLiteral("SELECT COALESCE(SUM(Quantity), 0) FROM CKCurrStore WHERE "
+                                    "StoreNo = ? AND GoodsNo = ?"),
+                     {store, Pen});
+}
+
+} // namespace
+
+// The stock movement windows: goods typed by code, warehouses picked, audited.
+class TestStockWindows : public QObject
+{
+    Q_OBJECT
+    TestEnv env;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        env.loginAsAdmin(env.createBook(), &mainSession());
+        registerStockWindows();
+        Connection& c = mainConnection();
+        TradeFixture::addTradeBasics(c);
+        c.exec(QStringLiteral("UPDATE JBGoods SET CostPrice = 2"));
+        c.exec(QStringLiteral("INSERT INTO JBStore (StoreNo, StoreCode, StoreName) VALUES (?, "
+                              "'W2', 'Second')"),
+               {Second});
+        c.exec(QStringLiteral("INSERT INTO CKCurrStore (StoreNo, GoodsNo, Quantity) VALUES (?, ?, "
+                              "20)"),
+               {Store, Pen});
+    }
+
+    void registeredForTheMenu()
+    {
+        for (const char* name : {"TfrmCKMove", "TfrmCKOtherInOut", "TfrmCKLose"}) {
+            std::unique_ptr<QWidget> w(WindowRegistry::create(QLatin1String(name), nullptr));
+            QVERIFY2(w && QLatin1String(w->metaObject()->className()) == QLatin1String(name), name);
+        }
+    }
+
+    void allocationBetweenTwoWarehouses()
+    {
+        MessageRecorder rec;
+        TfrmCKMove w;
+        w.show();
+        w.bAdd->trigger();
+        w.field("suidbOutStoreName")->setText(QStringLiteral("W1"));
+        w.header()->pick(7);
+        w.field("suidbInStoreName")->setText(QStringLiteral("W1"));
+        w.header()->pick(8);
+        type(w, 0, "GoodsCode", Pen.right(3));
+        type(w, 0, "Quantity", QStringLiteral("5"));
+        w.bSave->trigger();
+        QCOMPARE(rec.lastText(),
+                 QStringLiteral("Out-allocation warehouse cannot be the same with the "
+                                "in-allocation warehouse! "));
+        w.field("suidbInStoreName")->setText(QStringLiteral("W2"));
+        w.header()->pick(8);
+        rec.clear();
+        w.bSave->trigger();
+        w.bCheck->trigger();
+        QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(stockIn(Store), Decimal(15));
+        QCOMPARE(decimalOf(mainConnection(), QStringLiteral("SELECT CKAmount FROM CKMove")),
+                 Decimal(10)); // at the goods' cost of 2
+        QCOMPARE(stockIn(Second), Decimal(5));
+        w.bUnCheck->trigger();
+        QCOMPARE(stockIn(Second), Decimal());
+    }
+
+    void abandonWritesOff()
+    {
+        MessageRecorder rec;
+        TfrmCKLose w;
+        w.show();
+        w.bAdd->trigger();
+        w.field("suidbStoreName")->setText(QStringLiteral("W1"));
+        w.header()->pick(3);
+        type(w, 0, "GoodsCode", Pen.right(3));
+        type(w, 0, "Quantity", QStringLiteral("2"));
+        w.bSave->trigger();
+        w.bCheck->trigger();
+        QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(stockIn(Store), Decimal(18));
+        QCOMPARE(decimalOf(mainConnection(),
+                           QStringLiteral("SELECT LoseQty FROM CKCurrStore WHERE StoreNo = ? AND "
+                                          "GoodsNo = ?"),
+                           {Store, Pen}),
+                 Decimal(2));
+    }
+};
+
+QTEST_MAIN(TestStockWindows)
+#include "tst_stockwindows.moc"
