@@ -240,6 +240,22 @@ const char* textOf(Refused::Code code)
         return "The Warehouse can not be empty!  ";
     case AbandonStoreEmpty:
         return "Whe Warehouse can not be empty!";
+    case AssemblingStoreEmpty:
+        return "The Warehouse  can not be empty!  ";
+    case TeardownStoreEmpty:
+        return "The Warehouse  can not be empty! ";
+    case AssemblingGoodsEmpty:
+        return "The Assembling goods  can not be empty! ";
+    case TeardownGoodsEmpty:
+        return "The Teardown Goods  can not be empty! ";
+    case AssemblingQuantityEmpty:
+        return "The Quantity of assembled  can not be empty! ";
+    case TeardownQuantityEmpty:
+        return "The Quantity of teardowned  can not be empty!  ";
+    case AssemblingQuantityZero:
+        return "Quantity of finished product can not be 0!";
+    case TeardownQuantityZero:
+        return "Quantity of  teardowned can not be 0!";
     case MoneyFromSourceUnAudit:
         return "The bill is generated from the bill %1, which still refers to it: unable to "
                "anti-audit!";

@@ -1,5 +1,6 @@
 #include "base/decimal.h"
 #include "sql/connection.h"
+#include "stock/kitbills.h"
 #include "stock/stockmovements.h"
 #include "support/bookvalues.h"
 #include "support/clients.h"
@@ -15,6 +16,7 @@ namespace
 using namespace TradeFixture;
 
 const QString Second = QStringLiteral("1111000002"); // a second warehouse
+const QString Kit = QStringLiteral("1111000003");    // two pens and an ink
 
 Decimal stockIn(Connection& c, const QString& store, const QString& goods = Pen)
 {
@@ -84,6 +86,12 @@ private Q_SLOTS:
         c.exec(QStringLiteral("INSERT INTO JBStore (StoreNo, StoreCode, StoreName) VALUES (?, "
                               "'W2', 'Second')"),
                {Second});
+        c.exec(QStringLiteral("INSERT INTO JBGoods (GoodsNo, GoodsCode, GoodsName, BaseUnit, "
+                              "CombineFlag) VALUES (?, 'K01', 'Writing set', 'set', 1)"),
+               {Kit});
+        c.exec(QStringLiteral("INSERT INTO JBGoodsCombine (GoodsNo, CGoodsNo, Quantity) VALUES "
+                              "(?, ?, 2), (?, ?, 1)"),
+               {Kit, Pen, Kit, Ink});
         if (!c.hasRows(QStringLiteral("SELECT 1 FROM JBSTInOutType WHERE STInOutTypeNo = 1")))
             c.exec(QStringLiteral("INSERT INTO JBSTInOutType (STInOutTypeNo, Name, InOutFlag) "
                                   "VALUES (1, 'Sample', 0)"));
@@ -93,12 +101,16 @@ private Q_SLOTS:
     {
         Connection& c = env.book();
         for (const char* table : {"CKMoveDetail", "CKMove", "CKOtherInOutDetail", "CKOtherInOut",
-                                  "CKLoseDetail", "CKLose", "CKCurrStore"})
+                                  "CKLoseDetail", "CKLose", "CKCombineDetail", "CKCombine",
+                                  "CKDepartDetail", "CKDepart", "CKCurrStore"})
             c.exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
         for (const QString& goods : {Pen, Ink})
             c.exec(QStringLiteral("INSERT INTO CKCurrStore (StoreNo, GoodsNo, Quantity) VALUES "
                                   "(?, ?, 100)"),
                    {Store, goods});
+        c.exec(QStringLiteral("UPDATE JBGoods SET CostPrice = CASE WHEN GoodsNo = ? THEN 4 ELSE 2 "
+                              "END"),
+               {Ink});
         env.session().book.blnMinusStorage = false;
     }
 
@@ -162,6 +174,78 @@ private Q_SLOTS:
         env.session().book.blnMinusStorage = true;
         Required(AuditDocument(env.session(), rules, no));
         QCOMPARE(stockIn(c, Store), Decimal(-50));
+    }
+
+    // A kit's component lines from its definition, scaled from one base both ways.
+    void kitLines()
+    {
+        Connection& c = env.book();
+        const RecordSet three = KitComponentLines(c, Kit, Decimal(3));
+        QCOMPARE(three.rowCount(), 2);
+        QCOMPARE(Decimal::fromVariant(three.value(0, "Quantity")), Decimal(6));  // pens
+        QCOMPARE(Decimal::fromVariant(three.value(1, "CKAmount")), Decimal(12)); // 3 inks at 4
+        const RecordSet seven =
+            ScaledKitLines(three, Decimal(3), Decimal(7), Refused::AssemblingQuantityZero);
+        QCOMPARE(Decimal::fromVariant(seven.value(0, "Quantity")), Decimal(14));
+        const RecordSet back =
+            ScaledKitLines(three, Decimal(3), Decimal(3), Refused::AssemblingQuantityZero);
+        for (int row = 0; row < three.rowCount(); ++row)
+            QCOMPARE(back.value(row, "Quantity"), three.value(row, "Quantity"));
+        QVERIFY_THROWS_EXCEPTION(
+            Refusal, ScaledKitLines(three, Decimal(3), Decimal(), Refused::AssemblingQuantityZero));
+    }
+
+    // Assembling three sets at their components' cost, taking one apart again,
+    // and the assembly's red flush; a teardown beyond the sets in stock is refused.
+    void assemblingAndTeardown()
+    {
+        Connection& c = env.book();
+        auto kitBill = [&](KitBill which, int sets) {
+            Document doc;
+            doc.master = RecordSet(
+                {"OrderNo", "OrderDate", "StoreNo", "GoodsNo", "Quantity", "CKPrice", "CKAmount"});
+            doc.master.appendRow();
+            doc.master.setValue(0, "OrderNo", QStringLiteral("new"));
+            doc.master.setValue(0, "OrderDate", QDate(2026, 12, 6));
+            doc.master.setValue(0, "StoreNo", Store);
+            doc.master.setValue(0, "GoodsNo", Kit);
+            doc.master.setValue(0, "Quantity", sets);
+            doc.master.setValue(0, "CKPrice", 8);
+            doc.lines = KitComponentLines(c, Kit, Decimal(sets));
+            const KitBillRules rules(which);
+            return Required(SaveDocument(env.session(), rules, doc, SaveMode::New)).orderNo;
+        };
+        const KitBillRules assembling(KitBill::Assembling);
+        const KitBillRules teardown(KitBill::Teardown);
+        const QString built = kitBill(KitBill::Assembling, 3);
+        Required(AuditDocument(env.session(), assembling, built));
+        QCOMPARE(stockIn(c, Store, Kit), Decimal(3));
+        QCOMPARE(stockIn(c, Store), Decimal(94));
+        QCOMPARE(stockIn(c, Store, Ink), Decimal(97));
+        QCOMPARE(costPriceOf(c, Kit), Decimal(8));
+
+        const QString apart = kitBill(KitBill::Teardown, 1);
+        Required(AuditDocument(env.session(), teardown, apart));
+        QCOMPARE(stockIn(c, Store, Kit), Decimal(2));
+        QCOMPARE(stockIn(c, Store), Decimal(96));
+        const QString tooMany = kitBill(KitBill::Teardown, 5);
+        const DocumentOutcome refused = AuditDocument(env.session(), teardown, tooMany);
+        QCOMPARE(refused.refusal, Refused::NegativeStockOnHand);
+        QVERIFY2(refused.error.contains(QStringLiteral("Writing set")), qPrintable(refused.error));
+        Required(UnAuditDocument(env.session(), teardown, apart));
+
+        // Un-auditing the assembly while its sets are gone would take them below
+        // zero: refused where negative stock is forbidden.
+        const QString allApart = kitBill(KitBill::Teardown, 3);
+        Required(AuditDocument(env.session(), teardown, allApart));
+        QCOMPARE(UnAuditDocument(env.session(), assembling, built).refusal,
+                 Refused::NegativeStockOnHand);
+        QCOMPARE(stockIn(c, Store, Kit), Decimal());
+        Required(UnAuditDocument(env.session(), teardown, allApart));
+        Required(RedFlushDocument(env.session(), assembling, built));
+        QCOMPARE(stockIn(c, Store, Kit), Decimal());
+        QCOMPARE(stockIn(c, Store), Decimal(100));
+        QCOMPARE(stockIn(c, Store, Ink), Decimal(100));
     }
 
     void checksBeforeSaving()

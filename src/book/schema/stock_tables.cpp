@@ -81,5 +81,14 @@ QList<TableDef> stockTables()
     otherInOut.first().foreignKeys << refersTo("InOutTypeNo", "JBSTInOutType", "STInOutTypeNo");
     tables += otherInOut;
     tables += movement(QStringLiteral("CKLose"), {"StoreNo"}, {}, false);
+    // Assembling and teardown: the kit goods in the header, its components in the lines.
+    for (const char* name : {"CKCombine", "CKDepart"}) {
+        QList<TableDef> kit = movement(QLatin1String(name), {"StoreNo"},
+                                       {reference("GoodsNo"), decimal(QStringLiteral("Quantity")),
+                                        decimal(QStringLiteral("CKPrice"))},
+                                       false);
+        kit.first().foreignKeys << refersTo("GoodsNo", "JBGoods", "GoodsNo");
+        tables += kit;
+    }
     return tables;
 }
