@@ -143,6 +143,12 @@ void MarkAudited(Session& s, const QString& table, const QString& orderNo, const
                 QStringLiteral("COALESCE(CheckFlag, 0) = 0"), {s.user.strUserName, when}, refusal);
 }
 
+void MarkAuditedToday(Session& s, const QString& table, const QString& orderNo)
+{
+    MarkAudited(s, table, orderNo, QDateTime(s.conn.serverTime().date(), QTime(0, 0)),
+                Refused::AlreadyAudited);
+}
+
 void MarkUnAudited(Connection& conn, const QString& table, const QString& orderNo,
                    Refused::Code refusal)
 {

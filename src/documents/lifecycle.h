@@ -68,6 +68,9 @@ void InsertDocumentRows(Connection& conn, const DocumentKind& kind, const Docume
 // Not audited, not red, not red-flushed -> audited by the session's operator at `when`.
 void MarkAudited(Session& s, const QString& table, const QString& orderNo, const QDateTime& when,
                  Refused::Code refusal);
+// The same, audited on the server's day (no time of day), as the documents that
+// post money and stock record it.
+void MarkAuditedToday(Session& s, const QString& table, const QString& orderNo);
 // Audited, not red and not red-flushed -> not audited.
 void MarkUnAudited(Connection& conn, const QString& table, const QString& orderNo,
                    Refused::Code refusal);

@@ -124,8 +124,7 @@ void FinanceRules::post(Connection& conn, const Document& doc, bool forward) con
 
 void FinanceRules::audit(Session& s, const Document& doc) const
 {
-    MarkAudited(s, kind().masterTable, doc.orderNo(),
-                QDateTime(s.conn.serverTime().date(), QTime(0, 0)), Refused::AlreadyAudited);
+    MarkAuditedToday(s, kind().masterTable, doc.orderNo());
     post(s.conn, doc, true);
 }
 

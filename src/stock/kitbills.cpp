@@ -80,8 +80,7 @@ void KitBillRules::post(Session& s, const Document& doc, bool forward) const
 
 void KitBillRules::audit(Session& s, const Document& doc) const
 {
-    MarkAudited(s, kind().masterTable, doc.orderNo(),
-                QDateTime(s.conn.serverTime().date(), QTime(0, 0)), Refused::AlreadyAudited);
+    MarkAuditedToday(s, kind().masterTable, doc.orderNo());
     post(s, doc, true);
 }
 

@@ -150,8 +150,7 @@ void StockMovementRules::post(Session& s, const Document& doc, const RecordSet& 
 
 void StockMovementRules::audit(Session& s, const Document& doc) const
 {
-    MarkAudited(s, kind().masterTable, doc.orderNo(),
-                QDateTime(s.conn.serverTime().date(), QTime(0, 0)), Refused::AlreadyAudited);
+    MarkAuditedToday(s, kind().masterTable, doc.orderNo());
     post(s, doc, doc.lines, true);
 }
 

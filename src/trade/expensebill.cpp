@@ -147,8 +147,7 @@ void TradeExpenseRules::audit(Session& s, const Document& doc) const
 {
     Connection& conn = s.conn;
     const QString orderNo = doc.orderNo();
-    MarkAudited(s, kind().masterTable, orderNo, QDateTime(conn.serverTime().date(), QTime(0, 0)),
-                Refused::AlreadyAudited);
+    MarkAuditedToday(s, kind().masterTable, orderNo);
     const QString moneyNo =
         post(s, doc, QCoreApplication::translate(m_terms.context, m_terms.settledMemo).arg(orderNo),
              false);

@@ -211,8 +211,7 @@ void TradeMoneyRules::post(Session& s, const Document& doc, const RecordSet& lin
 
 void TradeMoneyRules::audit(Session& s, const Document& doc) const
 {
-    MarkAudited(s, kind().masterTable, doc.orderNo(),
-                QDateTime(s.conn.serverTime().date(), QTime(0, 0)), Refused::AlreadyAudited);
+    MarkAuditedToday(s, kind().masterTable, doc.orderNo());
     post(s, doc, settlingLines(s.conn, doc.orderNo()), true);
 }
 
