@@ -16,7 +16,6 @@ namespace
 using namespace TradeFixture;
 
 const QString Second = QStringLiteral("1111000002"); // a second warehouse
-const QString Kit = QStringLiteral("1111000003");    // two pens and an ink
 
 Decimal stockIn(Connection& c, const QString& store, const QString& goods = Pen)
 {
@@ -86,12 +85,7 @@ private Q_SLOTS:
         c.exec(QStringLiteral("INSERT INTO JBStore (StoreNo, StoreCode, StoreName) VALUES (?, "
                               "'W2', 'Second')"),
                {Second});
-        c.exec(QStringLiteral("INSERT INTO JBGoods (GoodsNo, GoodsCode, GoodsName, BaseUnit, "
-                              "CombineFlag) VALUES (?, 'K01', 'Writing set', 'set', 1)"),
-               {Kit});
-        c.exec(QStringLiteral("INSERT INTO JBGoodsCombine (GoodsNo, CGoodsNo, Quantity) VALUES "
-                              "(?, ?, 2), (?, ?, 1)"),
-               {Kit, Pen, Kit, Ink});
+        TradeFixture::addKit(c);
         if (!c.hasRows(QStringLiteral("SELECT 1 FROM JBSTInOutType WHERE STInOutTypeNo = 1")))
             c.exec(QStringLiteral("INSERT INTO JBSTInOutType (STInOutTypeNo, Name, InOutFlag) "
                                   "VALUES (1, 'Sample', 0)"));

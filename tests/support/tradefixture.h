@@ -18,6 +18,7 @@ inline const QString Store = QStringLiteral("1111000001");
 inline const QString Account = QStringLiteral("1111000091");
 inline const QString Pen = QStringLiteral("1111000001");
 inline const QString Ink = QStringLiteral("1111000002");
+inline const QString Kit = QStringLiteral("1111000003"); // a writing set: two pens and an ink
 
 // Supplier "Paper Mill" (S1), warehouse "Main" (W1) and the bank account BANK9.
 inline void addPartners(Connection& c)
@@ -42,6 +43,17 @@ inline void addTradeBasics(Connection& c)
         c.exec(QStringLiteral("INSERT INTO JBGoods (GoodsNo, GoodsCode, GoodsName, BaseUnit) "
                               "VALUES (?, ?, ?, 'pcs')"),
                {goods, goods.right(3), QString(QStringLiteral("Goods ") + goods.right(1))});
+}
+
+// The kit "Writing set" (K01) made of two pens and an ink.
+inline void addKit(Connection& c)
+{
+    c.exec(QStringLiteral("INSERT INTO JBGoods (GoodsNo, GoodsCode, GoodsName, BaseUnit, "
+                          "CombineFlag) VALUES (?, 'K01', 'Writing set', 'set', 1)"),
+           {Kit});
+    c.exec(QStringLiteral("INSERT INTO JBGoodsCombine (GoodsNo, CGoodsNo, Quantity) VALUES (?, ?, "
+                          "2), (?, ?, 1)"),
+           {Kit, Pen, Kit, Ink});
 }
 
 // The client "Corner Shop" (C1).

@@ -2,11 +2,16 @@
 
 #include "documents/documentlist.h"
 #include "sql/connection.h"
+#include "ui/documents/gridfooter.h"
+#include "ui/documents/headerfields.h"
 #include "ui/documents/headerpickers.h"
+#include "ui/documents/linesmodel.h"
 #include "ui/documents/rootselectorder.h"
+#include "ui/framework/messages.h"
 #include "ui/framework/tdmfm.h"
 #include "ui/framework/windowregistry.h"
 
+#include <QLineEdit>
 #include <QtGlobal>
 
 namespace
@@ -14,6 +19,7 @@ namespace
 
 constexpr int OutStoreTag = 7;
 constexpr int InStoreTag = 8;
+constexpr int KitTag = 9;
 
 const StockMovementRules& rulesOf(MovementKind kind)
 {
@@ -23,6 +29,13 @@ const StockMovementRules& rulesOf(MovementKind kind)
     return kind == MovementKind::Allocation   ? allocation
            : kind == MovementKind::OtherInOut ? otherInOut
                                               : abandon;
+}
+
+const KitBillRules& kitRules(KitBill bill)
+{
+    static const KitBillRules assembling(KitBill::Assembling);
+    static const KitBillRules teardown(KitBill::Teardown);
+    return bill == KitBill::Assembling ? assembling : teardown;
 }
 
 HeaderRow storeRow()
@@ -125,8 +138,131 @@ TfrmCKOtherInOut::TfrmCKOtherInOut(QWidget* parent)
 
 TfrmCKLose::TfrmCKLose(QWidget* parent) : TfrmStockMovement(MovementKind::Abandon, parent) {}
 
+TfrmKitBill::TfrmKitBill(KitBill bill, QWidget* parent)
+    : TfrmRootOrderBill(KitDocumentKind(bill).moduleNo, kitRules(bill), parent), m_bill(bill)
+{
+    const bool assembling = bill == KitBill::Assembling;
+    setWindowTitle(assembling ? tr("Assembling   Bill") : tr("Teardown Bill"));
+    slstFieldNames = {QStringLiteral("GoodsCode"), QStringLiteral("Quantity"),
+                      QStringLiteral("CKAmount")};
+    setSearchList(assembling ? QStringLiteral("TfrmSelectCKCombine")
+                             : QStringLiteral("TfrmSelectCKDepart"));
+    setHeaderRows(
+        QList<HeaderRow>{
+            storeRow(),
+            {.name = "suidbGoodsName",
+             .label = assembling ? tr("Assembling goods") : tr("Teardown Goods"),
+             .kind = HeaderRow::Picker,
+             .picker = HeaderPicker{.tag = KitTag,
+                                    .kind = LookupKind::Goods,
+                                    .codeField = QStringLiteral("GoodsName"),
+                                    .keyField = QStringLiteral("GoodsNo"),
+                                    .nameField = QStringLiteral("GoodsName"),
+                                    .copied = {QStringLiteral("GoodsCode"), QStringLiteral("Model"),
+                                               QStringLiteral("BaseUnit")}}},
+            {.name = "suidbQuantity",
+             .label = tr("Quantity"),
+             .field = "Quantity",
+             .kind = HeaderRow::Number},
+            {.name = "suidbCKPrice",
+             .label = tr("Cost price"),
+             .field = "CKPrice",
+             .kind = HeaderRow::Shown},
+        } +
+        StaffAndMemoRows(tr("Seller")));
+    // Only kits: goods made of components.
+    header()->setDirectPick(KitTag, [](const QString& typed) {
+        return FindBaseByCode(mainConnection(), LookupKind::Goods, QStringLiteral("GoodsName"),
+                              typed, {QStringLiteral("(COALESCE(CombineFlag, 0) = 1)"), {}});
+    });
+    connect(header(), &HeaderFields::picked, this, [this](int tag) {
+        if (tag == KitTag)
+            KitPicked();
+    });
+    connect(field("suidbQuantity"), &QLineEdit::editingFinished, this,
+            &TfrmKitBill::KitQuantityChanged);
+}
+
+void TfrmKitBill::rememberBase()
+{
+    m_baseLines = document().lines;
+    m_baseQuantity = document().amount(QStringLiteral("Quantity"));
+}
+
+void TfrmKitBill::afterOpen()
+{
+    TfrmRootOrderBill::afterOpen();
+    rememberBase();
+}
+
+void TfrmKitBill::refreshTotals()
+{
+    linesModel()->linesReset();
+    footer()->refresh();
+    RecordSet& master = document().master;
+    const Decimal kits = document().amount(QStringLiteral("Quantity"));
+    Decimal cost;
+    for (int row = 0; row < document().lines.rowCount(); ++row)
+        cost += Decimal::fromVariant(document().lines.value(row, QStringLiteral("CKAmount")));
+    master.setValueIfPresent(0, QStringLiteral("CKAmount"), cost.toVariant());
+    if (!kits.isZero())
+        master.setValueIfPresent(0, QStringLiteral("CKPrice"), (cost / kits).toVariant());
+    header()->load(master);
+}
+
+void TfrmKitBill::KitPicked()
+{
+    RecordSet& master = document().master;
+    header()->store(master); // what else was typed into the header stays
+    if (document().text(QStringLiteral("StoreNo")).isEmpty()) {
+        ShowHintBox(tr("The Warehouse  can not be empty!"));
+        return;
+    }
+    const QString kit = document().text(QStringLiteral("GoodsNo"));
+    master.setValueIfPresent(0, QStringLiteral("Quantity"), Decimal(1).toVariant());
+    const RecordSet components =
+        kit.isEmpty() ? RecordSet() : KitComponentLines(mainConnection(), kit, Decimal(1));
+    RecordSet& lines = document().lines;
+    lines.clear();
+    for (int c = 0; c < components.rowCount(); ++c) {
+        const int row = lines.appendRow();
+        for (const QString& column : components.fields())
+            lines.setValueIfPresent(row, column, components.value(c, column));
+    }
+    intSeria = lines.rowCount();
+    rememberBase();
+    refreshTotals();
+}
+
+void TfrmKitBill::KitQuantityChanged()
+{
+    if (state() == BrowseState)
+        return;
+    header()->store(document().master);
+    const Decimal kits = document().amount(QStringLiteral("Quantity"));
+    try {
+        document().lines =
+            ScaledKitLines(m_baseLines, m_baseQuantity, kits,
+                           m_bill == KitBill::Assembling ? Refused::AssemblingQuantityZero
+                                                         : Refused::TeardownQuantityZero);
+    } catch (const Refusal& refusal) {
+        ShowHintBox(refusal.message());
+        field("suidbQuantity")->setFocus();
+        return;
+    }
+    refreshTotals();
+}
+
+TfrmCKCombine::TfrmCKCombine(QWidget* parent) : TfrmKitBill(KitBill::Assembling, parent) {}
+
+TfrmCKDepart::TfrmCKDepart(QWidget* parent) : TfrmKitBill(KitBill::Teardown, parent) {}
+
 void registerStockWindows()
 {
+    WindowRegistry::add(QStringLiteral("TfrmCKCombine"),
+                        [](QWidget* parent) { return new TfrmCKCombine(parent); });
+    WindowRegistry::add(QStringLiteral("TfrmCKDepart"),
+                        [](QWidget* parent) { return new TfrmCKDepart(parent); });
     WindowRegistry::add(QStringLiteral("TfrmCKMove"),
                         [](QWidget* parent) { return new TfrmCKMove(parent); });
     WindowRegistry::add(QStringLiteral("TfrmCKOtherInOut"),
@@ -140,6 +276,10 @@ void registerStockWindows()
          "SQLSelectCKOther", "SQLSelectCKOtherDetail"},
         {"TfrmSelectCKLose", QT_TRANSLATE_NOOP("DocumentLists", "选择报损单"), "SelectSQLCKLose",
          "SelectSQLCKLoseDetail"},
+        {"TfrmSelectCKCombine", QT_TRANSLATE_NOOP("DocumentLists", "选择组装单"),
+         "SQLSelectCKCombine", "SQLSelectCKCombineDetail"},
+        {"TfrmSelectCKDepart", QT_TRANSLATE_NOOP("DocumentLists", "选择拆卸单"),
+         "SelectSQLCKDepart", "SelectSQLCKDepartDetail"},
     };
     RegisterDocumentLists(lists);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "stock/kitbills.h"
 #include "stock/stockmovements.h"
 #include "ui/documents/rootorderbill.h"
 
@@ -40,6 +41,48 @@ class TfrmCKLose : public TfrmStockMovement
     Q_OBJECT
 public:
     explicit TfrmCKLose(QWidget* parent = nullptr);
+};
+
+// The assembling and teardown windows: the kit goods and how many in the
+// header, chosen by name among the kits; its components fill the lines and
+// follow the number of kits.
+class TfrmKitBill : public TfrmRootOrderBill
+{
+    Q_OBJECT
+public:
+    TfrmKitBill(KitBill bill, QWidget* parent);
+
+    // The kit typed into the header was picked: its components become the lines.
+    void KitPicked();
+    // The number of kits changed: the component lines follow it.
+    void KitQuantityChanged();
+
+protected:
+    void afterOpen() override;
+
+private:
+    void rememberBase();
+    void refreshTotals();
+
+    KitBill m_bill;
+    RecordSet m_baseLines;
+    Decimal m_baseQuantity;
+};
+
+// "Assembling   Bill".
+class TfrmCKCombine : public TfrmKitBill
+{
+    Q_OBJECT
+public:
+    explicit TfrmCKCombine(QWidget* parent = nullptr);
+};
+
+// "Teardown Bill".
+class TfrmCKDepart : public TfrmKitBill
+{
+    Q_OBJECT
+public:
+    explicit TfrmCKDepart(QWidget* parent = nullptr);
 };
 
 // Lets the menu open the stock documents and their lists.

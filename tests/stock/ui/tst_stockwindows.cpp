@@ -54,14 +54,17 @@ private Q_SLOTS:
         c.exec(QStringLiteral("INSERT INTO JBStore (StoreNo, StoreCode, StoreName) VALUES (?, "
                               "'W2', 'Second')"),
                {Second});
-        c.exec(QStringLiteral("INSERT INTO CKCurrStore (StoreNo, GoodsNo, Quantity) VALUES (?, ?, "
-                              "20)"),
-               {Store, Pen});
+        for (const QString& goods : {Pen, Ink})
+            c.exec(QStringLiteral("INSERT INTO CKCurrStore (StoreNo, GoodsNo, Quantity) VALUES "
+                                  "(?, ?, 20)"),
+                   {Store, goods});
+        TradeFixture::addKit(c);
     }
 
     void registeredForTheMenu()
     {
-        for (const char* name : {"TfrmCKMove", "TfrmCKOtherInOut", "TfrmCKLose"}) {
+        for (const char* name :
+             {"TfrmCKMove", "TfrmCKOtherInOut", "TfrmCKLose", "TfrmCKCombine", "TfrmCKDepart"}) {
             std::unique_ptr<QWidget> w(WindowRegistry::create(QLatin1String(name), nullptr));
             QVERIFY2(w && QLatin1String(w->metaObject()->className()) == QLatin1String(name), name);
         }
@@ -116,6 +119,52 @@ private Q_SLOTS:
                                           "GoodsNo = ?"),
                            {Store, Pen}),
                  Decimal(2));
+    }
+
+    // A kit chosen by name brings its components; the number of kits scales them
+    // and back; 0 kits is refused and changes nothing.
+    void assemblingAKit()
+    {
+        MessageRecorder rec;
+        TfrmCKCombine w;
+        w.show();
+        w.bAdd->trigger();
+        w.field("suidbGoodsName")->setText(QStringLiteral("Writing set"));
+        w.header()->pick(9); // no warehouse yet
+        QCOMPARE(rec.lastText(), QStringLiteral("The Warehouse  can not be empty!"));
+        w.field("suidbStoreName")->setText(QStringLiteral("W1"));
+        w.header()->pick(3);
+        w.field("suidbGoodsName")->setText(QStringLiteral("Writing set"));
+        w.header()->pick(9);
+        auto quantityOf = [&](int row) {
+            return Decimal::fromVariant(w.document().lines.value(row, "Quantity"));
+        };
+        QCOMPARE(w.document().lines.rowCount(), 2);
+        QCOMPARE(quantityOf(0), Decimal(2));
+        auto kits = [&](const char* text) {
+            w.field("suidbQuantity")->setText(QLatin1String(text));
+            Q_EMIT w.field("suidbQuantity")->editingFinished();
+        };
+        kits("3");
+        QCOMPARE(quantityOf(0), Decimal(6));
+        kits("7");
+        kits("3");
+        QCOMPARE(quantityOf(0), Decimal(6));
+        QCOMPARE(quantityOf(1), Decimal(3));
+        rec.clear();
+        kits("0");
+        QCOMPARE(rec.lastText(), QStringLiteral("Quantity of finished product can not be 0!"));
+        QCOMPARE(quantityOf(0), Decimal(6));
+        kits("3");
+        rec.clear();
+        w.bSave->trigger();
+        w.bCheck->trigger();
+        QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(decimalOf(mainConnection(),
+                           QStringLiteral("SELECT Quantity FROM CKCurrStore WHERE StoreNo = ? AND "
+                                          "GoodsNo = ?"),
+                           {Store, Kit}),
+                 Decimal(3));
     }
 };
 
