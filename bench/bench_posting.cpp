@@ -434,14 +434,11 @@ int main(int argc, char** argv)
         address = serverFromOptions(parser).value_or(address);
 
         BenchEnv env(address);
-        const QString serviceBook = env.createBook(QStringLiteral("benchpost_service"));
-        const QString floorBook = env.createBook(QStringLiteral("benchpost_floor"));
-        Connection serviceConnection(QStringLiteral("bench-service"));
-        Session service(serviceConnection);
-        loginAsAdministrator(service, address, serviceBook);
-        Connection floorConnection(QStringLiteral("bench-floor"));
-        Session floor(floorConnection);
-        loginAsAdministrator(floor, address, floorBook);
+        TwinBooks books(env, QStringLiteral("benchpost"));
+        Connection& serviceConnection = books.serviceConnection;
+        Session& service = books.service;
+        Connection& floorConnection = books.floorConnection;
+        Session& floor = books.floor;
 
         QElapsedTimer timer;
         timer.start();

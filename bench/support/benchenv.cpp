@@ -205,3 +205,11 @@ QString perSecond(qint64 count, qint64 elapsedNs)
     return elapsedNs > 0 ? QString::number(double(count) * 1e9 / double(elapsedNs), 'f', 1)
                          : QStringLiteral("-");
 }
+
+TwinBooks::TwinBooks(BenchEnv& env, const QString& prefix)
+{
+    const QString serviceBook = env.createBook(prefix + QStringLiteral("_service"));
+    const QString floorBook = env.createBook(prefix + QStringLiteral("_floor"));
+    loginAsAdministrator(service, env.address(), serviceBook);
+    loginAsAdministrator(floor, env.address(), floorBook);
+}

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "book/session.h"
+#include "sql/connection.h"
+
 #include "sql/engine.h"
 
 #include <QSqlQuery>
@@ -58,6 +61,20 @@ private:
 // the administrator's login does (the book's options from the catalogue). Threads
 // may log in at once, each with a connection of its own.
 void loginAsAdministrator(Session& session, const ServerAddress& address, const QString& dbName);
+
+// Two identical account books made for a run: one posted through the services,
+// one written by the floor, each with an administrator's session of its own.
+class TwinBooks
+{
+public:
+    // `prefix` names the books (prefix + "_service", prefix + "_floor").
+    TwinBooks(BenchEnv& env, const QString& prefix);
+
+    Connection serviceConnection{QStringLiteral("bench-service")};
+    Session service{serviceConnection};
+    Connection floorConnection{QStringLiteral("bench-floor")};
+    Session floor{floorConnection};
+};
 
 // One statement prepared once and run many times with new values, as the
 // plainest client code would write it. Values are bound the way Connection
