@@ -240,6 +240,8 @@ const char* textOf(Refused::Code code)
         return "The Warehouse can not be empty!  ";
     case AbandonStoreEmpty:
         return "Whe Warehouse can not be empty!";
+    case OpeningStoreEmpty:
+        return "Warehouse can not be empty! Please choose warehouse.";
     case AssemblingStoreEmpty:
         return "The Warehouse  can not be empty!  ";
     case TeardownStoreEmpty:

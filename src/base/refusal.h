@@ -131,6 +131,7 @@ enum Code {
     BusinessTypeEmpty,
     MovementStoreEmpty,
     AbandonStoreEmpty,
+    OpeningStoreEmpty,
     AssemblingStoreEmpty,
     TeardownStoreEmpty,
     AssemblingGoodsEmpty,

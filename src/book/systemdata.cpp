@@ -113,7 +113,8 @@ SeedRows billKinds()
         {"CKXSCheck", "XS"},    {"XSReceive", "SK"}, {"SCMPlan", "JH"},   {"MrpCal", "MR"},
         {"JHReOrder", "JT"},    {"XSReOrder", "XT"}, {"JHExpense", "JF"}, {"XSExpens", "XF"},
         {"CWExpense", "QF"},    {"CWInCome", "QS"},  {"CWBank", "CQ"},    {"CKMove", "DB"},
-        {"CKOtherInOut", "QT"}, {"CKLose", "BS"},    {"CKCombine", "ZZ"}, {"CKDepart", "CX"}};
+        {"CKOtherInOut", "QT"}, {"CKLose", "BS"},    {"CKCombine", "ZZ"}, {"CKDepart", "CX"},
+        {"CKInitStore", "QC"}};
     for (const auto& [name, prefix] : kinds)
         rows.rows << QVariantList{QLatin1String(name), QLatin1String(prefix)};
     return rows;

@@ -32,6 +32,15 @@ DocumentKind kindOf(MovementKind kind)
                 .detailSql = QStringLiteral("SQLCKOtherInOutDetail"),
                 .billName = QStringLiteral("CKOtherInOut"),
                 .masterSums = costSums};
+    case MovementKind::Opening:
+        return {.moduleNo = QStringLiteral("frmInitStoreGoods"),
+                .caption = QStringLiteral("Input begining stock"),
+                .masterTable = QStringLiteral("CKInitStore"),
+                .detailTable = QStringLiteral("CKInitStoreDetail"),
+                .masterSql = QStringLiteral("SQLCKInitStore"),
+                .detailSql = QStringLiteral("SQLCKInitStoreDetail"),
+                .billName = QStringLiteral("CKInitStore"),
+                .masterSums = costSums};
     case MovementKind::Abandon:
         break;
     }
@@ -75,9 +84,18 @@ const DocumentKind& MovementDocumentKind(MovementKind kind)
     static const DocumentKind allocation = kindOf(MovementKind::Allocation);
     static const DocumentKind otherInOut = kindOf(MovementKind::OtherInOut);
     static const DocumentKind abandon = kindOf(MovementKind::Abandon);
-    return kind == MovementKind::Allocation   ? allocation
-           : kind == MovementKind::OtherInOut ? otherInOut
-                                              : abandon;
+    static const DocumentKind opening = kindOf(MovementKind::Opening);
+    switch (kind) {
+    case MovementKind::Allocation:
+        return allocation;
+    case MovementKind::OtherInOut:
+        return otherInOut;
+    case MovementKind::Opening:
+        return opening;
+    case MovementKind::Abandon:
+        break;
+    }
+    return abandon;
 }
 
 StockMovementRules::StockMovementRules(MovementKind kind)
@@ -114,6 +132,12 @@ Refused::Code StockMovementRules::checkDocument(const Document& doc) const
             return Refused::MovementStoreEmpty;
         return hasLine(doc) ? Refused::None : Refused::DeliveryLinesEmpty;
     }
+    case MovementKind::Opening:
+        if (!dated)
+            return Refused::DocumentDateEmpty;
+        if (doc.text(QStringLiteral("StoreNo")).isEmpty())
+            return Refused::OpeningStoreEmpty;
+        return hasLine(doc) ? Refused::None : Refused::ReceiptLinesEmpty;
     case MovementKind::Abandon:
         break;
     }
@@ -144,6 +168,12 @@ void StockMovementRules::post(Session& s, const Document& doc, const RecordSet& 
     case MovementKind::Abandon:
         MoveStoreStock(s, doc.text(QStringLiteral("StoreNo")), lines, out);
         addLoseQty(s.conn, doc.text(QStringLiteral("StoreNo")), lines, forward);
+        return;
+    case MovementKind::Opening:
+        // At the stated unit cost both ways: the un-audit takes the value it
+        // brought back out of the moving cost.
+        PostLinesToStock(s, lines, doc.text(QStringLiteral("StoreNo")), in, true,
+                         LineCost::CKPrice);
         return;
     }
 }

@@ -6,8 +6,10 @@
 // lines out of OutStoreNo into InStoreNo, the other in-and-out bill
 // (CKOtherInOut) into (InOutFlag 0) or out of (1) its store for a business type,
 // and the abandon bill (CKLose) writes its lines off the store, counting them in
-// the store's LoseQty. None of them changes a cost price.
-enum class MovementKind { Allocation, OtherInOut, Abandon };
+// the store's LoseQty; none of these changes a cost price. The opening-stock bill
+// (CKInitStore) brings its lines into its store at their unit cost (CKPrice),
+// which moves the goods' cost; its un-audit and red copy take that cost back out.
+enum class MovementKind { Allocation, OtherInOut, Abandon, Opening };
 
 const DocumentKind& MovementDocumentKind(MovementKind kind);
 

@@ -242,6 +242,30 @@ private Q_SLOTS:
         QCOMPARE(stockIn(c, Store, Ink), Decimal(100));
     }
 
+    // Opening stock of 2 pens at 8 over 8 pens at 3 leaves 10 at 4; its un-audit
+    // and its red copy take the cost back out as well: 8 at 3 again.
+    void openingStockMovesTheCostBothWays()
+    {
+        Connection& c = env.book();
+        c.exec(QStringLiteral("UPDATE CKCurrStore SET Quantity = 8 WHERE GoodsNo = ?"), {Pen});
+        c.exec(QStringLiteral("UPDATE JBGoods SET CostPrice = 3 WHERE GoodsNo = ?"), {Pen});
+        const StockMovementRules rules{MovementKind::Opening};
+        Document doc = movement(MovementKind::Opening, 2);
+        doc.lines.setValue(0, "CKPrice", 8);
+        doc.lines.setValue(0, "CKAmount", 16);
+        const QString no = Required(SaveDocument(env.session(), rules, doc, SaveMode::New)).orderNo;
+        Required(AuditDocument(env.session(), rules, no));
+        QCOMPARE(stockIn(c, Store), Decimal(10));
+        QCOMPARE(costPriceOf(c, Pen), Decimal(4));
+        Required(UnAuditDocument(env.session(), rules, no));
+        QCOMPARE(stockIn(c, Store), Decimal(8));
+        QCOMPARE(costPriceOf(c, Pen), Decimal(3));
+        Required(AuditDocument(env.session(), rules, no));
+        Required(RedFlushDocument(env.session(), rules, no));
+        QCOMPARE(stockIn(c, Store), Decimal(8));
+        QCOMPARE(costPriceOf(c, Pen), Decimal(3));
+    }
+
     void checksBeforeSaving()
     {
         const StockMovementRules allocation{MovementKind::Allocation};

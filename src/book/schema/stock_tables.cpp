@@ -81,6 +81,7 @@ QList<TableDef> stockTables()
     otherInOut.first().foreignKeys << refersTo("InOutTypeNo", "JBSTInOutType", "STInOutTypeNo");
     tables += otherInOut;
     tables += movement(QStringLiteral("CKLose"), {"StoreNo"}, {}, false);
+    tables += movement(QStringLiteral("CKInitStore"), {"StoreNo"}, {}, false);
     // Assembling and teardown: the kit goods in the header, its components in the lines.
     for (const char* name : {"CKCombine", "CKDepart"}) {
         QList<TableDef> kit = movement(QLatin1String(name), {"StoreNo"},

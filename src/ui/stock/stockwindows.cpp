@@ -26,8 +26,10 @@ const StockMovementRules& rulesOf(MovementKind kind)
     static const StockMovementRules allocation(MovementKind::Allocation);
     static const StockMovementRules otherInOut(MovementKind::OtherInOut);
     static const StockMovementRules abandon(MovementKind::Abandon);
+    static const StockMovementRules opening(MovementKind::Opening);
     return kind == MovementKind::Allocation   ? allocation
            : kind == MovementKind::OtherInOut ? otherInOut
+           : kind == MovementKind::Opening    ? opening
                                               : abandon;
 }
 
@@ -90,6 +92,7 @@ QList<HeaderRow> headerRows(MovementKind kind)
              << businessTypeRow();
         break;
     case MovementKind::Abandon:
+    case MovementKind::Opening:
         rows << storeRow();
         break;
     }
@@ -118,6 +121,10 @@ TfrmStockMovement::TfrmStockMovement(MovementKind kind, QWidget* parent)
         setWindowTitle(tr("Abandon Bill"));
         setSearchList(QStringLiteral("TfrmSelectCKLose"));
         break;
+    case MovementKind::Opening:
+        setWindowTitle(tr("Input begining stock"));
+        setSearchList(QStringLiteral("TfrmSelectCKInitStore"));
+        break;
     }
     setHeaderRows(headerRows(kind));
 }
@@ -137,6 +144,11 @@ TfrmCKOtherInOut::TfrmCKOtherInOut(QWidget* parent)
 }
 
 TfrmCKLose::TfrmCKLose(QWidget* parent) : TfrmStockMovement(MovementKind::Abandon, parent) {}
+
+TfrmInitStoreGoods::TfrmInitStoreGoods(QWidget* parent)
+    : TfrmStockMovement(MovementKind::Opening, parent)
+{
+}
 
 TfrmKitBill::TfrmKitBill(KitBill bill, QWidget* parent)
     : TfrmRootOrderBill(KitDocumentKind(bill).moduleNo, kitRules(bill), parent), m_bill(bill)
@@ -259,6 +271,8 @@ TfrmCKDepart::TfrmCKDepart(QWidget* parent) : TfrmKitBill(KitBill::Teardown, par
 
 void registerStockWindows()
 {
+    WindowRegistry::add(QStringLiteral("TfrmInitStoreGoods"),
+                        [](QWidget* parent) { return new TfrmInitStoreGoods(parent); });
     WindowRegistry::add(QStringLiteral("TfrmCKCombine"),
                         [](QWidget* parent) { return new TfrmCKCombine(parent); });
     WindowRegistry::add(QStringLiteral("TfrmCKDepart"),
@@ -276,6 +290,8 @@ void registerStockWindows()
          "SQLSelectCKOther", "SQLSelectCKOtherDetail"},
         {"TfrmSelectCKLose", QT_TRANSLATE_NOOP("DocumentLists", "选择报损单"), "SelectSQLCKLose",
          "SelectSQLCKLoseDetail"},
+        {"TfrmSelectCKInitStore", QT_TRANSLATE_NOOP("DocumentLists", "Bill List"),
+         "SelectSQLInitStore", "SelectSQLInitStoreDetail"},
         {"TfrmSelectCKCombine", QT_TRANSLATE_NOOP("DocumentLists", "选择组装单"),
          "SQLSelectCKCombine", "SQLSelectCKCombineDetail"},
         {"TfrmSelectCKDepart", QT_TRANSLATE_NOOP("DocumentLists", "选择拆卸单"),

@@ -43,6 +43,14 @@ public:
     explicit TfrmCKLose(QWidget* parent = nullptr);
 };
 
+// "Input begining stock".
+class TfrmInitStoreGoods : public TfrmStockMovement
+{
+    Q_OBJECT
+public:
+    explicit TfrmInitStoreGoods(QWidget* parent = nullptr);
+};
+
 // The assembling and teardown windows: the kit goods and how many in the
 // header, chosen by name among the kits; its components fill the lines and
 // follow the number of kits.

@@ -63,8 +63,8 @@ private Q_SLOTS:
 
     void registeredForTheMenu()
     {
-        for (const char* name :
-             {"TfrmCKMove", "TfrmCKOtherInOut", "TfrmCKLose", "TfrmCKCombine", "TfrmCKDepart"}) {
+        for (const char* name : {"TfrmCKMove", "TfrmCKOtherInOut", "TfrmCKLose", "TfrmCKCombine",
+                                 "TfrmCKDepart", "TfrmInitStoreGoods"}) {
             std::unique_ptr<QWidget> w(WindowRegistry::create(QLatin1String(name), nullptr));
             QVERIFY2(w && QLatin1String(w->metaObject()->className()) == QLatin1String(name), name);
         }
