@@ -178,11 +178,17 @@ const QString PartialMark = QStringLiteral(".orvek-");
 
 void removeAbandonedPartials(const QDir& folder)
 {
-    static const QRegularExpression partial(
-        QRegularExpression::anchoredPattern(QStringLiteral("\\..+\\.orvek-[A-Za-z0-9]{6}")));
+    // A partial file, or a side file the embedded engine keeps beside it while
+    // writing (a backup killed mid-transaction leaves its journal behind).
+    static const QRegularExpression partial(QRegularExpression::anchoredPattern(
+        QStringLiteral("(\\..+\\.orvek-[A-Za-z0-9]{6})(-journal|-wal|-shm)?")));
     for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch match = partial.match(name);
+        if (!match.hasMatch())
+            continue;
+        // A backup still writing holds its partial file's lock.
         const QString path = folder.filePath(name);
-        if (partial.match(name).hasMatch() && !FileLock::isLocked(path) && !QFile::remove(path))
+        if (!FileLock::isLocked(folder.filePath(match.captured(1))) && !QFile::remove(path))
             qWarning("cannot remove the abandoned backup file %s", qPrintable(path));
     }
 }

@@ -174,7 +174,11 @@ void TestOrvekAdmin::killedBackupLeavesNoFileAndTheBookIntact()
     });
     QVERIFY(!QFile::exists(file));
     QCOMPARE(logRows(), bulkRows);
-    // The next backup into the folder removes what the killed one left.
+    // The next backup into the folder removes what the killed one left, the
+    // journal of a partial file killed mid-write included.
+    QFile journal(files.filePath(QStringLiteral(".killed.dat.orvek-AbC123-journal")));
+    QVERIFY(journal.open(QIODevice::WriteOnly));
+    journal.close();
     QCOMPARE(runAdmin({"backup", book, files.filePath(QStringLiteral("after.dat"))}), 0);
     QCOMPARE(QDir(files.path()).entryList({QStringLiteral(".*.dat.*")}, QDir::Hidden | QDir::Files),
              QStringList());
