@@ -242,6 +242,11 @@ const char* textOf(Refused::Code code)
         return "Whe Warehouse can not be empty!";
     case OpeningStoreEmpty:
         return "Warehouse can not be empty! Please choose warehouse.";
+    case AdjustmentLinesEmpty:
+        return "Bill list can not be empty!  ";
+    case CostChangedSinceAdjustment:
+        return "The cost price of the goods %1 has changed since the adjustment: unable to "
+               "anti-audit!";
     case AssemblingStoreEmpty:
         return "The Warehouse  can not be empty!  ";
     case TeardownStoreEmpty:

@@ -132,6 +132,8 @@ enum Code {
     MovementStoreEmpty,
     AbandonStoreEmpty,
     OpeningStoreEmpty,
+    AdjustmentLinesEmpty,
+    CostChangedSinceAdjustment,
     AssemblingStoreEmpty,
     TeardownStoreEmpty,
     AssemblingGoodsEmpty,

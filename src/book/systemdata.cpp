@@ -114,7 +114,7 @@ SeedRows billKinds()
         {"JHReOrder", "JT"},    {"XSReOrder", "XT"}, {"JHExpense", "JF"}, {"XSExpens", "XF"},
         {"CWExpense", "QF"},    {"CWInCome", "QS"},  {"CWBank", "CQ"},    {"CKMove", "DB"},
         {"CKOtherInOut", "QT"}, {"CKLose", "BS"},    {"CKCombine", "ZZ"}, {"CKDepart", "CX"},
-        {"CKInitStore", "QC"}};
+        {"CKInitStore", "QC"},  {"CKAdjustPc", "TJ"}};
     for (const auto& [name, prefix] : kinds)
         rows.rows << QVariantList{QLatin1String(name), QLatin1String(prefix)};
     return rows;

@@ -58,6 +58,48 @@ QList<TableDef> movement(const QString& name, const QList<const char*>& stores,
     return appearedIn({master, lines}, MovementVersion);
 }
 
+// The cost-adjusting bill: per goods its cost before (CKOPrice) and after
+// (CkNPrice), and, kept by its audit, the costs of the delivery lines it re-costed,
+// so that its un-audit puts them back exactly.
+QList<TableDef> costAdjustment()
+{
+    TableDef master{QStringLiteral("CKAdjustPc"),
+                    QList<ColumnDef>{key(QStringLiteral("OrderNo"), 30),
+                                     date(QStringLiteral("OrderDate")), reference("DepartmentNo"),
+                                     reference("EmployeeNo"), text(QStringLiteral("Operator"), 50),
+                                     text(QStringLiteral("Memo"), 200),
+                                     decimal(QStringLiteral("Amount"))} +
+                        documentStateColumns(),
+                    {QStringLiteral("OrderNo")}};
+    master.foreignKeys = {refersTo("DepartmentNo", "JBDepartMent", "DepartmentNo"),
+                          refersTo("EmployeeNo", "JBEmployee", "EmployeeNo")};
+    TableDef lines{QStringLiteral("CKAdjustPcDetail"),
+                   {key(QStringLiteral("OrderNo"), 30),
+                    {QStringLiteral("SerialNo"), ColumnType::Integer, 0, true},
+                    reference("GoodsNo"),
+                    decimal(QStringLiteral("Quantity")),
+                    decimal(QStringLiteral("CKOPrice")),
+                    decimal(QStringLiteral("CkNPrice")),
+                    decimal(QStringLiteral("Price")),
+                    decimal(QStringLiteral("Amount")),
+                    text(QStringLiteral("Memo"), 200)},
+                   {QStringLiteral("OrderNo"), QStringLiteral("SerialNo")}};
+    lines.foreignKeys = {
+        {{QStringLiteral("OrderNo")}, QStringLiteral("CKAdjustPc"), {QStringLiteral("OrderNo")}},
+        refersTo("GoodsNo", "JBGoods", "GoodsNo")};
+    TableDef recosted{
+        QStringLiteral("CKAdjustPcLine"),
+        {key(QStringLiteral("OrderNo"), 30),
+         key(QStringLiteral("LineOrderNo"), 30),
+         {QStringLiteral("LineSerialNo"), ColumnType::Integer, 0, true},
+         decimal(QStringLiteral("OldCKPrice")),
+         decimal(QStringLiteral("OldCKAmount"))},
+        {QStringLiteral("OrderNo"), QStringLiteral("LineOrderNo"), QStringLiteral("LineSerialNo")}};
+    recosted.foreignKeys = {
+        {{QStringLiteral("OrderNo")}, QStringLiteral("CKAdjustPc"), {QStringLiteral("OrderNo")}}};
+    return appearedIn({master, lines, recosted}, MovementVersion);
+}
+
 } // namespace
 
 QList<TableDef> stockTables()
@@ -82,6 +124,7 @@ QList<TableDef> stockTables()
     tables += otherInOut;
     tables += movement(QStringLiteral("CKLose"), {"StoreNo"}, {}, false);
     tables += movement(QStringLiteral("CKInitStore"), {"StoreNo"}, {}, false);
+    tables += costAdjustment();
     // Assembling and teardown: the kit goods in the header, its components in the lines.
     for (const char* name : {"CKCombine", "CKDepart"}) {
         QList<TableDef> kit = movement(QLatin1String(name), {"StoreNo"},
