@@ -40,6 +40,12 @@ const KitBillRules& kitRules(KitBill bill)
     return bill == KitBill::Assembling ? assembling : teardown;
 }
 
+const CostAdjustmentRules& costAdjustmentRules()
+{
+    static const CostAdjustmentRules rules;
+    return rules;
+}
+
 HeaderRow storeRow()
 {
     return {.name = "suidbStoreName",
@@ -269,8 +275,59 @@ TfrmCKCombine::TfrmCKCombine(QWidget* parent) : TfrmKitBill(KitBill::Assembling,
 
 TfrmCKDepart::TfrmCKDepart(QWidget* parent) : TfrmKitBill(KitBill::Teardown, parent) {}
 
+TfrmCKAdjPrice::TfrmCKAdjPrice(QWidget* parent)
+    : TfrmRootOrderBill(CostAdjustmentKind().moduleNo, costAdjustmentRules(), parent)
+{
+    setWindowTitle(tr("Cost-adjusting Bill"));
+    slstFieldNames = {QStringLiteral("GoodsCode"), QStringLiteral("Quantity"),
+                      QStringLiteral("Amount")};
+    setSearchList(QStringLiteral("TfrmSelectCKAdjPrice"));
+    setHeaderRows(StaffAndMemoRows(tr("Seller")));
+    // After the goods entry of the base has filled a typed goods.
+    connect(linesModel(), &DocumentLinesModel::cellEdited, this,
+            [this](int row, const QString& field, const QVariant&) { lineEdited(row, field); });
+}
+
+void TfrmCKAdjPrice::lineEdited(int row, const QString& field)
+{
+    if (state() == BrowseState)
+        return;
+    RecordSet& lines = document().lines;
+    auto number = [&](const char* column) {
+        return Decimal::fromVariant(lines.value(row, QLatin1String(column)));
+    };
+    const QString goodsNo = lines.value(row, QStringLiteral("GoodsNo")).toString();
+    if (field.compare(u"GoodsCode", Qt::CaseInsensitive) == 0 ||
+        field.compare(u"GoodsName", Qt::CaseInsensitive) == 0) {
+        // A goods entered: its cost now, unchanged so far, and its stock.
+        Connection& conn = mainConnection();
+        const QVariant cost = conn.scalar(
+            QStringLiteral("SELECT CostPrice FROM JBGoods WHERE GoodsNo = ?"), {goodsNo});
+        const QVariant stock = conn.scalar(
+            QStringLiteral("SELECT SUM(Quantity) FROM CKCurrStore WHERE GoodsNo = ?"), {goodsNo});
+        lines.setValue(row, QStringLiteral("CKOPrice"), Decimal::fromVariant(cost).toVariant());
+        lines.setValue(row, QStringLiteral("CkNPrice"), Decimal::fromVariant(cost).toVariant());
+        lines.setValue(row, QStringLiteral("Quantity"), Decimal::fromVariant(stock).toVariant());
+        lines.setValue(row, QStringLiteral("Price"), Decimal().toVariant());
+    } else if (field.compare(u"CkNPrice", Qt::CaseInsensitive) == 0) {
+        lines.setValue(row, QStringLiteral("Price"),
+                       (number("CkNPrice") - number("CKOPrice")).toVariant());
+    } else if (field.compare(u"Price", Qt::CaseInsensitive) == 0) {
+        lines.setValue(row, QStringLiteral("CkNPrice"),
+                       (number("CKOPrice") + number("Price")).toVariant());
+    } else {
+        return;
+    }
+    lines.setValue(row, QStringLiteral("Amount"),
+                   (number("Quantity") * number("Price")).rounded(2).toVariant());
+    linesModel()->rowsChanged(row, row);
+    footer()->refresh();
+}
+
 void registerStockWindows()
 {
+    WindowRegistry::add(QStringLiteral("TfrmCKAdjPrice"),
+                        [](QWidget* parent) { return new TfrmCKAdjPrice(parent); });
     WindowRegistry::add(QStringLiteral("TfrmInitStoreGoods"),
                         [](QWidget* parent) { return new TfrmInitStoreGoods(parent); });
     WindowRegistry::add(QStringLiteral("TfrmCKCombine"),
@@ -290,6 +347,8 @@ void registerStockWindows()
          "SQLSelectCKOther", "SQLSelectCKOtherDetail"},
         {"TfrmSelectCKLose", QT_TRANSLATE_NOOP("DocumentLists", "选择报损单"), "SelectSQLCKLose",
          "SelectSQLCKLoseDetail"},
+        {"TfrmSelectCKAdjPrice", QT_TRANSLATE_NOOP("DocumentLists", "Bill List"),
+         "SQLSelectCKAdjPrice", "SQLSelectCKAdjPriceDetail"},
         {"TfrmSelectCKInitStore", QT_TRANSLATE_NOOP("DocumentLists", "Bill List"),
          "SelectSQLInitStore", "SelectSQLInitStoreDetail"},
         {"TfrmSelectCKCombine", QT_TRANSLATE_NOOP("DocumentLists", "选择组装单"),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "stock/costadjustment.h"
 #include "stock/kitbills.h"
 #include "stock/stockmovements.h"
 #include "ui/documents/rootorderbill.h"
@@ -91,6 +92,18 @@ class TfrmCKDepart : public TfrmKitBill
     Q_OBJECT
 public:
     explicit TfrmCKDepart(QWidget* parent = nullptr);
+};
+
+// "Cost-adjusting Bill": a goods entered shows its cost and stock; the new cost
+// or the change of cost typed gives the other and the change of value.
+class TfrmCKAdjPrice : public TfrmRootOrderBill
+{
+    Q_OBJECT
+public:
+    explicit TfrmCKAdjPrice(QWidget* parent = nullptr);
+
+private:
+    void lineEdited(int row, const QString& field);
 };
 
 // Lets the menu open the stock documents and their lists.

@@ -166,6 +166,33 @@ private Q_SLOTS:
                            {Store, Kit}),
                  Decimal(3));
     }
+
+    // A goods entered shows its cost and stock; the new cost gives the change.
+    void adjustingACost()
+    {
+        MessageRecorder rec;
+        Connection& c = mainConnection();
+        const Decimal stock = decimalOf(
+            c, QStringLiteral("SELECT SUM(Quantity) FROM CKCurrStore WHERE GoodsNo = ?"), {Pen});
+        TfrmCKAdjPrice w;
+        w.show();
+        w.bAdd->trigger();
+        type(w, 0, "GoodsCode", Pen.right(3));
+        auto value = [&](const char* column) {
+            return Decimal::fromVariant(w.document().lines.value(0, column));
+        };
+        QCOMPARE(value("CKOPrice"), Decimal(2));
+        QCOMPARE(value("Quantity"), stock);
+        type(w, 0, "CkNPrice", QStringLiteral("2.5"));
+        QCOMPARE(value("Price"), Decimal::fromString(QStringLiteral("0.5")));
+        QCOMPARE(value("Amount"), (stock * Decimal::fromString(QStringLiteral("0.5"))).rounded(2));
+        w.bSave->trigger();
+        w.bCheck->trigger();
+        QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(costPriceOf(c, Pen), Decimal::fromString(QStringLiteral("2.5")));
+        w.bUnCheck->trigger();
+        QCOMPARE(costPriceOf(c, Pen), Decimal(2));
+    }
 };
 
 QTEST_MAIN(TestStockWindows)
