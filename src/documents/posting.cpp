@@ -552,33 +552,36 @@ void writeLineCosts(Connection& conn, const QString& detailTable, const QString&
     }
 }
 
+// The lines moved at their Price, a shortage refused naming the goods.
+StockMovementResult movedOrRefused(Session& s, const QString& storeNo, const RecordSet& lines,
+                                   int inOutFlag, bool changeCostPrice, bool readCosts)
+{
+    StockMovementResult result =
+        moveLines(s, lines, storeNo, inOutFlag, changeCostPrice, LineCost::Price, readCosts);
+    if (result.shortage)
+        throw Refusal(Refused::NegativeStock, {result.goodsName});
+    return result;
+}
+
 } // namespace
 
 void RunUpdateCKStock(Session& s, const RecordSet& master, const RecordSet& lines, int inOutFlag,
                       bool changeCostPrice)
 {
-    const StockMovementResult result = moveLines(s, lines, textOf(master, 0, "StoreNo"), inOutFlag,
-                                                 changeCostPrice, LineCost::Price);
-    if (result.shortage)
-        throw Refusal(Refused::NegativeStock, {result.goodsName});
+    movedOrRefused(s, textOf(master, 0, "StoreNo"), lines, inOutFlag, changeCostPrice, false);
 }
 
 void MoveStoreStock(Session& s, const QString& storeNo, const RecordSet& lines, int inOutFlag,
                     bool lockGoods)
 {
-    const StockMovementResult result =
-        moveLines(s, lines, storeNo, inOutFlag, false, LineCost::Price, lockGoods);
-    if (result.shortage)
-        throw Refusal(Refused::NegativeStock, {result.goodsName});
+    movedOrRefused(s, storeNo, lines, inOutFlag, false, lockGoods);
 }
 
 void PostDeliveryAtCost(Session& s, const RecordSet& master, const RecordSet& lines, int inOutFlag)
 {
     const QString orderNo = textOf(master, 0, "OrderNo");
     const StockMovementResult result =
-        moveLines(s, lines, textOf(master, 0, "StoreNo"), inOutFlag, false, LineCost::Price, true);
-    if (result.shortage)
-        throw Refusal(Refused::NegativeStock, {result.goodsName});
+        movedOrRefused(s, textOf(master, 0, "StoreNo"), lines, inOutFlag, false, true);
     QList<QVariantList> lineCosts;
     Decimal total;
     for (int row : filledRows(lines, QStringLiteral("GoodsNo"))) {

@@ -89,9 +89,7 @@ TfrmTradeMoney::TfrmTradeMoney(const TradeMoneyRules& rules, const View& view, Q
                       QStringLiteral("Amount"),      QStringLiteral("RealPayAmount"),
                       QStringLiteral("NowCollated"), QStringLiteral("Adjust")};
     setHeaderRows(moneyRows(view));
-    setSearchList(rules.kind().masterTable == QLatin1String("JHPay")
-                      ? QStringLiteral("TfrmSelectJHPay")
-                      : QStringLiteral("TfrmSelectXSPay"));
+    setSearchList(view.searchList);
     spbtAutoPay->setObjectName(QStringLiteral("spbtAutoPay"));
     headerGrid()->addWidget(spbtAutoPay, headerGrid()->rowCount(), 0);
     btBB->setObjectName(QStringLiteral("btBB"));
@@ -271,6 +269,7 @@ TfrmJHPay::TfrmJHPay(QWidget* parent)
                         tr("Advance payment offset account payable"),
                         tr("Account payable turn advance payment"), tr("Direct payment")},
            .amountLabel = tr("Payment amount"),
+           .searchList = QStringLiteral("TfrmSelectJHPay"),
            .settleList = QStringLiteral("TfrmSelectPayDetail"),
            .partnerMissing = Refused::SupplierEmpty,
            .notEditingText = tr("The bill is not in editor state! You can't choose Purchase bill!"),
@@ -291,6 +290,7 @@ TfrmXSPay::TfrmXSPay(QWidget* parent)
                         tr("Advance gathering offset account receivable"),
                         tr("Acccount receivable turn advance gathering"), tr("Direct gathering")},
            .amountLabel = tr("Receive amount"),
+           .searchList = QStringLiteral("TfrmSelectXSPay"),
            .settleList = QStringLiteral("TfrmSelectReciveDetail"),
            .partnerMissing = Refused::ReturnOrderClientEmpty,
            .notEditingText = tr("The bill is not in editor state! You can't choose Sales bill!"),

@@ -18,6 +18,7 @@ public:
         HeaderRow partner;
         QStringList payTypes; // the five pay types, in their order
         QString amountLabel;
+        QString searchList;
         QString settleList; // the window class of the open documents' list
         Refused::Code partnerMissing;
         QString notEditingText;
