@@ -263,6 +263,25 @@ const char* textOf(Refused::Code code)
         return "Quantity of finished product can not be 0!";
     case TeardownQuantityZero:
         return "Quantity of  teardowned can not be 0!";
+    case CountStoreEmpty:
+        return "Check-Warehouse can not be empty! ";
+    case CountNotAudited:
+        return "The Bill has not audited,unable to anti-audit!";
+    case CheckNoEmpty:
+        return "The check bill No. can not be empty!";
+    case CheckAlreadyAudited:
+        return "The check bill %1 has been audited: the counts entered for it can no longer "
+               "change.";
+    case NoCountsEntered:
+        return "No stock-taking data record of this bill was found, please input the "
+               "stock-taking data first(In Input Quantity Bill( second method)). ";
+    case CountsNotAudited:
+        return "Some bill in this Input Quantity Bill( second method)  haven't  been "
+               "audited,please get audited firstly.";
+    case CountsChangedMeanwhile:
+        return "The counts of this check changed since they were totalled; total them again.";
+    case CountAuditDeclined:
+        return "Errors found, Auditing aborted";
     case MoneyFromSourceUnAudit:
         return "The bill is generated from the bill %1, which still refers to it: unable to "
                "anti-audit!";

@@ -142,6 +142,15 @@ enum Code {
     TeardownQuantityEmpty,
     AssemblingQuantityZero,
     TeardownQuantityZero,
+    // stocktaking
+    CountStoreEmpty,
+    CountNotAudited,
+    CheckNoEmpty,
+    CheckAlreadyAudited,
+    NoCountsEntered,
+    CountsNotAudited,
+    CountsChangedMeanwhile,
+    CountAuditDeclined,
     // base data
     SystemDataNoDelete,
     InUseNoDelete,

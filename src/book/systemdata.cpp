@@ -109,12 +109,13 @@ SeedRows billKinds()
     SeedRows rows{
         QStringLiteral("JBBill"), {QStringLiteral("BillName"), QStringLiteral("PreNo")}, {}};
     const QList<QPair<const char*, const char*>> kinds{
-        {"JHOrder", "JD"},      {"CKJHCheck", "JH"}, {"JHPay", "FK"},     {"XSOrder", "XD"},
-        {"CKXSCheck", "XS"},    {"XSReceive", "SK"}, {"SCMPlan", "JH"},   {"MrpCal", "MR"},
-        {"JHReOrder", "JT"},    {"XSReOrder", "XT"}, {"JHExpense", "JF"}, {"XSExpens", "XF"},
-        {"CWExpense", "QF"},    {"CWInCome", "QS"},  {"CWBank", "CQ"},    {"CKMove", "DB"},
-        {"CKOtherInOut", "QT"}, {"CKLose", "BS"},    {"CKCombine", "ZZ"}, {"CKDepart", "CX"},
-        {"CKInitStore", "QC"},  {"CKAdjustPc", "TJ"}};
+        {"JHOrder", "JD"},      {"CKJHCheck", "JH"},  {"JHPay", "FK"},     {"XSOrder", "XD"},
+        {"CKXSCheck", "XS"},    {"XSReceive", "SK"},  {"SCMPlan", "JH"},   {"MrpCal", "MR"},
+        {"JHReOrder", "JT"},    {"XSReOrder", "XT"},  {"JHExpense", "JF"}, {"XSExpens", "XF"},
+        {"CWExpense", "QF"},    {"CWInCome", "QS"},   {"CWBank", "CQ"},    {"CKMove", "DB"},
+        {"CKOtherInOut", "QT"}, {"CKLose", "BS"},     {"CKCombine", "ZZ"}, {"CKDepart", "CX"},
+        {"CKInitStore", "QC"},  {"CKAdjustPc", "TJ"}, {"CKCheck", "PD"},   {"CKWholeCheck", "QP"},
+        {"CKSaveCheck", "LR"}};
     for (const auto& [name, prefix] : kinds)
         rows.rows << QVariantList{QLatin1String(name), QLatin1String(prefix)};
     return rows;

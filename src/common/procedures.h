@@ -154,10 +154,11 @@ void P_UpdateJXOrderFinishi(Connection& conn, const QString& orderNo, int serial
 void P_UpdateManuFinishi(Connection& conn, const QString& orderNo, int serialNo, Decimal quantity,
                          bool addFlag);
 
-// Applies (`add`) or reverses an abandon bill of a warehouse.
-void P_UpdateCKLose(Connection& conn, const QString& storeNo, const QString& orderNo, bool add);
-
-// Adds stocktaking lines for the goods of the warehouse not yet counted.
+// Adds to the count bill `orderNo` (CKCheck) a line for every goods the warehouse
+// holds that the bill has no line for: counted 0, its book quantity its stock,
+// valued at its cost price, marked AddedByCount. Those goods rows are locked, in
+// goods order, before their stock is read, so the posting that follows brings
+// each of them to exactly zero.
 void P_CreateNoCheckGoods(Connection& conn, const QString& orderNo, const QString& storeNo);
 
 // Period quantities of a goods for the production projection.

@@ -3,6 +3,7 @@
 #include "common/procedures.h"
 #include "sql/connection.h"
 #include "sql/dialect.h"
+#include "sql/recordset.h"
 #include "sql/tableutils.h"
 #include "sql/transaction.h"
 
@@ -305,4 +306,53 @@ StockMovementResult P_UpdateCKStock(Session& s, const QString& orderNo, const QS
     }
     rows.finish();
     return P_PostStockLines(s, storeNo, lines, forbidNegative, changeCostPrice);
+}
+
+void P_CreateNoCheckGoods(Connection& conn, const QString& orderNo, const QString& storeNo)
+{
+    const QString uncounted = QStringLiteral(
+        "SELECT c.GoodsNo FROM CKCurrStore c WHERE c.StoreNo = ? AND NOT EXISTS "
+        "(SELECT 1 FROM CKCheckDetail d WHERE d.OrderNo = ? AND d.GoodsNo = c.GoodsNo)");
+    SqlRows locked = conn.exec(QStringLiteral("SELECT GoodsNo, CostPrice FROM JBGoods WHERE "
+                                              "GoodsNo IN (%1) ORDER BY GoodsNo%2")
+                                   .arg(uncounted, conn.dialect().forNoKeyUpdate()),
+                               {storeNo, orderNo});
+    QMap<QString, Decimal> costs;
+    while (locked.next())
+        costs.insert(locked.value(0).toString(), decimalOf(locked.value(1)));
+    locked.finish();
+    if (costs.isEmpty())
+        return;
+    SqlRows stock =
+        conn.exec(QStringLiteral("SELECT c.GoodsNo, c.Quantity FROM CKCurrStore c JOIN (%1) u "
+                                 "ON u.GoodsNo = c.GoodsNo WHERE c.StoreNo = ?")
+                      .arg(uncounted),
+                  {storeNo, orderNo, storeNo});
+    QMap<QString, Decimal> onHand;
+    while (stock.next())
+        onHand.insert(stock.value(0).toString(), decimalOf(stock.value(1)));
+    stock.finish();
+    int serial = conn.scalar(QStringLiteral("SELECT COALESCE(MAX(SerialNo), 0) FROM "
+                                            "CKCheckDetail WHERE OrderNo = ?"),
+                             {orderNo})
+                     .toInt();
+    RecordSet lines({"OrderNo", "SerialNo", "GoodsNo", "AccountQuantity", "RealQuantity",
+                     "Quantity", "CKPrice", "CKAmount", "AddedByCount"});
+    // Only the goods locked: one whose stock row appeared since was not there to count.
+    for (auto it = costs.cbegin(); it != costs.cend(); ++it) {
+        const Decimal book = onHand.value(it.key());
+        const int row = lines.appendRow();
+        const QVariantList values{orderNo,
+                                  ++serial,
+                                  it.key(),
+                                  book.toVariant(),
+                                  Decimal().toVariant(),
+                                  (-book).toVariant(),
+                                  it->toVariant(),
+                                  (-book * *it).rounded(2).toVariant(),
+                                  1};
+        for (int column = 0; column < values.size(); ++column)
+            lines.setValue(row, lines.fields()[column], values[column]);
+    }
+    InsertAllRecords(conn, QStringLiteral("CKCheckDetail"), lines);
 }

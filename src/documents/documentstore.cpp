@@ -214,7 +214,8 @@ const QStringList& DocumentStateColumns()
     return columns;
 }
 
-DocumentOutcome SaveDocument(Session& s, const DocumentKind& kind, Document& doc, SaveMode mode)
+DocumentOutcome SaveDocument(Session& s, const DocumentKind& kind, Document& doc, SaveMode mode,
+                             const std::function<void(Document&)>& beforeStore)
 {
     Connection& conn = s.conn;
     const bool isNew = mode == SaveMode::New;
@@ -229,6 +230,8 @@ DocumentOutcome SaveDocument(Session& s, const DocumentKind& kind, Document& doc
         inTransaction(conn, [&] {
             saved = doc; // a retry starts again from what the window holds
             prepare(saved, kind);
+            if (beforeStore)
+                beforeStore(saved);
             // Everything is built before a new document's number is taken: the
             // counter row stays locked from then until the commit, and saves of
             // one kind of document queue on it.

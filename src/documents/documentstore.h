@@ -2,6 +2,8 @@
 
 #include "documents/document.h"
 
+#include <functional>
+
 class Connection;
 struct Session;
 
@@ -25,7 +27,9 @@ struct DocumentOutcome {
 // the saving transaction; an edited one updates its master row in place (the
 // columns the document does not carry, and the posted ones, are kept) and gets
 // its lines anew. On success `doc` holds what was stored.
-DocumentOutcome SaveDocument(Session& s, const DocumentKind& kind, Document& doc, SaveMode mode);
+// `beforeStore` runs inside the transaction on the document about to be written.
+DocumentOutcome SaveDocument(Session& s, const DocumentKind& kind, Document& doc, SaveMode mode,
+                             const std::function<void(Document&)>& beforeStore = {});
 
 // Deletes a document that is not audited, lines first.
 DocumentOutcome DeleteDocument(Session& s, const DocumentKind& kind, const QString& orderNo);

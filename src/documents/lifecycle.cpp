@@ -171,7 +171,8 @@ DocumentOutcome SaveDocument(Session& s, const DocumentRules& rules, Document& d
     const Refused::Code problem = rules.checkDocument(prepared);
     if (problem != Refused::None)
         return {false, doc.orderNo(), RefusalText(problem), problem};
-    const DocumentOutcome outcome = SaveDocument(s, rules.kind(), prepared, mode);
+    const DocumentOutcome outcome = SaveDocument(
+        s, rules.kind(), prepared, mode, [&](Document& saved) { rules.beforeStore(s, saved); });
     if (outcome.ok)
         doc = prepared;
     return outcome;

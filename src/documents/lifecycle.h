@@ -24,6 +24,9 @@ public:
     virtual void prepare(Document&) const {}
     // Header and line checks before saving; Refused::None when fine.
     virtual Refused::Code checkDocument(const Document& doc) const;
+    // Inside the saving transaction, before the rows are written: checks against
+    // the stored data (refusing with Refusal) and stamps the server's values.
+    virtual void beforeStore(Session&, Document&) const {}
     // Posts the audit; the base marks the document audited (MarkAudited).
     virtual void audit(Session& s, const Document& doc) const;
     // Takes the audit back; the base clears the mark (MarkUnAudited).
@@ -31,6 +34,8 @@ public:
     // Makes the red copy, posts it and marks the document red-flushed; returns
     // the copy's number. The base refuses: a kind must say how it reverses.
     virtual QString redFlush(Session& s, const Document& doc) const;
+    // Whether the kind has a red copy at all (the windows offer "Invalid").
+    virtual bool redFlushes() const { return true; }
 
 private:
     DocumentKind m_kind;

@@ -7,6 +7,7 @@
 
 #include "sql/sqlrows.h"
 #include <QSqlRecord>
+#include <algorithm>
 #include <stdexcept>
 
 RecordSet::RecordSet(const QStringList& fields) : m_fields(fields) {}
@@ -169,12 +170,20 @@ void InsertAllRecords(Connection& conn, const QString& table, const RecordSet& r
     const InsertStatement statement = BuildInsertSql(conn, table, rs);
     if (statement.sql.isEmpty())
         return;
+    // Many rows per statement (one round trip each), below every engine's limit
+    // of bound values; at most two statement texts, so both stay prepared.
+    constexpr int MaxBoundValues = 900;
+    const int perStatement = std::max(1, MaxBoundValues / int(statement.columns.size()));
+    const QString oneRow = statement.sql.mid(statement.sql.lastIndexOf(QStringLiteral("(")));
     Transaction t(conn);
-    for (int row = 0; row < rs.rowCount(); ++row) {
+    for (int first = 0; first < rs.rowCount(); first += perStatement) {
+        const int end = std::min(rs.rowCount(), first + perStatement);
         QVariantList values;
-        for (const QString& column : statement.columns)
-            values << rs.value(row, column);
-        conn.exec(statement.sql, values);
+        for (int row = first; row < end; ++row)
+            for (const QString& column : statement.columns)
+                values << rs.value(row, column);
+        conn.exec(statement.sql + QString(QStringLiteral(", ") + oneRow).repeated(end - first - 1),
+                  values);
     }
     t.commit();
 }

@@ -71,5 +71,6 @@ struct InsertStatement {
     QStringList columns;
 };
 InsertStatement BuildInsertSql(Connection& conn, const QString& table, const RecordSet& rs);
-// Inserts every row, values bound, in one transaction (inside the caller's, if any).
+// Inserts every row, values bound, many rows a statement, in one transaction
+// (inside the caller's, if any).
 void InsertAllRecords(Connection& conn, const QString& table, const RecordSet& rs);

@@ -18,4 +18,5 @@ public:
     Refused::Code checkDocument(const Document& doc) const override;
     void audit(Session& s, const Document& doc) const override;
     void unAudit(Session& s, const Document& doc) const override;
+    bool redFlushes() const override { return false; }
 };

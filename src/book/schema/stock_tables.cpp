@@ -4,6 +4,7 @@ namespace
 {
 
 constexpr int MovementVersion = 6;
+constexpr int StocktakingVersion = 7;
 
 ColumnDef reference(const char* name)
 {
@@ -100,6 +101,62 @@ QList<TableDef> costAdjustment()
     return appearedIn({master, lines, recosted}, MovementVersion);
 }
 
+// The stocktaking bills of one store: the count of the first method (CKCheck),
+// the whole-store check of the second (CKWholeCheck) and the counts entered
+// against it (CKSaveCheck). A check line holds the book quantity, the counted one
+// and their signed difference (Quantity), valued at CKPrice; on the count bill
+// AddedByCount marks the lines a complete count added for goods nobody counted.
+QList<TableDef> stocktaking()
+{
+    auto header = [](const char* name, const QList<ColumnDef>& extra) {
+        TableDef master{QLatin1String(name),
+                        QList<ColumnDef>{key(QStringLiteral("OrderNo"), 30),
+                                         date(QStringLiteral("OrderDate")), reference("StoreNo"),
+                                         reference("DepartmentNo"), reference("EmployeeNo"),
+                                         text(QStringLiteral("Operator"), 50),
+                                         text(QStringLiteral("Memo"), 200)} +
+                            extra + documentStateColumns(),
+                        {QStringLiteral("OrderNo")}};
+        master.foreignKeys = {refersTo("StoreNo", "JBStore", "StoreNo"),
+                              refersTo("DepartmentNo", "JBDepartMent", "DepartmentNo"),
+                              refersTo("EmployeeNo", "JBEmployee", "EmployeeNo")};
+        master.indexes = {{QStringLiteral("OrderDate")}};
+        return master;
+    };
+    auto lines = [](const char* master, const QList<ColumnDef>& columns) {
+        TableDef detail{QLatin1String(master) + QStringLiteral("Detail"),
+                        QList<ColumnDef>{key(QStringLiteral("OrderNo"), 30),
+                                         {QStringLiteral("SerialNo"), ColumnType::Integer, 0, true},
+                                         reference("GoodsNo")} +
+                            columns + QList<ColumnDef>{text(QStringLiteral("Memo"), 200)},
+                        {QStringLiteral("OrderNo"), QStringLiteral("SerialNo")}};
+        detail.foreignKeys = {
+            {{QStringLiteral("OrderNo")}, QLatin1String(master), {QStringLiteral("OrderNo")}},
+            refersTo("GoodsNo", "JBGoods", "GoodsNo")};
+        detail.indexes = {{QStringLiteral("GoodsNo")}};
+        return detail;
+    };
+    const QList<ColumnDef> countLine{
+        decimal(QStringLiteral("AccountQuantity")), decimal(QStringLiteral("RealQuantity")),
+        decimal(QStringLiteral("Quantity")),        decimal(QStringLiteral("CKPrice")),
+        decimal(QStringLiteral("CKAmount")),        text(QStringLiteral("Unit"), 20),
+        decimal(QStringLiteral("UnitRate")),        decimal(QStringLiteral("UnitQuantity")),
+        text(QStringLiteral("MixUnit"), 40)};
+    const ColumnDef beginTime = text(QStringLiteral("BeginTime"), 19);
+    const ColumnDef endTime = text(QStringLiteral("EndTime"), 19);
+    TableDef saveCheck = header("CKSaveCheck", {citext(QStringLiteral("WholeOrderNo"), 30)});
+    saveCheck.foreignKeys << ForeignKeyDef{{QStringLiteral("WholeOrderNo")},
+                                           QStringLiteral("CKWholeCheck"),
+                                           {QStringLiteral("OrderNo")}};
+    saveCheck.indexes << QStringList{QStringLiteral("WholeOrderNo")};
+    return appearedIn(
+        {header("CKCheck", {beginTime, endTime, decimal(QStringLiteral("Amount"))}),
+         lines("CKCheck", countLine + QList<ColumnDef>{flag(QStringLiteral("AddedByCount"))}),
+         header("CKWholeCheck", {beginTime, endTime}), lines("CKWholeCheck", countLine), saveCheck,
+         lines("CKSaveCheck", {decimal(QStringLiteral("Quantity"))})},
+        StocktakingVersion);
+}
+
 } // namespace
 
 QList<TableDef> stockTables()
@@ -134,5 +191,6 @@ QList<TableDef> stockTables()
         kit.first().foreignKeys << refersTo("GoodsNo", "JBGoods", "GoodsNo");
         tables += kit;
     }
+    tables += stocktaking();
     return tables;
 }

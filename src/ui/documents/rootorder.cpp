@@ -281,6 +281,7 @@ void TfrmRootOrder::SetsuiToolar(int state)
     bCheck->setEnabled(shown && !audited);
     bUnCheck->setEnabled(shown && audited && !reversed);
     bRed->setEnabled(shown && audited && !reversed);
+    bRed->setVisible(m_rules.redFlushes());
     bCopy->setEnabled(!m_doc.isEmpty());
     bPrint->setEnabled(shown && !suiPrintMenu()->isEmpty());
     bExcel->setEnabled(!editing);
