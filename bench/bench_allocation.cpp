@@ -110,28 +110,6 @@ private:
     BoundStatement m_log;
 };
 
-// Every goods' stock in the first warehouse.
-void fillStock(Connection& conn, const GeneratedData& data)
-{
-    Transaction t(conn);
-    BoundStatement stock(conn, QStringLiteral("INSERT INTO CKCurrStore (StoreNo, GoodsNo, "
-                                              "Quantity) VALUES (?, ?, 1000)"));
-    for (const GeneratedGoods& goods : data.goods)
-        stock.run({data.stores[0], goods.goodsNo});
-    t.commit();
-}
-
-QStringList stockRows(Connection& conn)
-{
-    QStringList out;
-    SqlRows q = conn.exec(QStringLiteral(
-        "SELECT StoreNo, GoodsNo, Quantity FROM CKCurrStore ORDER BY StoreNo, GoodsNo"));
-    while (q.next())
-        out << q.value(0).toString() + u' ' + q.value(1).toString() + u' ' +
-                   Decimal::fromVariant(q.value(2)).toString();
-    return out;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -170,8 +148,8 @@ int main(int argc, char** argv)
         Session& floor = books.floor;
         const GeneratedData data = GenerateBookData(service, sizes, seed);
         GenerateBookData(floor, sizes, seed);
-        fillStock(serviceConnection, data);
-        fillStock(floorConnection, data);
+        FillStock(serviceConnection, data);
+        FillStock(floorConnection, data);
 
         const StockMovementRules rules(MovementKind::Allocation);
         FloorAudit floorAudit(floorConnection);
@@ -207,7 +185,7 @@ int main(int argc, char** argv)
             floorAudit.audit(planned, floorSaved.orderNo);
             floorNs += timer.nsecsElapsed();
         }
-        if (stockRows(serviceConnection) != stockRows(floorConnection))
+        if (StockRows(serviceConnection) != StockRows(floorConnection))
             throw std::runtime_error("the service and the floor left different stock");
 
         out << "allocation benchmark, engine " << engineName(address.engine()) << ": K=" << bills

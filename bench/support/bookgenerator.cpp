@@ -330,3 +330,24 @@ qint64 GenerateAuditedReceipts(Session& s, const GeneratedData& data, const Rece
     conn.exec(QStringLiteral("ANALYZE"));
     return qint64(sizes.receipts) * sizes.lines;
 }
+
+void FillStock(Connection& conn, const GeneratedData& data)
+{
+    Transaction t(conn);
+    BoundStatement stock(conn, QStringLiteral("INSERT INTO CKCurrStore (StoreNo, GoodsNo, "
+                                              "Quantity) VALUES (?, ?, 1000)"));
+    for (const GeneratedGoods& goods : data.goods)
+        stock.run({data.stores[0], goods.goodsNo});
+    t.commit();
+}
+
+QStringList StockRows(Connection& conn)
+{
+    QStringList out;
+    SqlRows q = conn.exec(QStringLiteral(
+        "SELECT StoreNo, GoodsNo, Quantity FROM CKCurrStore ORDER BY StoreNo, GoodsNo"));
+    while (q.next())
+        out << q.value(0).toString() + u' ' + q.value(1).toString() + u' ' +
+                   Decimal::fromVariant(q.value(2)).toString();
+    return out;
+}

@@ -62,5 +62,12 @@ struct ReceiptSizes {
 qint64 GenerateAuditedReceipts(Session& s, const GeneratedData& data, const ReceiptSizes& sizes,
                                quint32 seed = 1);
 
+// Every generated goods' stock in the first generated warehouse: 1000 each.
+void FillStock(Connection& conn, const GeneratedData& data);
+
+// Every stock row as "store goods quantity", in order: what two books are
+// compared by.
+QStringList StockRows(Connection& conn);
+
 // The EAN-13 check digit of the first twelve digits.
 int Ean13CheckDigit(const QString& twelveDigits);

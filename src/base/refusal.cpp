@@ -236,12 +236,16 @@ const char* textOf(Refused::Code code)
         return "The in-and-out type date can not be empty!  ";
     case BusinessTypeEmpty:
         return "The Business type date can not be empty! ";
+    case BusinessTypeDirection:
+        return "The business type %1 is not one of this in-and-out direction.";
     case MovementStoreEmpty:
         return "The Warehouse can not be empty!  ";
     case AbandonStoreEmpty:
         return "Whe Warehouse can not be empty!";
     case OpeningStoreEmpty:
         return "Warehouse can not be empty! Please choose warehouse.";
+    case OpeningAlreadyAudited:
+        return "The bill has been audited,it can not be audited again! ";
     case AdjustmentLinesEmpty:
         return "Bill list can not be empty!  ";
     case CostChangedSinceAdjustment:

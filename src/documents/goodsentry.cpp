@@ -71,10 +71,9 @@ int appendLine(const GoodsEntryContext& context, RecordSet& lines)
     return row;
 }
 
-// Stocktake lines: Quantity is the difference between the counted and the book
-// quantity, the cost amount follows it, and the unit quantity shows the counted
-// quantity in the line's unit.
-void recount(RecordSet& lines, int row)
+} // namespace
+
+void RecountStocktakeLine(RecordSet& lines, int row)
 {
     LineValues line = ReadLine(lines, row);
     const Decimal booked =
@@ -92,6 +91,9 @@ void recount(RecordSet& lines, int row)
     line.mixUnit = counted.mixUnit;
     WriteLine(lines, row, line);
 }
+
+namespace
+{
 
 bool countsReal(const GoodsEntryContext& context, const RecordSet& lines)
 {
@@ -371,7 +373,7 @@ BarCodeEntry EnterBarCode(Session& s, const GoodsEntryContext& context, RecordSe
     if (counted) {
         const Decimal real = Decimal::fromVariant(lines.value(row, RealQuantityColumn));
         lines.setValue(row, RealQuantityColumn, (real + added).toVariant());
-        recount(lines, row);
+        RecountStocktakeLine(lines, row);
         return entry;
     }
     if (!lines.hasField(QStringLiteral("Quantity")))
@@ -510,7 +512,7 @@ LineOutcome ImportLineValues(const GoodsEntryContext& context, RecordSet& lines,
                                    cell.toString()));
         lines.setValue(row, target, value->toVariant());
         if (counted) {
-            recount(lines, row);
+            RecountStocktakeLine(lines, row);
             continue;
         }
         try {

@@ -100,6 +100,11 @@ TypedGoodsEntry EnterTypedGoods(Session& s, const GoodsEntryContext& context, Re
 // The first blank line; a line is appended when there is none.
 int BlankLineFor(const GoodsEntryContext& context, RecordSet& lines);
 
+// A stocktake line: Quantity is the difference between the counted (RealQuantity)
+// and the book quantity (AccountQuantity), the cost amount (CKAmount) follows it
+// to the cent, and the unit quantity shows the counted quantity in the line's unit.
+void RecountStocktakeLine(RecordSet& lines, int row);
+
 // The line of the goods (first row with its GoodsNo), -1 when it has none.
 int LineOfGoods(const RecordSet& lines, const QString& goodsNo);
 

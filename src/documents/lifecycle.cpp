@@ -143,10 +143,10 @@ void MarkAudited(Session& s, const QString& table, const QString& orderNo, const
                 QStringLiteral("COALESCE(CheckFlag, 0) = 0"), {s.user.strUserName, when}, refusal);
 }
 
-void MarkAuditedToday(Session& s, const QString& table, const QString& orderNo)
+void MarkAuditedToday(Session& s, const QString& table, const QString& orderNo,
+                      Refused::Code refusal)
 {
-    MarkAudited(s, table, orderNo, QDateTime(s.conn.serverTime().date(), QTime(0, 0)),
-                Refused::AlreadyAudited);
+    MarkAudited(s, table, orderNo, QDateTime(s.conn.serverTime().date(), QTime(0, 0)), refusal);
 }
 
 void MarkUnAudited(Connection& conn, const QString& table, const QString& orderNo,

@@ -75,7 +75,8 @@ void MarkAudited(Session& s, const QString& table, const QString& orderNo, const
                  Refused::Code refusal);
 // The same, audited on the server's day (no time of day), as the documents that
 // post money and stock record it.
-void MarkAuditedToday(Session& s, const QString& table, const QString& orderNo);
+void MarkAuditedToday(Session& s, const QString& table, const QString& orderNo,
+                      Refused::Code refusal = Refused::AlreadyAudited);
 // Audited, not red and not red-flushed -> not audited.
 void MarkUnAudited(Connection& conn, const QString& table, const QString& orderNo,
                    Refused::Code refusal);

@@ -148,6 +148,17 @@ Refused::Code StockMovementRules::checkDocument(const Document& doc) const
     return hasLine(doc) ? Refused::None : Refused::ReceiptLinesEmpty;
 }
 
+void StockMovementRules::beforeStore(Session& s, Document& doc) const
+{
+    if (m_kind != MovementKind::OtherInOut)
+        return;
+    const QVariant typeNo = doc.value(QStringLiteral("InOutTypeNo"));
+    const QVariant direction = s.conn.scalar(
+        QStringLiteral("SELECT InOutFlag FROM JBSTInOutType WHERE STInOutTypeNo = ?"), {typeNo});
+    if (direction.isNull() || direction.toInt() != doc.value(QStringLiteral("InOutFlag")).toInt())
+        throw Refusal(Refused::BusinessTypeDirection, {typeNo.toString()});
+}
+
 void StockMovementRules::post(Session& s, const Document& doc, const RecordSet& lines,
                               bool forward) const
 {
@@ -180,7 +191,9 @@ void StockMovementRules::post(Session& s, const Document& doc, const RecordSet& 
 
 void StockMovementRules::audit(Session& s, const Document& doc) const
 {
-    MarkAuditedToday(s, kind().masterTable, doc.orderNo());
+    MarkAuditedToday(s, kind().masterTable, doc.orderNo(),
+                     m_kind == MovementKind::Opening ? Refused::OpeningAlreadyAudited
+                                                     : Refused::AlreadyAudited);
     post(s, doc, doc.lines, true);
 }
 

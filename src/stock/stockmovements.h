@@ -19,6 +19,8 @@ public:
     explicit StockMovementRules(MovementKind kind);
 
     Refused::Code checkDocument(const Document& doc) const override;
+    // An other in-and-out bill's business type must be one of its direction.
+    void beforeStore(Session& s, Document& doc) const override;
     void audit(Session& s, const Document& doc) const override;
     void unAudit(Session& s, const Document& doc) const override;
     // The red copy, quantities and values negated, posted as an audit.

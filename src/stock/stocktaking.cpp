@@ -2,6 +2,7 @@
 
 #include "book/session.h"
 #include "common/procedures.h"
+#include "documents/goodsentry.h"
 #include "documents/posting.h"
 #include "sql/connection.h"
 #include "sql/dialect.h"
@@ -63,12 +64,6 @@ Refused::Code checkCount(const Document& doc, bool storeRequired)
     return hasLine(doc) ? Refused::None : Refused::ReceiptLinesEmpty;
 }
 
-void deriveLines(Document& doc)
-{
-    for (int row = 0; row < doc.lines.rowCount(); ++row)
-        CountLineArithmetic(doc.lines, row);
-}
-
 // BeginTime: when the bill was last saved, by the server's clock.
 void stampBeginTime(Session& s, Document& doc)
 {
@@ -116,22 +111,6 @@ const DocumentKind& CountDocumentKind(CountBill bill)
     return bill == CountBill::Check ? check : bill == CountBill::WholeCheck ? whole : input;
 }
 
-void CountLineArithmetic(RecordSet& lines, int row)
-{
-    const QVariant real = lines.value(row, QStringLiteral("RealQuantity"));
-    const Decimal difference =
-        real.isNull()
-            ? Decimal()
-            : Decimal::fromVariant(real) -
-                  Decimal::fromVariant(lines.value(row, QStringLiteral("AccountQuantity")));
-    lines.setValue(row, QStringLiteral("Quantity"), difference.toVariant());
-    lines.setValueIfPresent(
-        row, QStringLiteral("CKAmount"),
-        (difference * Decimal::fromVariant(lines.value(row, QStringLiteral("CKPrice"))))
-            .rounded(2)
-            .toVariant());
-}
-
 // The count bill (first method).
 
 CountCheckRules::CountCheckRules(CountMethod method)
@@ -141,7 +120,9 @@ CountCheckRules::CountCheckRules(CountMethod method)
 
 void CountCheckRules::prepare(Document& doc) const
 {
-    deriveLines(doc);
+    for (int row = 0; row < doc.lines.rowCount(); ++row)
+        if (!Document::isBlankLine(doc.lines, row, GoodsNo))
+            RecountStocktakeLine(doc.lines, row);
     doc.master.setValueIfPresent(0, QStringLiteral("Amount"),
                                  sumOf(doc.lines, QStringLiteral("CKAmount")).toVariant());
 }
@@ -240,7 +221,7 @@ void ApplyCounts(Connection& conn, const QString& storeNo, const CountCollection
             continue;
         lines.setValue(row, QStringLiteral("RealQuantity"),
                        counts.counted.value(lines.value(row, GoodsNo).toString()).toVariant());
-        CountLineArithmetic(lines, row);
+        RecountStocktakeLine(lines, row);
     }
     if (counts.overCounted.isEmpty())
         return;
@@ -269,7 +250,7 @@ void ApplyCounts(Connection& conn, const QString& storeNo, const CountCollection
         lines.setValueIfPresent(row, QStringLiteral("SerialNo"), ++serial);
         lines.setValue(row, QStringLiteral("RealQuantity"),
                        counts.counted.value(added.value(GoodsNo).toString()).toVariant());
-        CountLineArithmetic(lines, row);
+        RecountStocktakeLine(lines, row);
     }
 }
 
@@ -294,11 +275,6 @@ RecordSet BeginCheckLines(Connection& conn, const QString& storeNo)
 WholeCheckRules::WholeCheckRules(std::optional<QMap<QString, Decimal>> confirmed)
     : DocumentRules(CountDocumentKind(CountBill::WholeCheck)), m_confirmed(std::move(confirmed))
 {
-}
-
-void WholeCheckRules::prepare(Document& doc) const
-{
-    deriveLines(doc);
 }
 
 Refused::Code WholeCheckRules::checkDocument(const Document& doc) const

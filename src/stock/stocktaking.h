@@ -19,15 +19,12 @@ const DocumentKind& CountDocumentKind(CountBill bill);
 // brings them to zero.
 enum class CountMethod { Partial, Complete };
 
-// What the lines of a count derive: Quantity = RealQuantity - AccountQuantity
-// (0 while nothing is counted) and CKAmount = Quantity x CKPrice, to the cent.
-void CountLineArithmetic(RecordSet& lines, int row);
-
 class CountCheckRules : public DocumentRules
 {
 public:
     explicit CountCheckRules(CountMethod method = CountMethod::Partial);
 
+    // Each line's difference and its value from the counted quantity.
     void prepare(Document& doc) const override;
     Refused::Code checkDocument(const Document& doc) const override;
     void beforeStore(Session& s, Document& doc) const override;
@@ -74,7 +71,6 @@ public:
     // (CountsChangedMeanwhile) when the input bills now give other ones.
     explicit WholeCheckRules(std::optional<QMap<QString, Decimal>> confirmed = std::nullopt);
 
-    void prepare(Document& doc) const override;
     Refused::Code checkDocument(const Document& doc) const override;
     void beforeStore(Session& s, Document& doc) const override;
     // Collects the counts in its own transaction, stores them and posts.

@@ -16,6 +16,8 @@ namespace
 using namespace TradeFixture;
 
 const QString Second = QStringLiteral("1111000002"); // a second warehouse
+constexpr int ReceiptType = 1;                       // business types of other in-and-out bills
+constexpr int IssueType = 3;
 
 Decimal stockIn(Connection& c, const QString& store, const QString& goods = Pen)
 {
@@ -51,7 +53,7 @@ Document movement(MovementKind kind, int quantity, int inOutFlag = 0, bool back 
     }
     if (kind == MovementKind::OtherInOut) {
         doc.master.setValue(0, "InOutFlag", inOutFlag);
-        doc.master.setValue(0, "InOutTypeNo", 1);
+        doc.master.setValue(0, "InOutTypeNo", inOutFlag == 1 ? IssueType : ReceiptType);
     }
     doc.lines = RecordSet({"OrderNo", "SerialNo", "GoodsNo", "Quantity", "CKPrice", "CKAmount"});
     for (const auto& [goods, qty] : {std::pair{Pen, quantity}, std::pair{Ink, 1}}) {
@@ -86,9 +88,10 @@ private Q_SLOTS:
                               "'W2', 'Second')"),
                {Second});
         TradeFixture::addKit(c);
-        if (!c.hasRows(QStringLiteral("SELECT 1 FROM JBSTInOutType WHERE STInOutTypeNo = 1")))
-            c.exec(QStringLiteral("INSERT INTO JBSTInOutType (STInOutTypeNo, Name, InOutFlag) "
-                                  "VALUES (1, 'Sample', 0)"));
+        c.exec(QStringLiteral("DELETE FROM JBSTInOutType"));
+        c.exec(QStringLiteral("INSERT INTO JBSTInOutType (STInOutTypeNo, Name, InOutFlag) VALUES "
+                              "(?, 'Found', 0), (?, 'Damaged', 1)"),
+               {ReceiptType, IssueType});
     }
 
     void init()
@@ -257,6 +260,7 @@ private Q_SLOTS:
         Required(AuditDocument(env.session(), rules, no));
         QCOMPARE(stockIn(c, Store), Decimal(10));
         QCOMPARE(costPriceOf(c, Pen), Decimal(4));
+        QCOMPARE(AuditDocument(env.session(), rules, no).refusal, Refused::OpeningAlreadyAudited);
         Required(UnAuditDocument(env.session(), rules, no));
         QCOMPARE(stockIn(c, Store), Decimal(8));
         QCOMPARE(costPriceOf(c, Pen), Decimal(3));
@@ -280,6 +284,12 @@ private Q_SLOTS:
         noType.master.setValue(0, "InOutTypeNo", QVariant());
         QCOMPARE(StockMovementRules(MovementKind::OtherInOut).checkDocument(noType),
                  Refused::BusinessTypeEmpty);
+        Document wrongType = movement(MovementKind::OtherInOut, 1, 1);
+        wrongType.master.setValue(0, "InOutTypeNo", ReceiptType);
+        QCOMPARE(SaveDocument(env.session(), StockMovementRules(MovementKind::OtherInOut),
+                              wrongType, SaveMode::New)
+                     .refusal,
+                 Refused::BusinessTypeDirection);
     }
 
     // Eight clients move the same goods back and forth between two warehouses at

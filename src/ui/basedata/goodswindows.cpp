@@ -4,12 +4,12 @@
 #include "ui/framework/failures.h"
 
 #include "basedata/goods.h"
-#include "common/costprice.h"
 #include "common/userlog.h"
 #include "sql/connection.h"
 #include "ui/basedata/brandwindows.h"
 #include "ui/basedata/goodsedit.h"
 #include "ui/framework/context.h"
+#include "ui/framework/costpricedelegate.h"
 #include "ui/framework/messages.h"
 #include "ui/framework/rootbasegrid.h"
 #include "ui/framework/roottypeedit.h"
@@ -18,26 +18,12 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
 #include <QTreeWidget>
 
 namespace
 {
-
-class CostPriceDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QString displayText(const QVariant& value, const QLocale&) const override
-    {
-        return MaskCostPrice(value, m_visible);
-    }
-
-private:
-    bool m_visible = CanViewCostPrice(mainSession());
-};
 
 void setGoodsFields(TypeTreeFields& fields)
 {

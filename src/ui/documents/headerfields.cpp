@@ -80,6 +80,17 @@ void HeaderFields::addChoice(QComboBox* box, const QString& field, const QVarian
     m_bindings << Binding{Kind::Choice, box, field, values};
 }
 
+void HeaderFields::setChoices(QComboBox* box, const QStringList& captions,
+                              const QVariantList& values)
+{
+    for (Binding& b : m_bindings)
+        if (b.editor == box)
+            b.values = values;
+    const QSignalBlocker quiet(box);
+    box->clear();
+    box->addItems(captions);
+}
+
 void HeaderFields::addCheck(QCheckBox* box, const QString& field)
 {
     m_bindings << Binding{Kind::Check, box, field, {}};

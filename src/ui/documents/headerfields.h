@@ -44,6 +44,8 @@ public:
     void addDate(QDateEdit* edit, const QString& field);
     // The box's item i stands for values[i]; no item for a value not listed.
     void addChoice(QComboBox* box, const QString& field, const QVariantList& values);
+    // Replaces the items of a bound drop-down: item i stands for values[i].
+    void setChoices(QComboBox* box, const QStringList& captions, const QVariantList& values);
     void addCheck(QCheckBox* box, const QString& field);
     // Shown, never typed into (numbers, auditor, ...).
     void addShown(QLineEdit* edit, const QString& field);

@@ -1,6 +1,7 @@
 #include "ui/documents/rootorder.h"
 #include "base/refusal.h"
 #include "book/session.h"
+#include "ui/framework/costpricedelegate.h"
 
 #include "common/modulesql.h"
 #include "common/numbering.h"
@@ -234,10 +235,27 @@ void TfrmRootOrder::OpenMaster()
     showDocument();
 }
 
-void TfrmRootOrder::showDocument()
+void TfrmRootOrder::setCostColumns(const QStringList& fields)
+{
+    m_costColumns = fields;
+    if (!m_costDelegate)
+        m_costDelegate = new CostPriceDelegate(this);
+}
+
+void TfrmRootOrder::showLineGrid()
 {
     m_linesModel->setLines(&m_doc.lines);
     initDbGrid(dbgDetail, kind().detailSql);
+    for (const QString& field : m_costColumns) {
+        const int column = m_linesModel->columnOfField(field);
+        if (column >= 0)
+            dbgDetail->setItemDelegateForColumn(column, m_costDelegate);
+    }
+}
+
+void TfrmRootOrder::showDocument()
+{
+    showLineGrid();
     m_header->load(m_doc.master);
     m_footer->setFooterFields(slstFieldNames);
     afterOpen();
@@ -333,8 +351,7 @@ void TfrmRootOrder::NewBill()
     intEdit = 1;
     m_state = NewState;
     afterNewBill();
-    m_linesModel->setLines(&m_doc.lines);
-    initDbGrid(dbgDetail, kind().detailSql);
+    showLineGrid();
     m_header->load(m_doc.master);
     m_footer->refresh();
     SetsuiToolar(NewState);
@@ -402,9 +419,16 @@ bool TfrmRootOrder::AuditBill()
         ShowErrorBox(tr("The empty bill can not be audited!"));
         return false;
     }
-    const DocumentOutcome outcome = AuditDocument(mainSession(), m_rules, m_doc.orderNo());
+    const std::optional<DocumentOutcome> outcome = audit();
+    if (!outcome)
+        return false;
     RefreshBill();
-    return report(outcome);
+    return report(*outcome);
+}
+
+std::optional<DocumentOutcome> TfrmRootOrder::audit()
+{
+    return AuditDocument(mainSession(), m_rules, m_doc.orderNo());
 }
 
 bool TfrmRootOrder::UnAuditBill()
@@ -448,8 +472,7 @@ void TfrmRootOrder::CopyBill()
     m_doc.lines = source.lines;
     for (int row = 0; row < m_doc.lines.rowCount(); ++row)
         m_doc.lines.setValueIfPresent(row, QStringLiteral("OrderNo"), QVariant());
-    m_linesModel->setLines(&m_doc.lines);
-    initDbGrid(dbgDetail, kind().detailSql);
+    showLineGrid();
     m_header->load(m_doc.master);
     afterOpen();
     SetsuiToolar(NewState);

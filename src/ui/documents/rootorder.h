@@ -8,6 +8,7 @@
 #include <memory>
 
 class DocumentLinesModel;
+class CostPriceDelegate;
 class GridFooter;
 class HeaderFields;
 class QDateEdit;
@@ -92,6 +93,9 @@ public:
     // offers. Search stays off without one.
     void setSearchList(const QString& listClass,
                        const SqlCondition& condition = SqlCondition::all());
+    // Line columns of cost prices and values: masked for operators who may not
+    // see cost prices.
+    void setCostColumns(const QStringList& fields);
     void QueryBill();
     // Replaces the lines with those of the document the operator chooses for the
     // row's source (a new document only).
@@ -108,6 +112,8 @@ protected:
     virtual void beforeSave() {}
     // The lines were replaced as a whole (drawn from another document).
     virtual void linesReplaced() {}
+    // Audits the document shown, or nothing when the operator abandons it on the way.
+    virtual std::optional<DocumentOutcome> audit();
     virtual QString exportFileName();
     bool FormCloseQuery() override;
 
@@ -120,6 +126,8 @@ protected:
 private:
     void buildToolbar();
     void showDocument();
+    // The lines in the grid, set up as the dictionary says, cost columns masked.
+    void showLineGrid();
     // Shows a failed step; true when it succeeded.
     bool report(const DocumentOutcome& outcome, bool errorBox = true);
 
@@ -132,5 +140,7 @@ private:
     int m_state = BrowseState;
     std::unique_ptr<HeaderEditors> m_headerRows;
     QString m_searchList;
+    QStringList m_costColumns;
+    CostPriceDelegate* m_costDelegate = nullptr;
     SqlCondition m_searchCondition = SqlCondition::all();
 };

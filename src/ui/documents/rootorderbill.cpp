@@ -126,6 +126,9 @@ GoodsEntryContext TfrmRootOrderBill::entryContext()
             lines.setValue(row, QStringLiteral("SerialNo"), ++intSeria);
         return row;
     };
+    context.afterFill = [this](RecordSet& lines, int row, const QSqlRecord& goods) {
+        afterFillGoods(lines, row, goods);
+    };
     return context;
 }
 

@@ -8,6 +8,7 @@
 struct GoodsEntryContext;
 
 class QLineEdit;
+class QSqlRecord;
 class QPushButton;
 class QWidget;
 
@@ -69,6 +70,9 @@ protected:
     void fillFromChooser(int row, const QString& typed);
     // The goods and barcode of a typed text were found: fills the row.
     void refreshRow(int row);
+    // A goods was put on the row (typed, chosen, scanned or imported), after the
+    // base filled its columns.
+    virtual void afterFillGoods(RecordSet&, int, const QSqlRecord&) {}
 
 private:
     void padLines();

@@ -1,4 +1,5 @@
 #include "ui/stock/stockwindows.h"
+#include "ui/stock/stocktakingwindows.h"
 
 #include "documents/documentlist.h"
 #include "sql/connection.h"
@@ -11,7 +12,9 @@
 #include "ui/framework/tdmfm.h"
 #include "ui/framework/windowregistry.h"
 
+#include <QComboBox>
 #include <QLineEdit>
+#include <QSqlRecord>
 #include <QtGlobal>
 
 namespace
@@ -54,20 +57,14 @@ HeaderRow storeRow()
             .picker = StorePicker()};
 }
 
-// The business types of other in-and-out bills, as the book holds them.
+// The business types of other in-and-out bills: filled by the window, those of
+// the bill's direction while it is edited.
 HeaderRow businessTypeRow()
 {
-    HeaderRow row{.name = "suidblkbInOutType",
-                  .label = TfrmStockMovement::tr("Business type"),
-                  .field = "InOutTypeNo",
-                  .kind = HeaderRow::Choice};
-    SqlRows types = mainConnection().exec(
-        QStringLiteral("SELECT STInOutTypeNo, Name FROM JBSTInOutType ORDER BY STInOutTypeNo"));
-    while (types.next()) {
-        row.values << types.value(0);
-        row.choices << types.value(1).toString();
-    }
-    return row;
+    return {.name = "suidblkbInOutType",
+            .label = TfrmStockMovement::tr("Business type"),
+            .field = "InOutTypeNo",
+            .kind = HeaderRow::Choice};
 }
 
 QList<HeaderRow> headerRows(MovementKind kind)
@@ -133,6 +130,44 @@ TfrmStockMovement::TfrmStockMovement(MovementKind kind, QWidget* parent)
         break;
     }
     setHeaderRows(headerRows(kind));
+    setCostColumns({QStringLiteral("CKPrice"), QStringLiteral("CKAmount")});
+    if (kind == MovementKind::OtherInOut)
+        connect(field<QComboBox>("suiCmbStoreType"), &QComboBox::activated, this,
+                &TfrmStockMovement::refreshBusinessTypes);
+}
+
+void TfrmStockMovement::refreshBusinessTypes()
+{
+    if (m_kind != MovementKind::OtherInOut)
+        return;
+    RecordSet& master = document().master;
+    const bool editing = state() != BrowseState;
+    if (editing)
+        header()->store(master);
+    QStringList names;
+    QVariantList values;
+    SqlRows types = mainConnection().exec(
+        QStringLiteral("SELECT STInOutTypeNo, Name FROM JBSTInOutType WHERE ? = 0 OR InOutFlag = "
+                       "? ORDER BY STInOutTypeNo"),
+        {editing ? 1 : 0, field<QComboBox>("suiCmbStoreType")->currentIndex()});
+    while (types.next()) {
+        values << types.value(0);
+        names << types.value(1).toString();
+    }
+    header()->setChoices(field<QComboBox>("suidblkbInOutType"), names, values);
+    header()->load(master);
+}
+
+void TfrmStockMovement::afterOpen()
+{
+    TfrmRootOrderBill::afterOpen();
+    refreshBusinessTypes();
+}
+
+void TfrmStockMovement::editingChanged(bool editing)
+{
+    TfrmRootOrderBill::editingChanged(editing);
+    refreshBusinessTypes();
 }
 
 void TfrmStockMovement::afterNewBill()
@@ -283,7 +318,6 @@ TfrmCKAdjPrice::TfrmCKAdjPrice(QWidget* parent)
                       QStringLiteral("Amount")};
     setSearchList(QStringLiteral("TfrmSelectCKAdjPrice"));
     setHeaderRows(StaffAndMemoRows(tr("Seller")));
-    // After the goods entry of the base has filled a typed goods.
     connect(linesModel(), &DocumentLinesModel::cellEdited, this,
             [this](int row, const QString& field, const QVariant&) { lineEdited(row, field); });
 }
@@ -296,20 +330,7 @@ void TfrmCKAdjPrice::lineEdited(int row, const QString& field)
     auto number = [&](const char* column) {
         return Decimal::fromVariant(lines.value(row, QLatin1String(column)));
     };
-    const QString goodsNo = lines.value(row, QStringLiteral("GoodsNo")).toString();
-    if (field.compare(u"GoodsCode", Qt::CaseInsensitive) == 0 ||
-        field.compare(u"GoodsName", Qt::CaseInsensitive) == 0) {
-        // A goods entered: its cost now, unchanged so far, and its stock.
-        Connection& conn = mainConnection();
-        const QVariant cost = conn.scalar(
-            QStringLiteral("SELECT CostPrice FROM JBGoods WHERE GoodsNo = ?"), {goodsNo});
-        const QVariant stock = conn.scalar(
-            QStringLiteral("SELECT SUM(Quantity) FROM CKCurrStore WHERE GoodsNo = ?"), {goodsNo});
-        lines.setValue(row, QStringLiteral("CKOPrice"), Decimal::fromVariant(cost).toVariant());
-        lines.setValue(row, QStringLiteral("CkNPrice"), Decimal::fromVariant(cost).toVariant());
-        lines.setValue(row, QStringLiteral("Quantity"), Decimal::fromVariant(stock).toVariant());
-        lines.setValue(row, QStringLiteral("Price"), Decimal().toVariant());
-    } else if (field.compare(u"CkNPrice", Qt::CaseInsensitive) == 0) {
+    if (field.compare(u"CkNPrice", Qt::CaseInsensitive) == 0) {
         lines.setValue(row, QStringLiteral("Price"),
                        (number("CkNPrice") - number("CKOPrice")).toVariant());
     } else if (field.compare(u"Price", Qt::CaseInsensitive) == 0) {
@@ -322,6 +343,20 @@ void TfrmCKAdjPrice::lineEdited(int row, const QString& field)
                    (number("Quantity") * number("Price")).rounded(2).toVariant());
     linesModel()->rowsChanged(row, row);
     footer()->refresh();
+}
+
+void TfrmCKAdjPrice::afterFillGoods(RecordSet& lines, int row, const QSqlRecord& goods)
+{
+    const Decimal cost = Decimal::fromVariant(goods.value(QStringLiteral("CostPrice")));
+    const QVariant stock =
+        mainConnection().scalar(QStringLiteral("SELECT SUM(Quantity) FROM CKCurrStore WHERE "
+                                               "GoodsNo = ?"),
+                                {goods.value(QStringLiteral("GoodsNo"))});
+    lines.setValue(row, QStringLiteral("CKOPrice"), cost.toVariant());
+    lines.setValue(row, QStringLiteral("CkNPrice"), cost.toVariant());
+    lines.setValue(row, QStringLiteral("Quantity"), Decimal::fromVariant(stock).toVariant());
+    lines.setValue(row, QStringLiteral("Price"), Decimal().toVariant());
+    lines.setValue(row, QStringLiteral("Amount"), Decimal().toVariant());
 }
 
 void registerStockWindows()
@@ -357,4 +392,5 @@ void registerStockWindows()
          "SelectSQLCKDepart", "SelectSQLCKDepartDetail"},
     };
     RegisterDocumentLists(lists);
+    registerStocktakingWindows();
 }

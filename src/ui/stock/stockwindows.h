@@ -13,8 +13,14 @@ class TfrmStockMovement : public TfrmRootOrderBill
 public:
     TfrmStockMovement(MovementKind kind, QWidget* parent);
 
+    // Other in-and-out bills: the business types to choose from, those of the
+    // chosen direction while the bill is edited.
+    void refreshBusinessTypes();
+
 protected:
+    void afterOpen() override;
     void afterNewBill() override;
+    void editingChanged(bool editing) override;
 
 private:
     MovementKind m_kind;
@@ -101,6 +107,10 @@ class TfrmCKAdjPrice : public TfrmRootOrderBill
     Q_OBJECT
 public:
     explicit TfrmCKAdjPrice(QWidget* parent = nullptr);
+
+protected:
+    // Shows the goods' cost now, unchanged so far, and its stock.
+    void afterFillGoods(RecordSet& lines, int row, const QSqlRecord& goods) override;
 
 private:
     void lineEdited(int row, const QString& field);

@@ -1,5 +1,6 @@
 #include "sql/connection.h"
 #include "support/bookvalues.h"
+#include "support/ui/linetyping.h"
 #include "support/ui/windowtesting.h"
 #include "ui/documents/headerfields.h"
 #include "ui/documents/linesmodel.h"
@@ -19,13 +20,6 @@ Decimal balanceOf(const char* code)
     return decimalOf(mainConnection(),
                      QStringLiteral("SELECT Amount FROM JBAccountDetail WHERE AccSubjectCode = ?"),
                      {QLatin1String(code)});
-}
-
-void type(TfrmFinanceBill& w, int row, const char* field, const QString& text)
-{
-    DocumentLinesModel* model = w.linesModel();
-    QVERIFY(model->setData(model->index(row, model->columnOfField(QLatin1String(field))), text,
-                           Qt::EditRole));
 }
 
 } // namespace

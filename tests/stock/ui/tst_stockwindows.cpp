@@ -1,6 +1,7 @@
 #include "sql/connection.h"
 #include "support/bookvalues.h"
 #include "support/tradefixture.h"
+#include "support/ui/linetyping.h"
 #include "support/ui/windowtesting.h"
 #include "ui/documents/headerfields.h"
 #include "ui/documents/linesmodel.h"
@@ -12,6 +13,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QStyledItemDelegate>
+#include <QTableView>
 
 namespace
 {
@@ -19,13 +22,6 @@ namespace
 using namespace TradeFixture;
 
 const QString Second = QStringLiteral("1111000002");
-
-void type(TfrmRootOrderBill& w, int row, const char* field, const QString& text)
-{
-    DocumentLinesModel* model = w.linesModel();
-    QVERIFY(model->setData(model->index(row, model->columnOfField(QLatin1String(field))), text,
-                           Qt::EditRole));
-}
 
 Decimal stockIn(const QString& store)
 {
@@ -68,6 +64,50 @@ private Q_SLOTS:
             std::unique_ptr<QWidget> w(WindowRegistry::create(QLatin1String(name), nullptr));
             QVERIFY2(w && QLatin1String(w->metaObject()->className()) == QLatin1String(name), name);
         }
+    }
+
+    // While a bill is edited, only the business types of its direction are offered.
+    void otherInOutOffersTheTypesOfItsDirection()
+    {
+        Connection& c = mainConnection();
+        c.exec(QStringLiteral("DELETE FROM JBSTInOutType"));
+        c.exec(QStringLiteral("INSERT INTO JBSTInOutType (STInOutTypeNo, Name, InOutFlag) VALUES "
+                              "(1, 'Found', 0), (3, 'Damaged', 1)"));
+        TfrmCKOtherInOut w;
+        w.show();
+        w.bAdd->trigger();
+        auto* types = w.field<QComboBox>("suidblkbInOutType");
+        auto* direction = w.field<QComboBox>("suiCmbStoreType");
+        QCOMPARE(types->count(), 1);
+        QCOMPARE(types->itemText(0), QStringLiteral("Found"));
+        direction->setCurrentIndex(1);
+        Q_EMIT direction->activated(1);
+        QCOMPARE(types->count(), 1);
+        QCOMPARE(types->itemText(0), QStringLiteral("Damaged"));
+    }
+
+    // Cost prices and values of the lines show only to operators with the right.
+    void costColumnsMaskedWithoutTheRight()
+    {
+        Connection& c = mainConnection();
+        c.exec(QStringLiteral("INSERT INTO JBUser (UserNo, UserCode, UserName, Password) "
+                              "VALUES ('1111000077', 'clerk', 'Clerk', '')"));
+        c.exec(QStringLiteral("INSERT INTO XTOPRight (UserNo, RightTypeNo, ModuleID) SELECT "
+                              "'1111000077', '01', ModuleId FROM XTModule WHERE ModuleNo = ?"),
+               {QStringLiteral("frmCKLose")});
+        auto shown = [](const char* field) {
+            TfrmCKLose w;
+            w.show();
+            const int column = w.linesModel()->columnOfField(QLatin1String(field));
+            auto* delegate =
+                qobject_cast<QStyledItemDelegate*>(w.dbgDetail->itemDelegateForColumn(column));
+            return delegate ? delegate->displayText(QVariant(2.5), QLocale()) : QString();
+        };
+        QCOMPARE(shown("CKPrice"), QStringLiteral("2.5"));
+        mainSession().user.strUserNo = QStringLiteral("1111000077");
+        QCOMPARE(shown("CKPrice"), QStringLiteral("******"));
+        QCOMPARE(shown("CKAmount"), QStringLiteral("******"));
+        mainSession().user.strUserNo = QStringLiteral("1111000001");
     }
 
     void allocationBetweenTwoWarehouses()

@@ -1,6 +1,7 @@
 #include "sql/connection.h"
 #include "support/bookvalues.h"
 #include "support/tradefixture.h"
+#include "support/ui/linetyping.h"
 #include "support/ui/windowtesting.h"
 #include "ui/documents/headerfields.h"
 #include "ui/documents/linesmodel.h"
@@ -24,13 +25,6 @@ namespace
 
 const QString Pen = QStringLiteral("1111000001");
 using TradeFixture::Client;
-
-void type(TfrmRootOrderBill& w, int row, const char* field, const QString& text)
-{
-    DocumentLinesModel* model = w.linesModel();
-    QVERIFY(model->setData(model->index(row, model->columnOfField(QLatin1String(field))), text,
-                           Qt::EditRole));
-}
 
 QString cell(TfrmRootOrderBill& w, int row, const char* field)
 {
