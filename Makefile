@@ -32,7 +32,8 @@ BENCH_ARGS ?=
 BENCH_CLIENTS_ARGS ?=
 BENCH_FSYNC ?= off
 BENCH_RUN = $(BUILD_DIR)/bench/bench_numbering && $(BUILD_DIR)/bench/bench_posting $(BENCH_ARGS) \
-	&& $(BUILD_DIR)/bench/bench_clients $(BENCH_CLIENTS_ARGS) && $(BUILD_DIR)/bench/bench_allocation
+	&& $(BUILD_DIR)/bench/bench_clients $(BENCH_CLIENTS_ARGS) && $(BUILD_DIR)/bench/bench_allocation \
+	&& $(BUILD_DIR)/bench/bench_stocktaking
 bench: configure
 	cmake --build $(BUILD_DIR) --target benchmarks -j $(JOBS)
 	ORVEK_BENCH_ENGINE=sqlite sh -c '$(BENCH_RUN)'

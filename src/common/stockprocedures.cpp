@@ -186,8 +186,13 @@ void applyCosts(Session& s, const LinesByGoods& lines, const QHash<QString, Good
 StockMovementResult moveStock(Connection& conn, const QString& storeNo,
                               const QMap<QString, Decimal>& net, bool forbidNegative)
 {
+    // A goods whose lines cancel out keeps its stock as it is.
+    QMap<QString, Decimal> moving;
+    for (auto it = net.cbegin(); it != net.cend(); ++it)
+        if (!it->isZero())
+            moving.insert(it.key(), *it);
     QHash<QString, Decimal> after;
-    inChunks(net, [&](const QStringList&, auto from, auto to) {
+    inChunks(moving, [&](const QStringList&, auto from, auto to) {
         QVariantList binds;
         for (auto it = from; it != to; ++it)
             binds << storeNo << it.key() << it->toVariant();

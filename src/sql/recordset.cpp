@@ -34,6 +34,10 @@ RecordSet RecordSet::fromQuery(SqlRows& query)
 
 int RecordSet::fieldIndex(const QString& field) const
 {
+    // Most names are asked for as they were given: the exact match is cheap.
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i] == field)
+            return i;
     for (int i = 0; i < m_fields.size(); ++i)
         if (m_fields[i].compare(field, Qt::CaseInsensitive) == 0)
             return i;
@@ -50,6 +54,12 @@ QVariant RecordSet::valueAt(int row, int column) const
     if (column < 0 || column >= m_fields.size() || row < 0 || row >= m_rows.size())
         return {};
     return m_rows[row][column];
+}
+
+void RecordSet::setValueAt(int row, int column, const QVariant& value)
+{
+    if (column >= 0 && column < m_fields.size() && row >= 0 && row < m_rows.size())
+        m_rows[row][column] = value;
 }
 
 void RecordSet::setValue(int row, const QString& field, const QVariant& value)
@@ -175,13 +185,17 @@ void InsertAllRecords(Connection& conn, const QString& table, const RecordSet& r
     constexpr int MaxBoundValues = 900;
     const int perStatement = std::max(1, MaxBoundValues / int(statement.columns.size()));
     const QString oneRow = statement.sql.mid(statement.sql.lastIndexOf(QStringLiteral("(")));
+    QList<int> fields;
+    for (const QString& column : statement.columns)
+        fields << rs.fieldIndex(column);
     Transaction t(conn);
     for (int first = 0; first < rs.rowCount(); first += perStatement) {
         const int end = std::min(rs.rowCount(), first + perStatement);
         QVariantList values;
+        values.reserve((end - first) * fields.size());
         for (int row = first; row < end; ++row)
-            for (const QString& column : statement.columns)
-                values << rs.value(row, column);
+            for (int field : fields)
+                values << rs.valueAt(row, field);
         conn.exec(statement.sql + QString(QStringLiteral(", ") + oneRow).repeated(end - first - 1),
                   values);
     }

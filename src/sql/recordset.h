@@ -29,6 +29,9 @@ public:
     // The value in a column by its index, for readers that resolved the field
     // once; null outside the rows and fields.
     QVariant valueAt(int row, int column) const;
+    // The value in a column by its index, for writers that resolved the field
+    // once; nothing outside the rows and fields.
+    void setValueAt(int row, int column, const QVariant& value);
     // Throws std::out_of_range for an unknown field or row.
     void setValue(int row, const QString& field, const QVariant& value);
     // Sets the value where the row and the field exist; false (nothing set) otherwise.

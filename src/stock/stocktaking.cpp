@@ -8,6 +8,7 @@
 #include "sql/dialect.h"
 
 #include <QSet>
+#include <algorithm>
 
 namespace
 {
@@ -91,6 +92,28 @@ QString lockOpenCheck(Connection& conn, const QString& wholeNo)
     if (check.value(0).toInt() == 1)
         throw Refusal(Refused::CheckAlreadyAudited, {wholeNo});
     return check.value(1).toString();
+}
+
+// The codes and names of the goods, in code order: one query per 100 goods.
+QList<CountedGoods> describedGoods(Connection& conn, const QStringList& goodsNos)
+{
+    constexpr qsizetype PerQuery = 100;
+    QList<CountedGoods> described;
+    for (qsizetype from = 0; from < goodsNos.size(); from += PerQuery) {
+        const QStringList chunk = goodsNos.mid(from, PerQuery);
+        QStringList marks(chunk.size(), QStringLiteral("?"));
+        SqlRows goods = conn.exec(QStringLiteral("SELECT GoodsNo, GoodsCode, GoodsName FROM "
+                                                 "JBGoods WHERE GoodsNo IN (%1)")
+                                      .arg(marks.join(u", ")),
+                                  QVariantList(chunk.cbegin(), chunk.cend()));
+        while (goods.next())
+            described << CountedGoods{goods.value(0).toString(), goods.value(1).toString(),
+                                      goods.value(2).toString()};
+    }
+    std::sort(described.begin(), described.end(), [](const CountedGoods& a, const CountedGoods& b) {
+        return a.goodsCode < b.goodsCode;
+    });
+    return described;
 }
 
 Decimal sumOf(const RecordSet& lines, const QString& column)
@@ -191,37 +214,46 @@ CountCollection CollectCounts(Connection& conn, const QString& orderNo, const Re
         throw Refusal(Refused::CountsNotAudited);
 
     QSet<QString> listed;
-    for (int row = 0; row < lines.rowCount(); ++row)
-        if (!Document::isBlankLine(lines, row, GoodsNo))
-            listed.insert(lines.value(row, GoodsNo).toString());
-    SqlRows goods = conn.exec(
-        QStringLiteral(
-            "SELECT g.GoodsNo, g.GoodsCode, g.GoodsName FROM JBGoods g WHERE g.GoodsNo IN "
-            "(SELECT GoodsNo FROM CKWholeCheckDetail WHERE OrderNo = ? UNION SELECT a.GoodsNo FROM "
-            "CKSaveCheckDetail a JOIN CKSaveCheck b ON b.OrderNo = a.OrderNo WHERE b.WholeOrderNo "
-            "= ?) "
-            "ORDER BY g.GoodsCode"),
-        {orderNo, orderNo});
-    while (goods.next()) {
-        const CountedGoods item{goods.value(0).toString(), goods.value(1).toString(),
-                                goods.value(2).toString()};
-        if (listed.contains(item.goodsNo) && !counts.counted.contains(item.goodsNo))
-            counts.missed << item;
-        else if (!listed.contains(item.goodsNo) && counts.counted.contains(item.goodsNo))
-            counts.overCounted << item;
+    QStringList missed;
+    const int goodsColumn = lines.fieldIndex(GoodsNo);
+    for (int row = 0; row < lines.rowCount(); ++row) {
+        const QString goodsNo = lines.valueAt(row, goodsColumn).toString();
+        if (goodsNo.isEmpty())
+            continue;
+        listed.insert(goodsNo);
+        if (!counts.counted.contains(goodsNo))
+            missed << goodsNo;
     }
+    QStringList overCounted;
+    for (auto it = counts.counted.cbegin(); it != counts.counted.cend(); ++it)
+        if (!listed.contains(it.key()))
+            overCounted << it.key();
+    counts.missed = describedGoods(conn, missed);
+    counts.overCounted = describedGoods(conn, overCounted);
     return counts;
 }
 
 void ApplyCounts(Connection& conn, const QString& storeNo, const CountCollection& counts,
                  RecordSet& lines)
 {
+    // A check's lines are many: their columns are found once.
+    const int goodsColumn = lines.fieldIndex(GoodsNo);
+    const int real = lines.fieldIndex(QStringLiteral("RealQuantity"));
+    const int book = lines.fieldIndex(QStringLiteral("AccountQuantity"));
+    const int difference = lines.fieldIndex(QStringLiteral("Quantity"));
+    const int price = lines.fieldIndex(QStringLiteral("CKPrice"));
+    const int value = lines.fieldIndex(QStringLiteral("CKAmount"));
     for (int row = 0; row < lines.rowCount(); ++row) {
-        if (Document::isBlankLine(lines, row, GoodsNo))
+        const QString goodsNo = lines.valueAt(row, goodsColumn).toString();
+        if (goodsNo.isEmpty())
             continue;
-        lines.setValue(row, QStringLiteral("RealQuantity"),
-                       counts.counted.value(lines.value(row, GoodsNo).toString()).toVariant());
-        RecountStocktakeLine(lines, row);
+        const Decimal counted = counts.counted.value(goodsNo);
+        const Decimal moved = counted - Decimal::fromVariant(lines.valueAt(row, book));
+        lines.setValueAt(row, real, counted.toVariant());
+        lines.setValueAt(row, difference, moved.toVariant());
+        lines.setValueAt(
+            row, value,
+            (moved * Decimal::fromVariant(lines.valueAt(row, price))).rounded(2).toVariant());
     }
     if (counts.overCounted.isEmpty())
         return;
