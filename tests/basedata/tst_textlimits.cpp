@@ -65,7 +65,6 @@ private Q_SLOTS:
 
     void overlongTextsAreRefused()
     {
-        Connection& c = env.book();
         const QString goodsNo =
             SaveGoods(env.session(), {{},
                                       {{QStringLiteral("GoodsCode"), QStringLiteral("L1")},
