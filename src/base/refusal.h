@@ -155,6 +155,9 @@ enum Code {
     NoModuleStatement,
     NoModuleKey,
     NoOrganisation,
+    PriceNotNumber,
+    PriceNegative,
+    PriceChangedMeanwhile,
     // settings and operators
     OnlySystemAdministrator,
     NoFieldDictionary,
