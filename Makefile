@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench bench-startup clean format
+.PHONY: all deps configure build run test bench bench-startup bench-costadjustment clean format
 
 all: build
 
@@ -43,12 +43,25 @@ bench: configure
 # default book (100 000 goods, 1 000 000 receipt lines) takes minutes to generate,
 # which is why `make bench` leaves it out; e.g.
 # `make bench-startup BENCH_STARTUP_ARGS="--goods 20000 --doc-lines 100000"`.
+# $(call bench_both,TARGET,COMMAND): builds the benchmark TARGET and runs COMMAND
+# on SQLite, then on a throwaway PostgreSQL server.
+define bench_both
+	cmake --build $(BUILD_DIR) --target $(1) -j $(JOBS)
+	ORVEK_BENCH_ENGINE=sqlite $(2)
+	ORVEK_PG_FSYNC=$(BENCH_FSYNC) bash scripts/with-postgres.sh env ORVEK_BENCH_ENGINE=postgres $(2)
+endef
+
 BENCH_STARTUP_ARGS ?=
-BENCH_STARTUP_RUN = $(BUILD_DIR)/bench/bench_startup $(BENCH_STARTUP_ARGS)
 bench-startup: configure
-	cmake --build $(BUILD_DIR) --target bench_startup -j $(JOBS)
-	ORVEK_BENCH_ENGINE=sqlite $(BENCH_STARTUP_RUN)
-	ORVEK_PG_FSYNC=$(BENCH_FSYNC) bash scripts/with-postgres.sh env ORVEK_BENCH_ENGINE=postgres $(BENCH_STARTUP_RUN)
+	$(call bench_both,bench_startup,$(BUILD_DIR)/bench/bench_startup $(BENCH_STARTUP_ARGS))
+
+# The audit of a cost-adjusting bill in a book of 1 000 000 delivery lines against
+# its floor, on both engines. Generating the book takes minutes, which is why
+# `make bench` leaves it out; e.g.
+# `make bench-costadjustment BENCH_COSTADJUSTMENT_ARGS="--lines 100000 --goods 1000"`.
+BENCH_COSTADJUSTMENT_ARGS ?=
+bench-costadjustment: configure
+	$(call bench_both,bench_costadjustment,$(BUILD_DIR)/bench/bench_costadjustment $(BENCH_COSTADJUSTMENT_ARGS))
 
 format:
 	find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i

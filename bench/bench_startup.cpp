@@ -299,17 +299,6 @@ StepTimes startProgram(const BookView& book)
     return times;
 }
 
-qint64 median(QList<qint64> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values[values.size() / 2];
-}
-
-QString millis(qint64 ns)
-{
-    return QString::number(double(ns) / 1e6, 'f', 0) + QStringLiteral(" ms");
-}
-
 // Medians of each step and of the whole start.
 struct Medians {
     StepTimes steps{};
@@ -451,12 +440,12 @@ int main(int argc, char** argv)
         for (int step = 0; step < StepCount; ++step)
             out << QStringLiteral("  %1 %2 %3\n")
                        .arg(QLatin1String(StepNames[step]), -22)
-                       .arg(millis(empty.steps[step]), 12)
-                       .arg(millis(big.steps[step]), 12);
+                       .arg(milliseconds(empty.steps[step], 0), 12)
+                       .arg(milliseconds(big.steps[step], 0), 12);
         out << QStringLiteral("  %1 %2 %3\n")
                    .arg(QStringLiteral("total"), -22)
-                   .arg(millis(empty.total), 12)
-                   .arg(millis(big.total), 12)
+                   .arg(milliseconds(empty.total, 0), 12)
+                   .arg(milliseconds(big.total, 0), 12)
             << "  ratio large/empty: "
             << (empty.total > 0 ? QString::number(double(big.total) / double(empty.total), 'f', 2)
                                 : QStringLiteral("-"))

@@ -1,5 +1,7 @@
 #include "support/benchenv.h"
+
 #include "shell/menutree.h"
+#include <algorithm>
 
 #include "book/session.h"
 
@@ -198,6 +200,17 @@ QSqlQuery& BoundStatement::run(const QVariantList& values)
 QString seconds(qint64 elapsedNs)
 {
     return QString::number(double(elapsedNs) / 1e9, 'f', 2) + QStringLiteral(" s");
+}
+
+QString milliseconds(qint64 elapsedNs, int decimals)
+{
+    return QString::number(double(elapsedNs) / 1e6, 'f', decimals) + QStringLiteral(" ms");
+}
+
+qint64 median(QList<qint64> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values[values.size() / 2];
 }
 
 QString perSecond(qint64 count, qint64 elapsedNs)

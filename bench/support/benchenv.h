@@ -91,6 +91,10 @@ private:
     QSqlQuery m_query;
 };
 
-// Seconds with two decimals, and a rate per second, for the printed figures.
+// Seconds with two decimals, milliseconds with `decimals`, and a rate per
+// second, for the printed figures.
 QString seconds(qint64 elapsedNs);
+QString milliseconds(qint64 elapsedNs, int decimals);
 QString perSecond(qint64 count, qint64 elapsedNs);
+// The middle value (of two, the greater); 0 without values.
+qint64 median(QList<qint64> values);

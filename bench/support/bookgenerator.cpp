@@ -8,6 +8,9 @@
 #include "support/benchenv.h"
 #include "support/receiptplan.h"
 #include "trade/purchasereceipt.h"
+#include "trade/salesdelivery.h"
+#include "trade/tradebill.h"
+#include "trade/tradeparty.h"
 
 #include <QHash>
 #include <QMap>
@@ -93,72 +96,106 @@ Decimal cents(qint64 value)
 constexpr int ReceiptsPerDay = 100;
 constexpr int SqliteCacheKiB = 512 * 1024;
 
-// A purchase receipt's master and its lines entered in the goods' unit, as saving
-// and auditing leave them.
-class AuditedReceiptWriter
+// What a delivery's goods leave in each warehouse they were sold from, as if an
+// opening stock had brought in what the deliveries take and this much more.
+constexpr int StockLeftAfterSales = 100;
+
+// A purchase receipt's (sales delivery's) master and its lines entered in the
+// goods' unit, as saving and auditing leave them: each line costed at the goods'
+// moving cost, which for a receipt is the price paid.
+class AuditedBillWriter
 {
 public:
-    explicit AuditedReceiptWriter(Session& s)
-        : m_session(s),
+    // Bills of `lines` lines each: a bill's lines are inserted by one statement.
+    AuditedBillWriter(Session& s, TradeSide side, int lines)
+        : m_session(s), m_lines(lines),
+          m_billName(side == TradeSide::Purchase ? PurchaseReceiptKind().billName
+                                                 : SalesDeliveryKind().billName),
           m_master(s.conn,
-                   QStringLiteral("INSERT INTO CKJHCheck (OrderNo, OrderDate, SupplierNo, StoreNo, "
-                                  "Operator, Amount, CKAmount, RecordCount, CheckMan, CheckDate, "
+                   QStringLiteral("INSERT INTO %1 (OrderNo, OrderDate, %2, StoreNo, Operator, "
+                                  "Amount, CKAmount, RecordCount, CheckMan, CheckDate, "
                                   "InOutTypeNo, CollateType, PatchAmount, PayAmount, AdjustAmount, "
                                   "CheckFlag, RedFlag, HasRed) "
-                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0, 1, 0, 0)")),
-          m_line(s.conn, QStringLiteral(
-                             "INSERT INTO CKJHCheckDetail (OrderNo, SerialNo, GoodsNo, Quantity, "
-                             "UnitQuantity, Unit, MixUnit, OrigPrice, Price, UnitPrice, "
-                             "BuyAmount, TaxRate, TaxAmount, Amount, CKPrice, CKAmount, "
-                             "UnitRate, DisCount) "
-                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 100)"))
+                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0, 1, 0, 0)")
+                       .arg(PartyOf(side).bills, PartyOf(side).partnerColumn)),
+          m_line(s.conn,
+                 QStringLiteral("INSERT INTO %1Detail (OrderNo, SerialNo, GoodsNo, Quantity, "
+                                "UnitQuantity, Unit, MixUnit, OrigPrice, Price, UnitPrice, "
+                                "%2, TaxRate, TaxAmount, Amount, CKPrice, CKAmount, "
+                                "UnitRate, DisCount) VALUES ")
+                         .arg(PartyOf(side).bills, PartyOf(side).baseAmount) +
+                     QStringList(lines, QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                                       "?, ?, ?, 1, 100)"))
+                         .join(QStringLiteral(", ")))
     {
     }
 
     void write(const PlannedReceipt& r, const QDate& date)
     {
-        const QString orderNo = NewOrderNo(m_session, PurchaseReceiptKind().billName, true);
+        if (r.lines.size() != m_lines)
+            throw std::invalid_argument("a bill of another number of lines");
+        const QString orderNo = NewOrderNo(m_session, m_billName, true);
         const QString user = QLatin1String(AccountBook::AdminUserName);
         m_master.run({orderNo, date, r.partnerNo, r.storeNo, user, r.amount.toVariant(),
                       r.ckAmount.toVariant(), int(r.lines.size()), user,
-                      QDateTime(date, QTime(18, 0)), PurchaseReceiving});
+                      QDateTime(date, QTime(18, 0)), BillForward});
         const QString mixUnit = QStringLiteral("1") + GeneratedUnit;
+        QVariantList values;
         int serial = 0;
         for (const PlannedLine& l : r.lines) {
             const QVariant price = l.price.toVariant();
             const QVariant quantity = l.quantity.toVariant();
-            m_line.run({orderNo, ++serial, l.goodsNo, quantity, quantity, GeneratedUnit, mixUnit,
-                        price, price, price, l.baseAmount.toVariant(), l.taxRate.toVariant(),
-                        l.taxAmount.toVariant(), l.amount.toVariant(), price,
-                        l.baseAmount.toVariant()});
+            values << QVariantList{orderNo,
+                                   ++serial,
+                                   l.goodsNo,
+                                   quantity,
+                                   quantity,
+                                   GeneratedUnit,
+                                   mixUnit,
+                                   price,
+                                   price,
+                                   price,
+                                   l.baseAmount.toVariant(),
+                                   l.taxRate.toVariant(),
+                                   l.taxAmount.toVariant(),
+                                   l.amount.toVariant(),
+                                   l.cost.toVariant(),
+                                   (l.quantity * l.cost).rounded(2).toVariant()};
         }
+        m_line.run(values);
     }
 
 private:
     Session& m_session;
+    int m_lines;
+    QString m_billName;
     BoundStatement m_master;
     BoundStatement m_line;
 };
 
-// What the audits of all receipts add up to. They are written once a row at the
+// What the audits of all bills add up to. They are written once a row at the
 // end: the stock in key order, which writes far fewer index pages than a row per
 // line all over the book.
 struct AuditTotals {
-    QMap<std::pair<QString, QString>, Decimal> stock; // by warehouse and goods
+    TradeSide side;
+    QMap<std::pair<QString, QString>, Decimal> stock; // moved in, by warehouse and goods
     QHash<QString, QDate> lastBought;                 // by goods
-    QHash<QString, Decimal> payables;                 // by supplier
+    QHash<QString, Decimal> balances;                 // payables (receivables) by partner
 
     void add(const PlannedReceipt& r, const QDate& date)
     {
+        const bool buying = side == TradeSide::Purchase;
         for (const PlannedLine& l : r.lines) {
-            stock[{r.storeNo, l.goodsNo}] += l.quantity;
+            Decimal& held = stock[{r.storeNo, l.goodsNo}];
+            held = buying ? held + l.quantity : Decimal(StockLeftAfterSales);
             lastBought[l.goodsNo] = date;
         }
-        payables[r.partnerNo] += r.amount;
+        balances[r.partnerNo] += r.amount;
     }
 
-    // Stock moved in, the goods' cost and last buying price (each goods had no
-    // stock before, so its moving cost is the price it was bought at) and the payables.
+    // The stock, the goods' cost (each goods had no stock before, so its moving
+    // cost is the price it was bought at; a goods only sold gets that cost where
+    // it has none) with the last buying price of goods bought, and the balances.
     void write(Connection& conn, const GeneratedData& data, int batch) const
     {
         BoundStatement stockRow(conn, QStringLiteral("INSERT INTO CKCurrStore (StoreNo, GoodsNo, "
@@ -171,28 +208,69 @@ struct AuditTotals {
             stockRow.run({places[i].first, places[i].second, stock.value(places[i]).toVariant()});
         });
 
-        BoundStatement cost(conn, QStringLiteral("UPDATE JBGoods SET CostPrice = ?, "
-                                                 "LastBuyPrice = ?, LastBuyDate = ? WHERE "
-                                                 "GoodsNo = ?"));
-        QList<const GeneratedGoods*> bought;
+        const bool buying = side == TradeSide::Purchase;
+        BoundStatement cost(conn, buying ? QStringLiteral("UPDATE JBGoods SET CostPrice = ?, "
+                                                          "LastBuyPrice = ?, LastBuyDate = ? WHERE "
+                                                          "GoodsNo = ?")
+                                         : QStringLiteral("UPDATE JBGoods SET CostPrice = "
+                                                          "COALESCE(CostPrice, ?) WHERE GoodsNo = "
+                                                          "?"));
+        QList<const GeneratedGoods*> moved;
         for (const GeneratedGoods& g : data.goods)
             if (lastBought.contains(g.goodsNo))
-                bought << &g;
-        inBatches(conn, int(bought.size()), batch, [&](int i) {
-            const GeneratedGoods& g = *bought[i];
-            cost.run({g.buyPrice.toVariant(), g.buyPrice.toVariant(), lastBought.value(g.goodsNo),
-                      g.goodsNo});
+                moved << &g;
+        inBatches(conn, int(moved.size()), batch, [&](int i) {
+            const GeneratedGoods& g = *moved[i];
+            cost.run(buying ? QVariantList{g.buyPrice.toVariant(), g.buyPrice.toVariant(),
+                                           lastBought.value(g.goodsNo), g.goodsNo}
+                            : QVariantList{g.buyPrice.toVariant(), g.goodsNo});
         });
 
-        BoundStatement payable(conn,
-                               QStringLiteral("UPDATE JBSupplier SET NeedPay = "
-                                              "COALESCE(NeedPay, 0) + ? WHERE SupplierNo = ?"));
-        const QList<QString> suppliers = payables.keys();
-        inBatches(conn, int(suppliers.size()), batch, [&](int i) {
-            payable.run({payables.value(suppliers[i]).toVariant(), suppliers[i]});
+        const TradeParty& party = PartyOf(side);
+        const QString balance = buying ? QStringLiteral("NeedPay") : QStringLiteral("NeedRecive");
+        BoundStatement owed(conn, QStringLiteral("UPDATE %1 SET %2 = COALESCE(%2, 0) + ? WHERE "
+                                                 "%3 = ?")
+                                      .arg(party.partnerTable, balance, party.partnerColumn));
+        const QList<QString> partners = balances.keys();
+        inBatches(conn, int(partners.size()), batch, [&](int i) {
+            owed.run({balances.value(partners[i]).toVariant(), partners[i]});
         });
     }
 };
+
+// Audited receipts (deliveries), as GenerateAuditedReceipts and
+// GenerateAuditedDeliveries describe them.
+qint64 generateAuditedBills(Session& s, const GeneratedData& data, const ReceiptSizes& sizes,
+                            quint32 seed, TradeSide side)
+{
+    if (sizes.receipts < 0 || sizes.batch < 1)
+        throw std::invalid_argument("bills must not be negative and a batch has a line at least");
+    if (sizes.receipts == 0)
+        return 0;
+    Connection& conn = s.conn;
+    // Lines go into their goods index all over a large book: the embedded engine's
+    // default cache of 2 MB would read most index pages back from the file. A
+    // generated book need not survive a power cut, so its commits are not flushed
+    // one by one either.
+    if (conn.engine() == Engine::Sqlite) {
+        conn.exec(QStringLiteral("PRAGMA cache_size = -%1").arg(SqliteCacheKiB));
+        conn.exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    }
+    ReceiptPlanner planner(data, sizes.lines, seed, side);
+    AuditedBillWriter writer(s, side, sizes.lines);
+    AuditTotals totals{side, {}, {}, {}};
+    const QDate today = QDate::currentDate();
+    inBatches(conn, sizes.receipts, std::max(1, sizes.batch / sizes.lines), [&](int k) {
+        const QDate date = today.addDays(-(sizes.receipts - 1 - k) / ReceiptsPerDay);
+        const PlannedReceipt r = planner.next();
+        writer.write(r, date);
+        totals.add(r, date);
+    });
+    totals.write(conn, data, sizes.batch);
+    // As after any bulk load: the planner's statistics are to describe the filled tables.
+    conn.exec(QStringLiteral("ANALYZE"));
+    return qint64(sizes.receipts) * sizes.lines;
+}
 
 } // namespace
 
@@ -301,34 +379,13 @@ GeneratedData GenerateBookData(Session& s, const GeneratorSizes& sizes, quint32 
 qint64 GenerateAuditedReceipts(Session& s, const GeneratedData& data, const ReceiptSizes& sizes,
                                quint32 seed)
 {
-    if (sizes.receipts < 0 || sizes.batch < 1)
-        throw std::invalid_argument(
-            "receipts must not be negative and a batch has a line at least");
-    if (sizes.receipts == 0)
-        return 0;
-    Connection& conn = s.conn;
-    // Lines go into their goods index all over a large book: the embedded engine's
-    // default cache of 2 MB would read most index pages back from the file. A
-    // generated book need not survive a power cut, so its commits are not flushed
-    // one by one either.
-    if (conn.engine() == Engine::Sqlite) {
-        conn.exec(QStringLiteral("PRAGMA cache_size = -%1").arg(SqliteCacheKiB));
-        conn.exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
-    }
-    ReceiptPlanner planner(data, sizes.lines, seed);
-    AuditedReceiptWriter writer(s);
-    AuditTotals totals;
-    const QDate today = QDate::currentDate();
-    inBatches(conn, sizes.receipts, std::max(1, sizes.batch / sizes.lines), [&](int k) {
-        const QDate date = today.addDays(-(sizes.receipts - 1 - k) / ReceiptsPerDay);
-        const PlannedReceipt r = planner.next();
-        writer.write(r, date);
-        totals.add(r, date);
-    });
-    totals.write(conn, data, sizes.batch);
-    // As after any bulk load: the planner's statistics are to describe the filled tables.
-    conn.exec(QStringLiteral("ANALYZE"));
-    return qint64(sizes.receipts) * sizes.lines;
+    return generateAuditedBills(s, data, sizes, seed, TradeSide::Purchase);
+}
+
+qint64 GenerateAuditedDeliveries(Session& s, const GeneratedData& data, const ReceiptSizes& sizes,
+                                 quint32 seed)
+{
+    return generateAuditedBills(s, data, sizes, seed, TradeSide::Sales);
 }
 
 void FillStock(Connection& conn, const GeneratedData& data)

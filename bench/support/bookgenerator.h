@@ -62,6 +62,15 @@ struct ReceiptSizes {
 qint64 GenerateAuditedReceipts(Session& s, const GeneratedData& data, const ReceiptSizes& sizes,
                                quint32 seed = 1);
 
+// Adds audited sales deliveries (CKXSCheck with its CKXSCheckDetail lines) drawn
+// as ReceiptPlanner draws them for the sales side, written as the receipts are,
+// each line costed at its goods' buying price; then what their audits add up to:
+// the clients' receivables, that cost as the goods' cost where they have none, and
+// in every warehouse a goods was sold from 100 more in stock (as if an opening
+// stock had brought in what the deliveries take and 100 more). Needs clients.
+qint64 GenerateAuditedDeliveries(Session& s, const GeneratedData& data, const ReceiptSizes& sizes,
+                                 quint32 seed = 1);
+
 // Every generated goods' stock in the first generated warehouse: 1000 each.
 void FillStock(Connection& conn, const GeneratedData& data);
 

@@ -7,24 +7,26 @@
 #include <QSet>
 #include <stdexcept>
 
-ReceiptPlanner::ReceiptPlanner(const GeneratedData& data, int lines, quint32 seed)
-    : m_data(data), m_lines(lines), m_random(seed)
+ReceiptPlanner::ReceiptPlanner(const GeneratedData& data, int lines, quint32 seed, TradeSide side)
+    : m_data(data), m_lines(lines), m_random(seed), m_selling(side == TradeSide::Sales)
 {
     if (lines < 1 || lines > data.goods.size())
-        throw std::invalid_argument("a receipt has at least one line and no more than the goods");
-    if (data.stores.isEmpty() || data.suppliers.isEmpty())
-        throw std::invalid_argument("receipts need a warehouse and a supplier");
+        throw std::invalid_argument("a bill has at least one line and no more than the goods");
+    if (data.stores.isEmpty() || (m_selling ? data.clients : data.suppliers).isEmpty())
+        throw std::invalid_argument(
+            "receipts need a warehouse and a supplier, deliveries a client");
 }
 
 PlannedReceipt ReceiptPlanner::next()
 {
-    std::uniform_int_distribution<int> supplier(0, int(m_data.suppliers.size()) - 1);
+    const QStringList& partners = m_selling ? m_data.clients : m_data.suppliers;
+    std::uniform_int_distribution<int> partner(0, int(partners.size()) - 1);
     std::uniform_int_distribution<int> store(0, int(m_data.stores.size()) - 1);
     std::uniform_int_distribution<int> goods(0, int(m_data.goods.size()) - 1);
     std::uniform_int_distribution<int> quantity(1, 24);
     std::uniform_int_distribution<int> taxed(0, 3);
     PlannedReceipt r;
-    r.partnerNo = m_data.suppliers[supplier(m_random)];
+    r.partnerNo = partners[partner(m_random)];
     r.storeNo = m_data.stores[store(m_random)];
     QSet<int> chosen;
     while (chosen.size() < m_lines) {
@@ -35,13 +37,14 @@ PlannedReceipt ReceiptPlanner::next()
         PlannedLine l;
         l.goodsNo = m_data.goods[g].goodsNo;
         l.quantity = Decimal(quantity(m_random));
-        l.price = m_data.goods[g].buyPrice;
+        l.cost = m_data.goods[g].buyPrice;
+        l.price = m_selling ? m_data.goods[g].sellPrice : l.cost;
         l.taxRate = taxed(m_random) == 0 ? Decimal() : Decimal(13);
         l.baseAmount = (l.quantity * l.price).rounded(2);
         l.taxAmount = (l.baseAmount * l.taxRate / Decimal(100)).rounded(2);
         l.amount = l.baseAmount + l.taxAmount;
         r.amount += l.amount;
-        r.ckAmount += l.baseAmount;
+        r.ckAmount += (l.quantity * l.cost).rounded(2);
         r.lines << l;
     }
     return r;

@@ -16,6 +16,7 @@ struct PlannedLine {
     QString goodsNo;
     Decimal quantity;
     Decimal price;
+    Decimal cost; // the goods' moving cost: its buying price
     Decimal taxRate;
     Decimal baseAmount; // quantity * price to the cent
     Decimal taxAmount;
@@ -33,18 +34,21 @@ struct PlannedReceipt {
 
 // Draws purchase receipts over generated goods, warehouses and suppliers: each of
 // `lines` different goods priced at the goods' buying price, 1 to 24 pieces, one
-// line in four taxed at 13%. The same seed draws the same receipts. The data must
-// outlive the planner.
+// line in four taxed at 13%; or, for the sales side, sales deliveries drawn alike
+// to the clients at the goods' selling prices. The same seed draws the same bills.
+// The data must outlive the planner.
 class ReceiptPlanner
 {
 public:
-    ReceiptPlanner(const GeneratedData& data, int lines, quint32 seed);
+    ReceiptPlanner(const GeneratedData& data, int lines, quint32 seed,
+                   TradeSide side = TradeSide::Purchase);
     PlannedReceipt next();
 
 private:
     const GeneratedData& m_data;
     int m_lines;
     std::mt19937 m_random;
+    bool m_selling;
 };
 
 // A sales delivery to `clientNo` of half (rounded up) of what `receipt` brought

@@ -313,6 +313,12 @@ const char* textOf(Refused::Code code)
         return "The SQl sentense of this module did not set key!";
     case NoOrganisation:
         return "请在本单位信息中设置机构标志";
+    case PriceNotNumber:
+        return "%1: the %2 \"%3\" is not a number.";
+    case PriceNegative:
+        return "%1: the %2 can not be negative.";
+    case PriceChangedMeanwhile:
+        return "%1: the %2 was changed by another user meanwhile (now %3).";
     case CodeEmpty:
         return "The code can not be empty!";
     case OperatorNameEmpty:

@@ -166,6 +166,9 @@ enum Code {
     NoModuleStatement,
     NoModuleKey,
     NoOrganisation,
+    PriceNotNumber,
+    PriceNegative,
+    PriceChangedMeanwhile,
     // settings and operators
     OnlySystemAdministrator,
     NoFieldDictionary,

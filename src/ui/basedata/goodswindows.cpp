@@ -8,6 +8,7 @@
 #include "sql/connection.h"
 #include "ui/basedata/brandwindows.h"
 #include "ui/basedata/goodsedit.h"
+#include "ui/basedata/goodsprice.h"
 #include "ui/framework/context.h"
 #include "ui/framework/costpricedelegate.h"
 #include "ui/framework/messages.h"
@@ -149,6 +150,8 @@ void registerGoodsWindows()
                         [](QWidget* parent) { return new TfrmGoodsType(parent); });
     WindowRegistry::add(QStringLiteral("TfrmBrandInfo"),
                         [](QWidget* parent) { return new TfrmBrandInfo(parent); });
+    WindowRegistry::add(QStringLiteral("TfrmSetGoodsPrice"),
+                        [](QWidget* parent) { return new TfrmSetGoodsPrice(parent); });
     WindowRegistry::add(QStringLiteral("TfrmSelectGoodsOne"),
                         [](QWidget* parent) { return new TfrmSelectGoodsOne(parent); });
     WindowRegistry::add(QStringLiteral("TfrmSelectGoods"),

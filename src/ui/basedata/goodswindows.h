@@ -50,6 +50,6 @@ public:
 // The category table of the goods, as the trees and the category window use it.
 CategoryTable goodsTypeTable();
 
-// Makes the menu open the goods, goods category and brand windows and the goods
-// lookup open its picker.
+// Makes the menu open the goods, goods category, brand and goods price windows
+// and the goods lookup open its picker.
 void registerGoodsWindows();

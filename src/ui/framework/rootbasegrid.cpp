@@ -1,12 +1,16 @@
 #include "ui/framework/rootbasegrid.h"
 #include "ui/framework/tdmfm.h"
 
+#include "base/decimal.h"
 #include "common/baselist.h"
 #include "common/modulesql.h"
+#include "ui/framework/gridsetup.h"
 #include "ui/framework/messages.h"
 #include "ui/framework/rootset.h"
 
+#include <QFont>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QSortFilterProxyModel>
 #include <QTableView>
@@ -83,6 +87,19 @@ bool sameLeadingRows(const RecordSet& all, const RecordSet& lead)
     return true;
 }
 
+// Whether typed text stands for the value read: the same text or the same number.
+bool sameValue(const QVariant& read, const QString& text)
+{
+    const QString readText = read.toString();
+    if (readText == text)
+        return true;
+    bool readNumber = false;
+    bool typedNumber = false;
+    const Decimal readValue = Decimal::fromVariant(read, &readNumber);
+    const Decimal typedValue = Decimal::fromString(text, &typedNumber);
+    return !readText.isEmpty() && readNumber && typedNumber && readValue == typedValue;
+}
+
 } // namespace
 
 void fetchAll(QAbstractItemModel& model)
@@ -92,9 +109,10 @@ void fetchAll(QAbstractItemModel& model)
 }
 
 // The held rows served to the view cell by cell, by column index, with no copy of
-// them. Read-only; every cell answers RecordRole with its record. Header data set
-// on a column (titles, layout roles) stays while the fields stay the same; the
-// title is the field name until one is set.
+// them. Every cell answers RecordRole with its record. Header data set on a
+// column (titles, layout roles) stays while the fields stay the same; the title
+// is the field name until one is set. Read-only until given a key field; then
+// the writable columns take typed text, kept apart from the rows by key.
 class GridRecordModel : public QAbstractTableModel
 {
 public:
@@ -116,6 +134,7 @@ public:
             beginResetModel();
             m_rows = RecordSet();
             m_headers.clear();
+            m_typed.clear();
             endResetModel();
         }
         beginResetModel();
@@ -164,15 +183,67 @@ public:
 
     QVariant data(const QModelIndex& index, int role) const override
     {
-        switch (role) {
-        case Qt::DisplayRole:
-        case Qt::EditRole:
-            return m_rows.valueAt(index.row(), index.column());
-        case RecordRole:
+        if (role == RecordRole)
             return index.isValid() ? QVariant(index.row()) : QVariant();
-        default:
+        if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::FontRole)
             return {};
+        const TypedRecord* typed = typedOf(index.row());
+        const bool isTyped = typed && typed->typed.contains(index.column());
+        if (role == Qt::FontRole) {
+            // What is typed and not yet saved stands out.
+            if (!isTyped)
+                return {};
+            QFont font;
+            font.setBold(true);
+            return font;
         }
+        const QVariant value = isTyped ? typed->typed.value(index.column())
+                                       : m_rows.valueAt(index.row(), index.column());
+        // Text to edit, so that a number is typed exactly rather than in a spin box.
+        return role == Qt::EditRole && !m_keyField.isEmpty() ? QVariant(value.toString()) : value;
+    }
+
+    void setKeyField(const QString& field) { m_keyField = field; }
+    void forgetTyped()
+    {
+        if (m_typed.isEmpty())
+            return;
+        beginResetModel();
+        m_typed.clear();
+        endResetModel();
+    }
+    const QMap<QString, TypedRecord>& typed() const { return m_typed; }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+        const QVariant readOnly = headerData(index.column(), Qt::Horizontal, GridRole::ReadOnly);
+        if (readOnly.isValid() && !readOnly.toBool() && !keyOf(index.row()).isEmpty())
+            flags |= Qt::ItemIsEditable;
+        return flags;
+    }
+
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+            return false;
+        const QString key = keyOf(index.row());
+        const QString text = value.toString().trimmed();
+        auto typed = m_typed.find(key);
+        if (typed == m_typed.end()) {
+            QVariantList read;
+            for (int column = 0; column < columnCount(); ++column)
+                read << m_rows.valueAt(index.row(), column);
+            typed = m_typed.insert(key, TypedRecord{key, read, {}});
+        }
+        if (sameValue(typed->read.value(index.column()), text))
+            typed->typed.remove(index.column());
+        else
+            typed->typed.insert(index.column(), text);
+        if (typed->typed.isEmpty())
+            m_typed.erase(typed);
+        Q_EMIT dataChanged(index, index);
+        return true;
     }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
@@ -196,9 +267,24 @@ public:
     }
 
 private:
+    // The record's key; empty while the model is read-only.
+    QString keyOf(int record) const
+    {
+        return m_keyField.isEmpty() ? QString() : m_rows.value(record, m_keyField).toString();
+    }
+    const TypedRecord* typedOf(int record) const
+    {
+        if (m_typed.isEmpty())
+            return nullptr;
+        const auto found = m_typed.constFind(keyOf(record));
+        return found == m_typed.cend() ? nullptr : &*found;
+    }
+
     RecordSet m_rows;
     ReadAll m_readAll;                     // set while only a page is held
     QList<QHash<int, QVariant>> m_headers; // per column: role -> value
+    QString m_keyField;                    // set when cells may be typed into
+    QMap<QString, TypedRecord> m_typed;    // by key
 };
 
 BaseDataGrid::BaseDataGrid(QTableView* view)
@@ -216,6 +302,7 @@ BaseDataGrid::BaseDataGrid(QTableView* view)
 
 bool BaseDataGrid::setRows(const RecordSet& rows)
 {
+    m_model->forgetTyped();
     // The sorting model puts the new rows in the clicked header's order by itself.
     return m_model->setRows(rows);
 }
@@ -244,6 +331,7 @@ bool BaseDataGrid::open(const QString& dataNo, const SqlCondition& condition)
                 return std::nullopt;
             }
         };
+    m_model->forgetTyped();
     const bool newColumns = m_model->setRows(page.rows, std::move(readAll));
     // Rows sorted by a header are the whole list's rows in that order.
     if (m_sorted->sortColumn() >= 0)
@@ -319,6 +407,33 @@ void BaseDataGrid::selectRow(int gridRow)
         ++column;
     m_view->setCurrentIndex(m_sorted->index(gridRow, column));
     m_view->selectRow(gridRow);
+}
+
+void BaseDataGrid::setEditable(const QString& keyField)
+{
+    m_model->setKeyField(keyField);
+    m_view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                            QAbstractItemView::AnyKeyPressed);
+}
+
+QList<TypedRecord> BaseDataGrid::typedRecords() const
+{
+    return m_model->typed().values();
+}
+
+bool BaseDataGrid::hasTyped() const
+{
+    return !m_model->typed().isEmpty();
+}
+
+void BaseDataGrid::commitTyping()
+{
+    // Leaving the current cell hands what an editor open in it holds to the model.
+    const QModelIndex current = m_view->currentIndex();
+    if (!current.isValid())
+        return;
+    m_view->selectionModel()->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
+    m_view->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
 }
 
 bool RunEditDialog(TfrmRootSet* dialog, const EditRequest& request)

@@ -3,8 +3,10 @@
 #include "sql/recordset.h"
 #include "sql/sqlcondition.h"
 
+#include <QMap>
 #include <QObject>
 #include <QString>
+#include <QVariantList>
 #include <exception>
 #include <functional>
 
@@ -14,10 +16,17 @@ class QSortFilterProxyModel;
 class TfrmRootSet;
 class QTableView;
 
-// The rows of a list or selection window in a read-only, sortable grid. The
-// columns stay when rows are replaced, so the dictionary layout applied once
-// (initDbGrid) survives every re-query; sorting by a header keeps each grid row
-// tied to its record.
+// A record of an editable grid that was typed into.
+struct TypedRecord {
+    QString key;
+    QVariantList read;         // the record as the list read it, in the order of rows().fields()
+    QMap<int, QVariant> typed; // what was typed (text), by column
+};
+
+// The rows of a list or selection window in a sortable grid, read-only unless
+// made editable. The columns stay when rows are replaced, so the dictionary
+// layout applied once (initDbGrid) survives every re-query; sorting by a header
+// keeps each grid row tied to its record.
 class BaseDataGrid : public QObject
 {
     Q_OBJECT
@@ -47,6 +56,18 @@ public:
     // Makes the row whose `field` equals `value` current; false when there is none.
     bool selectValue(const QString& field, const QVariant& value);
     void selectRow(int gridRow);
+
+    // Lets the cells of the columns the dictionary layout marks writable be typed
+    // into, on records whose `keyField` is set. What is typed shows in place of
+    // the value read and is kept by key over sorting and reading the rest of the
+    // list, until rows are opened or set again; typing the value read back takes
+    // it away.
+    void setEditable(const QString& keyField);
+    // What was typed, in key order.
+    QList<TypedRecord> typedRecords() const;
+    bool hasTyped() const;
+    // Ends the typing into a cell still open, keeping what it holds.
+    void commitTyping();
 
 private:
     int recordOfRow(int gridRow) const;

@@ -31,7 +31,8 @@
 TfrmRootBaseInfo::TfrmRootBaseInfo(const QString& componentName, QWidget* parent)
     : TfrmRootMDI(componentName, parent), suitbHead(new QToolBar(this)),
       suitreeType(new QTreeWidget(this)), dbgBaseInfo(new QTableView(this)),
-      pnlQuickSearch(new QWidget(this)), suiedtCode(new QLineEdit(pnlQuickSearch)),
+      pnlQuickSearch(new QWidget(this)), lblCode(new QLabel(tr("Code"), pnlQuickSearch)),
+      suiedtCode(new QLineEdit(pnlQuickSearch)), lblName(new QLabel(tr("Name"), pnlQuickSearch)),
       suiedtName(new QLineEdit(pnlQuickSearch)),
       btSearch(namedButton(pnlQuickSearch, QStringLiteral("btSearch"), tr("Search"))),
       btBB(namedButton(this, QStringLiteral("btBB"), tr("Quickly Search"))),
@@ -73,9 +74,9 @@ TfrmRootBaseInfo::TfrmRootBaseInfo(const QString& componentName, QWidget* parent
 
     auto* quick = new QHBoxLayout(pnlQuickSearch);
     quick->setContentsMargins(0, 0, 0, 0);
-    quick->addWidget(new QLabel(tr("Code"), pnlQuickSearch));
+    quick->addWidget(lblCode);
     quick->addWidget(suiedtCode);
-    quick->addWidget(new QLabel(tr("Name"), pnlQuickSearch));
+    quick->addWidget(lblName);
     quick->addWidget(suiedtName);
     quick->addWidget(btSearch);
     quick->addStretch();

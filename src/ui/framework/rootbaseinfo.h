@@ -5,6 +5,7 @@
 #include "ui/framework/roottypetree.h"
 
 class BaseDataGrid;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -47,7 +48,9 @@ public:
     QTreeWidget* suitreeType;
     QTableView* dbgBaseInfo;
     QWidget* pnlQuickSearch;
+    QLabel* lblCode;
     QLineEdit* suiedtCode;
+    QLabel* lblName;
     QLineEdit* suiedtName;
     QPushButton* btSearch;
     QPushButton* btBB;  // shows and hides the quick search
@@ -67,7 +70,7 @@ public:
     void ViewData();
     void DeleteData();
     void ExportData();
-    void QuickSearch();
+    virtual void QuickSearch();
 
 protected:
     // Where to export; empty = cancelled.
