@@ -28,12 +28,15 @@ test: build
 # server; e.g. `make bench BENCH_ARGS="--receipts 5000 --lines 20"` for a longer
 # posting run, BENCH_CLIENTS_ARGS="--clients 8" for bench_clients, and
 # `make bench BENCH_FSYNC=on` for a server that flushes every commit to the disk.
+# The cost-adjustment benchmark generates a book of 1 000 000 delivery lines first
+# (minutes on PostgreSQL); BENCH_COSTADJUSTMENT_ARGS="--lines 100000" makes it smaller.
 BENCH_ARGS ?=
 BENCH_CLIENTS_ARGS ?=
 BENCH_FSYNC ?= off
 BENCH_RUN = $(BUILD_DIR)/bench/bench_numbering && $(BUILD_DIR)/bench/bench_posting $(BENCH_ARGS) \
 	&& $(BUILD_DIR)/bench/bench_clients $(BENCH_CLIENTS_ARGS) && $(BUILD_DIR)/bench/bench_allocation \
-	&& $(BUILD_DIR)/bench/bench_stocktaking
+	&& $(BUILD_DIR)/bench/bench_stocktaking \
+	&& $(BUILD_DIR)/bench/bench_costadjustment $(BENCH_COSTADJUSTMENT_ARGS)
 bench: configure
 	cmake --build $(BUILD_DIR) --target benchmarks -j $(JOBS)
 	ORVEK_BENCH_ENGINE=sqlite sh -c '$(BENCH_RUN)'
@@ -56,8 +59,7 @@ bench-startup: configure
 	$(call bench_both,bench_startup,$(BUILD_DIR)/bench/bench_startup $(BENCH_STARTUP_ARGS))
 
 # The audit of a cost-adjusting bill in a book of 1 000 000 delivery lines against
-# its floor, on both engines. Generating the book takes minutes, which is why
-# `make bench` leaves it out; e.g.
+# its floor, on both engines, alone; e.g.
 # `make bench-costadjustment BENCH_COSTADJUSTMENT_ARGS="--lines 100000 --goods 1000"`.
 BENCH_COSTADJUSTMENT_ARGS ?=
 bench-costadjustment: configure
