@@ -289,6 +289,14 @@ const char* textOf(Refused::Code code)
     case MoneyFromSourceUnAudit:
         return "The bill is generated from the bill %1, which still refers to it: unable to "
                "anti-audit!";
+    case FilterColumnInvalid:
+        return "The condition's column %1 is not a column name.";
+    case FilterNotANumber:
+        return "You did not input figure! Please input figure! ";
+    case FilterDateInvalid:
+        return "Plese input beginning-ending Date";
+    case FilterOperatorMissing:
+        return "Please choose the Comparison code! ";
     case SystemDataNoDelete:
         return "System administrator's data can not be deleted!";
     case InUseNoDelete:

@@ -153,6 +153,11 @@ enum Code {
     CountsNotAudited,
     CountsChangedMeanwhile,
     CountAuditDeclined,
+    // query conditions
+    FilterColumnInvalid,
+    FilterNotANumber,
+    FilterDateInvalid,
+    FilterOperatorMissing,
     // base data
     SystemDataNoDelete,
     InUseNoDelete,
