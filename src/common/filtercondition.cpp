@@ -5,6 +5,7 @@
 #include "base/refusal.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace
 {
@@ -167,6 +168,58 @@ FilterText BuildFilterText(const QList<FilterRow>& rows)
     if (!sql.isEmpty())
         text.condition.sql = u'(' + sql + u')';
     return text;
+}
+
+QList<FilterRow> PanelFilterRows(const QList<PanelField>& fields)
+{
+    static const char16_t* const numberOps[] = {u"等于", u"不等于",   u"大于",
+                                                u"小于", u"大于等于", u"小于等于"};
+    static const char16_t* const textOps[] = {u"等于",   u"不等于", u"包含",
+                                              u"不包含", u"左包含", u"右包含"};
+    QList<FilterRow> rows;
+    for (const PanelField& field : fields) {
+        const QString value = field.value.trimmed();
+        if (field.column.isEmpty() || value.isEmpty())
+            continue;
+        FilterRow row{field.column, field.caption, FilterKind::Text, {}, value, value, {}, {}};
+        if (field.tag >= 11 && field.tag <= 16) {
+            row.dataType = FilterKind::Number;
+            row.op = QString::fromUtf16(numberOps[field.tag - 11]);
+        } else if (field.tag >= 21 && field.tag <= 26) {
+            row.op = QString::fromUtf16(textOps[field.tag - 21]);
+        } else if (field.tag == 4) {
+            row.dataType = FilterKind::CategoryPath;
+            row.op = QStringLiteral("右包含");
+        } else if (field.tag >= 31 && field.tag <= 33) {
+            // Both days of a range go on one row of their column.
+            auto range = std::find_if(rows.begin(), rows.end(), [&](const FilterRow& r) {
+                return r.dataType == FilterKind::Date && r.fieldsName == field.column;
+            });
+            if (range == rows.end()) {
+                rows << FilterRow{field.column,
+                                  field.caption,
+                                  FilterKind::Date,
+                                  QStringLiteral("属于"),
+                                  {},
+                                  {},
+                                  {},
+                                  {}};
+                range = rows.end() - 1;
+            }
+            if (field.tag == 31)
+                range->cValue1 = value;
+            else
+                range->cValue2 = value;
+            if (field.tag == 33 && range->cValue1.isEmpty())
+                range->op = QStringLiteral("等于");
+            range->cValue = range->cValue1 + QStringLiteral(" To ") + range->cValue2;
+            continue;
+        } else {
+            continue;
+        }
+        rows << row;
+    }
+    return rows;
 }
 
 SqlCondition BothConditions(const SqlCondition& fixed, const SqlCondition& condition)

@@ -45,6 +45,22 @@ struct FilterText {
 // that day.
 FilterText BuildFilterText(const QList<FilterRow>& rows);
 
+// One control of a query window's parameter panel: the column it filters, its
+// caption, its comparison tag and what was entered (a date as yyyy-MM-dd; for a
+// category picker the category's path code).
+//   11-16 number  = <> > < >= <=      21-26 text  = <> containing, not containing,
+//   4 category path (starts with)         left / right containing
+//   31 first day of a range, 32 its last day (same column), 33 a last day alone
+struct PanelField {
+    QString column;
+    QString caption;
+    int tag = 0;
+    QString value;
+};
+// The condition rows of the panel's filled controls, in their order; empty
+// controls and unknown tags give none, and the two days of a range one row.
+QList<FilterRow> PanelFilterRows(const QList<PanelField>& fields);
+
 // `fixed` AND `condition`, each in its own brackets, so that an Or inside the
 // condition never lets rows escape the fixed part.
 SqlCondition BothConditions(const SqlCondition& fixed, const SqlCondition& condition);

@@ -116,6 +116,31 @@ private Q_SLOTS:
                  (QStringList{"L1", "L2", "L3"}));
     }
 
+    // The parameter panel: a control a row, the two days of a range one row, empty
+    // controls nothing.
+    void panelRows()
+    {
+        const QList<FilterRow> rows = PanelFilterRows({
+            {QStringLiteral("OrderDate"), QStringLiteral("Beginning Date"), 31,
+             QStringLiteral("2026-12-01")},
+            {QStringLiteral("Memo"), QStringLiteral("Memo"), 23, QStringLiteral("pen")},
+            {QStringLiteral("OrderDate"), QStringLiteral("Ending Date"), 32,
+             QStringLiteral("2026-12-15")},
+            {QStringLiteral("CKAmount"), QStringLiteral("Amount"), 13, QString()},
+            {QStringLiteral("CKAmount"), QStringLiteral("Amount"), 99, QStringLiteral("1")},
+        });
+        QCOMPARE(rows.size(), 2);
+        const FilterText text = BuildFilterText(rows);
+        QCOMPARE(text.explanation,
+                 QStringLiteral(" [Time: 2026-12-01 To 2026-12-15] And [Memo containing pen] "));
+        QCOMPARE(matching(text.condition), QStringList{"L1"});
+        const QList<FilterRow> endAlone = PanelFilterRows(
+            {{QStringLiteral("OrderDate"), QStringLiteral("Date"), 33,
+              QStringLiteral("2026-12-16")},
+             {QStringLiteral("CKAmount"), QStringLiteral("Amount"), 14, QStringLiteral("5")}});
+        QCOMPARE(matching(BuildFilterText(endAlone).condition), QStringList{"L3"});
+    }
+
     void refusals_data()
     {
         QTest::addColumn<QList<FilterRow>>("rows");
