@@ -297,6 +297,11 @@ const char* textOf(Refused::Code code)
         return "Plese input beginning-ending Date";
     case FilterOperatorMissing:
         return "Please choose the Comparison code! ";
+    case StatementNotSingle:
+        return "A stored statement is one SELECT statement; it can not hold another after a "
+               "semicolon.";
+    case StatementSyntax:
+        return "SQL语句有语法错!";
     case SystemDataNoDelete:
         return "System administrator's data can not be deleted!";
     case InUseNoDelete:

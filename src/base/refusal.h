@@ -158,6 +158,8 @@ enum Code {
     FilterNotANumber,
     FilterDateInvalid,
     FilterOperatorMissing,
+    StatementNotSingle,
+    StatementSyntax,
     // base data
     SystemDataNoDelete,
     InUseNoDelete,

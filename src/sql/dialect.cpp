@@ -35,6 +35,9 @@ public:
     QString beginTransaction() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     QString forUpdate() const override { return {}; }
     QString forNoKeyUpdate() const override { return {}; }
+    // The connection's setting, not the transaction's.
+    QString readOnly() const override { return QStringLiteral("PRAGMA query_only = 1"); }
+    QString endReadOnly() const override { return QStringLiteral("PRAGMA query_only = 0"); }
     QStringList tableNames(Connection& conn) const override
     {
         return conn.database().tables(QSql::Tables);
@@ -81,6 +84,8 @@ public:
     QString beginTransaction() const override { return QStringLiteral("BEGIN"); }
     QString forUpdate() const override { return QStringLiteral(" FOR UPDATE"); }
     QString forNoKeyUpdate() const override { return QStringLiteral(" FOR NO KEY UPDATE"); }
+    QString readOnly() const override { return QStringLiteral("SET TRANSACTION READ ONLY"); }
+    QString endReadOnly() const override { return {}; }
     QStringList tableNames(Connection& conn) const override
     {
         QStringList names;

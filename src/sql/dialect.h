@@ -35,6 +35,10 @@ public:
     // neither waits for nor blocks the key-share locks that inserting rows which
     // refer to them takes, so an insert of lines never deadlocks with a posting.
     virtual QString forNoKeyUpdate() const = 0;
+    // Statements that make the open transaction refuse every write, and that
+    // end this once it is rolled back (empty when the rollback ends it).
+    virtual QString readOnly() const = 0;
+    virtual QString endReadOnly() const = 0;
     virtual QStringList tableNames(Connection& conn) const = 0;
     virtual QStringList columnNames(Connection& conn, const QString& table) const = 0;
 
