@@ -1,0 +1,17 @@
+#pragma once
+
+#include "base/decimal.h"
+#include "common/modulesql.h"
+
+#include <QList>
+#include <QStringList>
+
+class Connection;
+
+// The totals of `columns` over every row of a statement, not only the rows a
+// grid has read so far, exact to Decimal's six places on both engines: each
+// value is counted in millionths as a whole number, so an engine that keeps
+// fractions as binary floating point adds no error. Empty columns count 0. The
+// column names must be plain names of the statement's result.
+QList<Decimal> ColumnSums(Connection& conn, const ModuleStatement& statement,
+                          const QStringList& columns);
