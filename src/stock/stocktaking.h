@@ -73,7 +73,8 @@ public:
 
     Refused::Code checkDocument(const Document& doc) const override;
     void beforeStore(Session& s, Document& doc) const override;
-    // Collects the counts in its own transaction, stores them and posts.
+    // Collects the counts inside the audit's transaction, stores them on the lines
+    // and posts the differences.
     void audit(Session& s, const Document& doc) const override;
     void unAudit(Session& s, const Document& doc) const override;
     bool redFlushes() const override { return false; }
