@@ -2,6 +2,7 @@
 #include "base/refusal.h"
 #include "book/session.h"
 #include "ui/framework/failures.h"
+#include "ui/users/setcolumns.h"
 
 #include "common/baselist.h"
 #include "ui/basedata/masterwindows.h"
@@ -45,6 +46,8 @@ void registerUserWindows()
                         [](QWidget* parent) { return new TfrmChangePasswoed(parent); });
     WindowRegistry::add(QStringLiteral("TfrmSystemLog"),
                         [](QWidget* parent) { return new TfrmSystemLog(parent); });
+    WindowRegistry::add(QStringLiteral("TfrmSetColumns"),
+                        [](QWidget* parent) { return new TfrmSetColumns(parent); });
 }
 
 TfrmUserEdit::TfrmUserEdit(QWidget* parent)

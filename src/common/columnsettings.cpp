@@ -1,0 +1,97 @@
+#include "common/columnsettings.h"
+
+#include "base/refusal.h"
+#include "book/session.h"
+#include "common/moduledictionary.h"
+#include "common/rights.h"
+#include "common/userlog.h"
+#include "sql/connection.h"
+#include "sql/transaction.h"
+
+#include <QHash>
+#include <functional>
+
+namespace
+{
+
+void requireSystemOperator(Session& s)
+{
+    if (!IsSystemOperator(s.conn, s.user.strUserNo))
+        throw Refusal(Refused::OnlySystemAdministrator);
+}
+
+} // namespace
+
+QList<ColumnModule> ColumnModuleTree(Connection& conn)
+{
+    // Every module once, under its parent's name; a name no module has leaves
+    // its children out, as does a module under itself.
+    QHash<QString, QList<ColumnModule>> byParent;
+    SqlRows modules = conn.exec(QStringLiteral("SELECT DataNo, Name, DataType FROM XTSqlData WHERE "
+                                               "ClientUseFlag = 1 ORDER BY DataNo"));
+    while (modules.next())
+        byParent[modules.value(2).toString().trimmed()]
+            << ColumnModule{modules.value(0).toString(), modules.value(1).toString(), {}};
+    std::function<QList<ColumnModule>(const QString&, int)> under = [&](const QString& parent,
+                                                                        int depth) {
+        QList<ColumnModule> nodes = byParent.value(parent);
+        if (depth > 16) // a cycle of names
+            return QList<ColumnModule>{};
+        for (ColumnModule& node : nodes)
+            if (node.name != parent)
+                node.children = under(node.name, depth + 1);
+        return nodes;
+    };
+    return under(QStringLiteral("0"), 0);
+}
+
+QList<ColumnSetting> ReadColumnSettings(Connection& conn, const QString& dataNo)
+{
+    SqlRows rows = conn.exec(
+        QStringLiteral("SELECT SqFieldName, SqCFieldName, FieldWidth, VisibleFlag, CClientName, "
+                       "ClientWidth, ClientVisibleFlag FROM XTSqlField WHERE DataNo = ? AND "
+                       "COALESCE(FixFlag, 0) = 0 ORDER BY SerialNo"),
+        {dataNo});
+    QList<ColumnSetting> settings;
+    while (rows.next()) {
+        ColumnSetting c;
+        c.fieldName = rows.value(0).toString();
+        c.caption = rows.value(1).toString();
+        c.width = rows.value(2).toInt();
+        c.visible = rows.value(3).toInt() == 1;
+        const QString caption = rows.value(4).toString();
+        const int width = rows.value(5).toInt();
+        // A column nobody has set up yet has neither caption nor width of its own.
+        const bool neverSet = caption.trimmed().isEmpty() && width <= 0;
+        c.clientCaption = caption.trimmed().isEmpty() ? c.caption : caption;
+        c.clientWidth = width > 0 ? width : c.width;
+        c.clientVisible = neverSet ? c.visible : rows.value(6).toInt() == 1;
+        settings << c;
+    }
+    return settings;
+}
+
+void SaveColumnSettings(Session& s, const QString& dataNo, const QList<ColumnSetting>& settings)
+{
+    requireSystemOperator(s);
+    Transaction t(s.conn);
+    ModuleDictionaryChanged(s.conn);
+    for (const ColumnSetting& c : settings)
+        s.conn.exec(QStringLiteral("UPDATE XTSqlField SET CClientName = ?, ClientWidth = ?, "
+                                   "ClientVisibleFlag = ? WHERE DataNo = ? AND SqFieldName = ?"),
+                    {c.clientCaption, c.clientWidth, c.clientVisible ? 1 : 0, dataNo, c.fieldName});
+    LogWithinAction(s, QStringLiteral("Set Columns [%1]").arg(dataNo));
+    t.commit();
+}
+
+void RestoreDefaultColumns(Session& s, const QString& dataNo)
+{
+    requireSystemOperator(s);
+    Transaction t(s.conn);
+    ModuleDictionaryChanged(s.conn);
+    s.conn.exec(QStringLiteral("UPDATE XTSqlField SET CClientName = SqCFieldName, ClientWidth = "
+                               "FieldWidth, ClientVisibleFlag = VisibleFlag WHERE DataNo = ?"),
+                {dataNo});
+    LogWithinAction(s, QStringLiteral("Restore Default columns [%1]").arg(dataNo));
+    t.commit();
+}
