@@ -132,6 +132,8 @@ TfrmRootOrder::TfrmRootOrder(const QString& componentName, const DocumentRules& 
             [this] { suiDetailMenu->popup(QCursor::pos()); });
     connect(saveInterface, &QAction::triggered, this,
             [this] { SaveGridColumns(dbgDetail, kind().detailSql); });
+    connect(suiDetailMenu->addAction(tr("Set Columns")), &QAction::triggered, this,
+            [this] { SetGridColumns(kind().detailSql); });
 }
 
 void TfrmRootOrder::buildToolbar()

@@ -97,7 +97,7 @@ TfrmRootSelectOrder::TfrmRootSelectOrder(const DocumentListKind& kind, QWidget* 
     layout->addWidget(splitter, 1);
     layout->addLayout(buttonRow({btSelect, btAdvance, btExport, btExit}));
 
-    // "Save interface" keeps each grid's layout under its own statement.
+    // "Save interface" and "Set Columns" work on each grid's own statement.
     const QList<std::tuple<QMenu*, QTableView*, bool>> menus{{pmMain, dbgMain, true},
                                                              {pmDetail, dbgDetail, false}};
     for (const auto& [menu, grid, master] : menus) {
@@ -109,6 +109,8 @@ TfrmRootSelectOrder::TfrmRootSelectOrder(const DocumentListKind& kind, QWidget* 
         connect(save, &QAction::triggered, this, [this, grid, master] {
             SaveGridColumns(grid, master ? strMDataSQL : strDDataSQL);
         });
+        connect(menu->addAction(tr("Set Columns")), &QAction::triggered, this,
+                [this, master] { SetGridColumns(master ? strMDataSQL : strDDataSQL); });
     }
 
     connect(btQuery, &QPushButton::clicked, this, &TfrmRootSelectOrder::SearchData);

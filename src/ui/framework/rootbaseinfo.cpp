@@ -98,6 +98,8 @@ TfrmRootBaseInfo::TfrmRootBaseInfo(const QString& componentName, QWidget* parent
     connect(dbgBaseInfo, &QWidget::customContextMenuRequested, this,
             [this] { popGrid->popup(QCursor::pos()); });
     connect(saveInterface, &QAction::triggered, this, &TfrmRootBaseInfo::saveLayout);
+    connect(popGrid->addAction(tr("Set Columns")), &QAction::triggered, this,
+            [this] { SetGridColumns(strMDataSQL); });
 
     connect(bAdd, &QAction::triggered, this, &TfrmRootBaseInfo::AddData);
     connect(bEdit, &QAction::triggered, this, &TfrmRootBaseInfo::ModifyData);

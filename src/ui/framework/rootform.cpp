@@ -6,11 +6,13 @@
 
 #include "common/gridcolumns.h"
 #include "common/modulesql.h"
+#include "common/rights.h"
 #include "sql/dberror.h"
 #include "ui/framework/context.h"
 #include "ui/framework/forminputs.h"
 #include "ui/framework/gridsetup.h"
 #include "ui/framework/messages.h"
+#include "ui/framework/setcolumns.h"
 
 #include <QAction>
 #include <QMenu>
@@ -82,6 +84,22 @@ bool TfrmRoot::SaveGridColumns(QTableView* grid, const QString& moduleNo)
         ShowErrorBox(tr("Failed while saving-getting the database!"));
     }
     return false;
+}
+
+void TfrmRoot::SetGridColumns(const QString& moduleNo)
+{
+    if (moduleNo.isEmpty())
+        return;
+    if (!IsSystemOperator(mainConnection(), mainSession().user.strUserNo)) {
+        ShowHintBox(RefusalText(Refused::OnlySystemAdministrator));
+        return;
+    }
+    TfrmSetColumns dialog(this);
+    dialog.strIniDataNo = moduleNo;
+    dialog.exec();
+    if (dialog.blnSave == 1)
+        ShowHintBox(tr("The Columns has saved,the columns will be changed when openning this "
+                       "window again!"));
 }
 
 void TfrmRoot::FillPrintMenu()

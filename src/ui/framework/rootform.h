@@ -65,6 +65,9 @@ public:
 
     // Stores the grid's column order and widths as the module's dictionary.
     bool SaveGridColumns(QTableView* grid, const QString& moduleNo);
+    // "Set Columns" of a grid's pop-up menu: the column set-up of the module,
+    // for system users only.
+    void SetGridColumns(const QString& moduleNo);
 
     void done(int result) override;
 

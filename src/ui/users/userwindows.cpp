@@ -2,7 +2,7 @@
 #include "base/refusal.h"
 #include "book/session.h"
 #include "ui/framework/failures.h"
-#include "ui/users/setcolumns.h"
+#include "ui/framework/setcolumns.h"
 
 #include "common/baselist.h"
 #include "ui/basedata/masterwindows.h"

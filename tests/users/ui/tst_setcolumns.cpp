@@ -1,8 +1,9 @@
 #include "sql/connection.h"
 #include "support/ui/windowtesting.h"
+#include "ui/framework/setcolumns.h"
 #include "ui/framework/tdmfm.h"
 #include "ui/framework/windowregistry.h"
-#include "ui/users/setcolumns.h"
+#include "ui/users/systemlogwindow.h"
 #include "ui/users/userwindows.h"
 
 #include <QTableWidget>
@@ -96,6 +97,31 @@ private Q_SLOTS:
                  QStringLiteral("The Columns setting has changed! Do you want to save the "
                                 "setting? "));
         QCOMPARE(storedCaption(), QStringLiteral("Bill No."));
+    }
+
+    // A grid's "Set Columns": system users only; a saved change is announced.
+    void fromAGridsPopUp()
+    {
+        MessageRecorder rec;
+        TfrmSystemLog window;
+        whenModal<TfrmSetColumns>([](TfrmSetColumns* dialog) {
+            QCOMPARE(dialog->shownModule(), List);
+            dialog->dbgColumns->item(1, 3)->setText(QStringLiteral("Total"));
+            dialog->Save();
+        });
+        window.SetGridColumns(List);
+        QCOMPARE(rec.lastText(),
+                 QStringLiteral("The Columns has saved,the columns will be changed when "
+                                "openning this window again!"));
+        mainConnection().exec(
+            QStringLiteral("INSERT INTO JBUser (UserNo, UserCode, UserName, "
+                           "Password) VALUES ('1111000077', 'clerk', 'Clerk', '')"));
+        const QString admin = mainSession().user.strUserNo;
+        mainSession().user.strUserNo = QStringLiteral("1111000077");
+        window.SetGridColumns(List);
+        mainSession().user.strUserNo = admin;
+        QCOMPARE(rec.lastText(),
+                 QStringLiteral("Only system administrator can use this function!"));
     }
 };
 

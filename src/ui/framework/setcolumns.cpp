@@ -1,4 +1,4 @@
-#include "ui/users/setcolumns.h"
+#include "ui/framework/setcolumns.h"
 
 #include "ui/framework/buttons.h"
 #include "ui/framework/failures.h"
