@@ -129,6 +129,17 @@ Document MakeRedCopy(Session& s, const Document& doc, const RedCopyRules& rules)
     return copy;
 }
 
+Document StoreRedCopy(Session& s, const DocumentKind& kind, const Document& doc,
+                      const RedCopyRules& rules)
+{
+    if (doc.value(QStringLiteral("HasRed")).toInt() == 1)
+        throw Refusal(Refused::AlreadyRedFlushed);
+    MarkHasRed(s.conn, kind.masterTable, doc.orderNo(), Refused::OnlyAuditedRedFlush);
+    const Document copy = MakeRedCopy(s, doc, rules);
+    InsertDocumentRows(s.conn, kind, copy);
+    return copy;
+}
+
 void InsertDocumentRows(Connection& conn, const DocumentKind& kind, const Document& doc)
 {
     InsertAllRecords(conn, kind.masterTable, doc.master);

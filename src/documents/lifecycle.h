@@ -63,6 +63,11 @@ struct RedCopyRules {
     QStringList clearedLines; // set to 0
 };
 Document MakeRedCopy(Session& s, const Document& doc, const RedCopyRules& rules);
+// The whole red flush of a document whose copy needs nothing else: refused when
+// it is red-flushed already, marked red-flushed, its copy made and stored. The
+// caller posts the copy.
+Document StoreRedCopy(Session& s, const DocumentKind& kind, const Document& doc,
+                      const RedCopyRules& rules);
 // Stores a document's master and lines as they are.
 void InsertDocumentRows(Connection& conn, const DocumentKind& kind, const Document& doc);
 

@@ -136,19 +136,14 @@ void FinanceRules::unAudit(Session& s, const Document& doc) const
 
 QString FinanceRules::redFlush(Session& s, const Document& doc) const
 {
-    const QString orderNo = doc.orderNo();
-    if (doc.value(QStringLiteral("HasRed")).toInt() == 1)
-        throw Refusal(Refused::AlreadyRedFlushed);
-    MarkHasRed(s.conn, kind().masterTable, orderNo, Refused::OnlyAuditedRedFlush);
-    const Document copy =
-        MakeRedCopy(s, doc,
-                    {kind().billName,
-                     QCoreApplication::translate("Finance", "Invalided bill [%1]").arg(orderNo),
-                     {QStringLiteral("Amount")},
-                     {QStringLiteral("Amount")},
-                     {},
-                     {}});
-    InsertDocumentRows(s.conn, kind(), copy);
+    const Document copy = StoreRedCopy(
+        s, kind(), doc,
+        {kind().billName,
+         QCoreApplication::translate("Finance", "Invalided bill [%1]").arg(doc.orderNo()),
+         {QStringLiteral("Amount")},
+         {QStringLiteral("Amount")},
+         {},
+         {}});
     post(s.conn, copy, true);
     return copy.orderNo();
 }

@@ -92,22 +92,17 @@ void KitBillRules::unAudit(Session& s, const Document& doc) const
 
 QString KitBillRules::redFlush(Session& s, const Document& doc) const
 {
-    const QString orderNo = doc.orderNo();
-    if (doc.value(QStringLiteral("HasRed")).toInt() == 1)
-        throw Refusal(Refused::AlreadyRedFlushed);
-    MarkHasRed(s.conn, kind().masterTable, orderNo, Refused::OnlyAuditedRedFlush);
     const Document copy =
-        MakeRedCopy(s, doc,
-                    {kind().billName,
-                     QCoreApplication::translate("KitBills", m_bill == KitBill::Assembling
-                                                                 ? "Invalided bill [%1]"
-                                                                 : "Ivalided bill [%1]")
-                         .arg(orderNo),
-                     {QStringLiteral("Quantity"), QStringLiteral("CKAmount")},
-                     {QStringLiteral("Quantity"), QStringLiteral("CKAmount")},
-                     {},
-                     {}});
-    InsertDocumentRows(s.conn, kind(), copy);
+        StoreRedCopy(s, kind(), doc,
+                     {kind().billName,
+                      QCoreApplication::translate("KitBills", m_bill == KitBill::Assembling
+                                                                  ? "Invalided bill [%1]"
+                                                                  : "Ivalided bill [%1]")
+                          .arg(doc.orderNo()),
+                      {QStringLiteral("Quantity"), QStringLiteral("CKAmount")},
+                      {QStringLiteral("Quantity"), QStringLiteral("CKAmount")},
+                      {},
+                      {}});
     post(s, copy, true);
     return copy.orderNo();
 }

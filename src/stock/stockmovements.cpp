@@ -207,10 +207,6 @@ void StockMovementRules::unAudit(Session& s, const Document& doc) const
 
 QString StockMovementRules::redFlush(Session& s, const Document& doc) const
 {
-    const QString orderNo = doc.orderNo();
-    if (doc.value(QStringLiteral("HasRed")).toInt() == 1)
-        throw Refusal(Refused::AlreadyRedFlushed);
-    MarkHasRed(s.conn, kind().masterTable, orderNo, Refused::OnlyAuditedRedFlush);
     const bool allocation = m_kind == MovementKind::Allocation;
     QStringList master{QStringLiteral("CKAmount")};
     QStringList lines{QStringLiteral("Quantity"), QStringLiteral("CKAmount")};
@@ -218,15 +214,14 @@ QString StockMovementRules::redFlush(Session& s, const Document& doc) const
         master << QStringLiteral("Amount");
         lines << QStringLiteral("Amount") << QStringLiteral("UnitQuantity");
     }
-    const Document copy = MakeRedCopy(
-        s, doc,
+    const Document copy = StoreRedCopy(
+        s, kind(), doc,
         {kind().billName,
-         QCoreApplication::translate("StockMovement", "Invalided bill [%1]").arg(orderNo),
+         QCoreApplication::translate("StockMovement", "Invalided bill [%1]").arg(doc.orderNo()),
          master,
          lines,
          {},
          {}});
-    InsertDocumentRows(s.conn, kind(), copy);
     post(s, copy, copy.lines, true);
     return copy.orderNo();
 }

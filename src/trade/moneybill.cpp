@@ -241,23 +241,17 @@ void TradeMoneyRules::unAudit(Session& s, const Document& doc) const
 
 QString TradeMoneyRules::redFlush(Session& s, const Document& doc) const
 {
-    Connection& conn = s.conn;
-    const QString orderNo = doc.orderNo();
-    if (doc.value(QStringLiteral("HasRed")).toInt() == 1)
-        throw Refusal(Refused::AlreadyRedFlushed);
-    MarkHasRed(conn, kind().masterTable, orderNo, Refused::OnlyAuditedRedFlush);
     const QStringList negatedLines{QStringLiteral("NowCollated"), QStringLiteral("Adjust"),
                                    QStringLiteral("Amount")};
-    Document copy = MakeRedCopy(
-        s, doc,
+    const Document copy = StoreRedCopy(
+        s, kind(), doc,
         {kind().billName,
-         QCoreApplication::translate(m_terms.context, "Invalided bill [%1]").arg(orderNo),
+         QCoreApplication::translate(m_terms.context, "Invalided bill [%1]").arg(doc.orderNo()),
          {QStringLiteral("Amount"), QStringLiteral("TAdjustAmount")},
          negatedLines,
          {},
          {}});
-    InsertDocumentRows(conn, kind(), copy);
-    RecordSet lines = settlingLines(conn, copy.orderNo());
+    RecordSet lines = settlingLines(s.conn, copy.orderNo());
     post(s, copy, lines, true);
     return copy.orderNo();
 }
