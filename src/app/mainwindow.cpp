@@ -18,6 +18,7 @@
 #include "ui/framework/rootselect.h"
 #include "ui/framework/tdmfm.h"
 #include "ui/framework/windowregistry.h"
+#include "ui/reports/rootreport.h"
 #include "ui/shell/aboutdialog.h"
 #include "ui/shell/autobackupdialog.h"
 #include "ui/shell/backupdialogs.h"
@@ -89,7 +90,17 @@ TfrmMain::TfrmMain(int accountVersion, QWidget* parent)
     registerTradeWindows();
     registerFinanceWindows();
     registerStockWindows();
+    registerQueryWindows();
     installSelectionDialogHook(&WindowRegistry::create);
+    WindowRegistry::setShowWindow(
+        [this](const QString& className, bool replaceOpen, const WindowRegistry::Prepare& prepare) {
+            if (replaceOpen) {
+                if (QMdiSubWindow* open = findSubWindow(componentNameOf(className)))
+                    open->close();
+            }
+            return showChildWindow(className, replaceOpen, prepare);
+        },
+        this);
     setUpCommands();
     for (const MenuItem& top : mainMenuTree())
         menuBar()->addMenu(buildMenu(top));
@@ -283,7 +294,8 @@ QMdiSubWindow* TfrmMain::findSubWindow(const QString& componentName) const
     return nullptr;
 }
 
-QWidget* TfrmMain::showChildWindow(const QString& className, bool newInstance)
+QWidget* TfrmMain::showChildWindow(const QString& className, bool newInstance,
+                                   const WindowRegistry::Prepare& prepare)
 {
     if (!newInstance) {
         if (QMdiSubWindow* open = findSubWindow(componentNameOf(className))) {
@@ -295,6 +307,8 @@ QWidget* TfrmMain::showChildWindow(const QString& className, bool newInstance)
     QWidget* window = WindowRegistry::create(className, nullptr);
     if (!window)
         return nullptr;
+    if (prepare)
+        prepare(window);
     QMdiSubWindow* sub = m_mdi->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->showNormal();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/framework/windowregistry.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -34,7 +36,8 @@ public:
 
     // Opens a child window of the class: an open one (found by component name)
     // is brought forward unless `newInstance`. nullptr when it is not registered.
-    QWidget* showChildWindow(const QString& className, bool newInstance = false);
+    QWidget* showChildWindow(const QString& className, bool newInstance = false,
+                             const WindowRegistry::Prepare& prepare = {});
     // Creates a dialog of the class, shows it modally and releases it.
     void showDialog(const QString& className);
     // Runs a menu item as its kind says.

@@ -302,6 +302,8 @@ const char* textOf(Refused::Code code)
                "semicolon.";
     case StatementSyntax:
         return "SQL语句有语法错!";
+    case ReportDateMissing:
+        return "%1";
     case SystemDataNoDelete:
         return "System administrator's data can not be deleted!";
     case InUseNoDelete:

@@ -160,6 +160,7 @@ enum Code {
     FilterOperatorMissing,
     StatementNotSingle,
     StatementSyntax,
+    ReportDateMissing,
     // base data
     SystemDataNoDelete,
     InUseNoDelete,

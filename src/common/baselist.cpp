@@ -62,15 +62,23 @@ SqlCondition codeOrNameCondition(const QString& codeColumn, const QString& code,
 
 RecordSet OpenBaseList(Connection& conn, const QString& dataNo, const SqlCondition& condition)
 {
-    const ModuleStatement statement = GetModuleSql(conn, dataNo, condition);
-    SqlRows q = conn.exec(statement.sql, statement.binds);
-    return RecordSet::fromQuery(q);
+    return OpenStatement(conn, GetModuleSql(conn, dataNo, condition));
 }
 
 ListPage OpenBaseListPage(Connection& conn, const QString& dataNo, const SqlCondition& condition,
                           int maxRows)
 {
-    const ModuleStatement statement = GetModuleSql(conn, dataNo, condition);
+    return OpenStatementPage(conn, GetModuleSql(conn, dataNo, condition), maxRows);
+}
+
+RecordSet OpenStatement(Connection& conn, const ModuleStatement& statement)
+{
+    SqlRows q = conn.exec(statement.sql, statement.binds);
+    return RecordSet::fromQuery(q);
+}
+
+ListPage OpenStatementPage(Connection& conn, const ModuleStatement& statement, int maxRows)
+{
     // One row past the page tells whether there are more.
     SqlRows q = conn.exec(QStringLiteral("SELECT * FROM (%1) page LIMIT ?").arg(statement.sql),
                           statement.binds + QVariantList{maxRows + 1});

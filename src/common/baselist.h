@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/modulesql.h"
 #include "sql/recordset.h"
 #include "sql/sqlcondition.h"
 
@@ -42,6 +43,10 @@ struct ListPage {
 };
 ListPage OpenBaseListPage(Connection& conn, const QString& dataNo, const SqlCondition& condition,
                           int maxRows);
+
+// The same for a statement already filled in.
+RecordSet OpenStatement(Connection& conn, const ModuleStatement& statement);
+ListPage OpenStatementPage(Connection& conn, const ModuleStatement& statement, int maxRows);
 
 // The table a SELECT reads: the first word after "from"; empty when there is
 // none or it is not a plain identifier.

@@ -1,8 +1,8 @@
 #include "ui/basedata/analysismenu.h"
 
 #include "shell/menutree.h"
-#include "ui/framework/windowregistry.h"
 #include "ui/framework/rootbaseinfo.h"
+#include "ui/framework/windowregistry.h"
 
 #include <QAction>
 #include <QMenu>
@@ -17,11 +17,8 @@ void SetUpAnalysisMenu(TfrmRootBaseInfo& list, const QStringList& menuCaptions)
             continue;
         }
         const QString className = menuClassOfCaption(caption);
-        QAction* action =
-            list.suipopReport->addAction(caption.trimmed(), &list, [&list, className] {
-                if (QWidget* window = WindowRegistry::create(className, list.parentWidget()))
-                    window->show();
-            });
+        QAction* action = list.suipopReport->addAction(
+            caption.trimmed(), &list, [className] { WindowRegistry::show(className); });
         action->setData(className);
         action->setEnabled(!className.isEmpty() && WindowRegistry::contains(className));
     }

@@ -1,15 +1,15 @@
 #pragma once
 
+#include "ui/framework/footerrow.h"
+
 #include <QStringList>
-#include <QTableView>
 
 class DocumentLinesModel;
-class QStandardItemModel;
 
-// The footer row under a document's line grid, column for column with it: the
-// static text "Total" under the first of the footer fields and the sums of the
-// others. It follows the grid's column widths, order, hiding and scrolling.
-class GridFooter : public QTableView
+// The footer row under a document's line grid: the static text "Total" under
+// the first of the footer fields and the sums of the others, summed again as
+// the lines change.
+class GridFooter : public FooterRow
 {
     Q_OBJECT
 public:
@@ -23,10 +23,6 @@ public:
     QString textOf(const QString& field) const;
 
 private:
-    void followLayout();
-
-    QTableView* m_grid;
     DocumentLinesModel* m_lines;
-    QStandardItemModel* m_model;
     QStringList m_fields;
 };

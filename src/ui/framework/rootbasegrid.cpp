@@ -314,18 +314,35 @@ const RecordSet& BaseDataGrid::rows() const
 
 bool BaseDataGrid::open(const QString& dataNo, const SqlCondition& condition)
 {
+    ModuleStatement statement;
+    try {
+        statement = GetModuleSql(mainConnection(), dataNo, condition);
+    } catch (const std::exception& e) {
+        showReadFailure(e);
+        return false;
+    }
+    return open(statement);
+}
+
+bool BaseDataGrid::open(const ModuleStatement& statement, const RowPass& pass)
+{
     ListPage page;
     try {
-        page = OpenBaseListPage(mainConnection(), dataNo, condition, PageRows);
+        page = OpenStatementPage(mainConnection(), statement, PageRows);
+        if (pass)
+            pass(page.rows);
     } catch (const std::exception& e) {
         showReadFailure(e);
         return false;
     }
     GridRecordModel::ReadAll readAll;
     if (!page.complete)
-        readAll = [this, dataNo, condition]() -> std::optional<RecordSet> {
+        readAll = [statement, pass]() -> std::optional<RecordSet> {
             try {
-                return OpenBaseList(mainConnection(), dataNo, condition);
+                RecordSet all = OpenStatement(mainConnection(), statement);
+                if (pass)
+                    pass(all);
+                return all;
             } catch (const std::exception& e) {
                 showReadFailure(e);
                 return std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/modulesql.h"
 #include "sql/recordset.h"
 #include "sql/sqlcondition.h"
 
@@ -43,6 +44,10 @@ public:
     // at first; a failure is reported and keeps the rows. True when the columns
     // changed.
     bool open(const QString& dataNo, const SqlCondition& condition);
+    // The same for a statement already filled in; `pass`, when given, runs over
+    // every set of rows read (the page and the rest) before they are shown.
+    using RowPass = std::function<void(RecordSet&)>;
+    bool open(const ModuleStatement& statement, const RowPass& pass = {});
     // The rows read so far.
     const RecordSet& rows() const;
     int rowCount() const { return rows().rowCount(); }
