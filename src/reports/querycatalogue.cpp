@@ -17,7 +17,8 @@ PanelControl TextControl(const QString& column, const QString& caption, int tag,
 
 const QList<QueryWindowDef>& QueryWindows()
 {
-    static const QList<QueryWindowDef> windows = PurchaseQueryWindows();
+    static const QList<QueryWindowDef> windows =
+        PurchaseQueryWindows() + SalesQueryWindows() + StockQueryWindows() + MoneyQueryWindows();
     return windows;
 }
 

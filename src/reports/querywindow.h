@@ -116,3 +116,6 @@ const QueryWindowDef* FindQueryWindow(const QString& className);
 
 // The families, each defined in a file of its own.
 QList<QueryWindowDef> PurchaseQueryWindows();
+QList<QueryWindowDef> SalesQueryWindows();
+QList<QueryWindowDef> StockQueryWindows();
+QList<QueryWindowDef> MoneyQueryWindows();
