@@ -17,8 +17,9 @@ PanelControl TextControl(const QString& column, const QString& caption, int tag,
 
 const QList<QueryWindowDef>& QueryWindows()
 {
-    static const QList<QueryWindowDef> windows =
-        PurchaseQueryWindows() + SalesQueryWindows() + StockQueryWindows() + MoneyQueryWindows();
+    static const QList<QueryWindowDef> windows = PurchaseQueryWindows() + SalesQueryWindows() +
+                                                 StockQueryWindows() + MoneyQueryWindows() +
+                                                 DocumentQueryWindows();
     return windows;
 }
 

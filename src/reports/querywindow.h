@@ -119,3 +119,4 @@ QList<QueryWindowDef> PurchaseQueryWindows();
 QList<QueryWindowDef> SalesQueryWindows();
 QList<QueryWindowDef> StockQueryWindows();
 QList<QueryWindowDef> MoneyQueryWindows();
+QList<QueryWindowDef> DocumentQueryWindows();
