@@ -6,6 +6,7 @@
 #include "sql/transaction.h"
 
 #include "sql/sqlrows.h"
+#include <QSqlField>
 #include <QSqlRecord>
 #include <algorithm>
 #include <stdexcept>
@@ -19,6 +20,8 @@ RecordSet RecordSet::fromQuery(SqlRows& query)
     for (int i = 0; i < rec.count(); ++i)
         names << rec.fieldName(i);
     RecordSet rs(names);
+    for (int i = 0; i < rec.count(); ++i)
+        rs.m_types << rec.field(i).metaType().id();
     const int columns = int(names.size());
     while (query.next()) {
         QVariantList row;

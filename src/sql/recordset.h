@@ -21,6 +21,9 @@ public:
     static RecordSet fromQuery(SqlRows& query);
 
     const QStringList& fields() const { return m_fields; }
+    // The type the query gave a column (a QMetaType id); UnknownType for rows
+    // made by hand.
+    int fieldType(int column) const { return m_types.value(column, 0); }
     int fieldIndex(const QString& field) const; // -1 when missing
     bool hasField(const QString& field) const { return fieldIndex(field) >= 0; }
     int rowCount() const { return int(m_rows.size()); }
@@ -47,6 +50,7 @@ public:
 
 private:
     QStringList m_fields;
+    QList<int> m_types;
     QList<QVariantList> m_rows;
     Filter m_filter;
 };

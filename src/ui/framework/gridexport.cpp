@@ -1,6 +1,8 @@
 #include "ui/framework/gridexport.h"
 
+#include "base/decimal.h"
 #include "exchange/excelexport.h"
+#include "ui/framework/gridsetup.h"
 #include "ui/framework/messages.h"
 #include "ui/framework/rootbasegrid.h"
 
@@ -24,12 +26,24 @@ bool ExportGridToExcel(const QTableView* grid, const QString& file)
         columns << logical;
         table.headers << model->headerData(logical, Qt::Horizontal).toString();
     }
+    QList<bool> numeric;
+    for (int column : columns)
+        numeric << model->headerData(column, Qt::Horizontal, GridRole::Numeric).toBool();
     for (int row = 0; row < model->rowCount(); ++row) {
         if (grid->isRowHidden(row))
             continue;
         QVariantList values;
-        for (int column : columns)
-            values << model->index(row, column).data(Qt::EditRole);
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            QVariant value = model->index(row, columns[i]).data(Qt::EditRole);
+            // Exact numbers come as text from some engines; the sheet gets numbers.
+            bool isNumber = false;
+            if (numeric[i] && value.typeId() == QMetaType::QString) {
+                const Decimal number = Decimal::fromString(value.toString(), &isNumber);
+                if (isNumber)
+                    value = QVariant::fromValue(number);
+            }
+            values << value;
+        }
         table.rows << values;
     }
     QString error;

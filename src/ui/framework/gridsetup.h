@@ -12,6 +12,7 @@ namespace GridRole
 constexpr int FieldName = Qt::UserRole + 1; // SqFieldName of the column
 constexpr int SerialNo = Qt::UserRole + 2;  // the column's dictionary row (its tag)
 constexpr int ReadOnly = Qt::UserRole + 3;  // true for a read-only column
+constexpr int Numeric = Qt::UserRole + 4;   // true for a column of numbers
 } // namespace GridRole
 
 // Lays the view out by the dictionary columns: the model's columns named by the
