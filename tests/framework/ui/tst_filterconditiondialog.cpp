@@ -408,6 +408,28 @@ private Q_SLOTS:
         QVERIFY(rows.isEmpty());
         QCOMPARE(d.grdCondition->rowCount(), 0);
     }
+
+    // Fields that cannot be read are reported, and no dialog is shown.
+    void unreadableFields()
+    {
+        Connection& conn = mainConnection();
+        conn.exec(QStringLiteral("ALTER TABLE XTFCondition RENAME TO XTFConditionAway"));
+        // Would close a dialog shown all the same.
+        QTimer::singleShot(0, [] {
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        TfrmRoot window(Module);
+        QList<FilterRow> rows;
+        FilterText result{{QStringLiteral("(1=0)"), {}}, QStringLiteral("old")};
+        const bool shown = window.AskFilterCondition(rows, result);
+        conn.exec(QStringLiteral("ALTER TABLE XTFConditionAway RENAME TO XTFCondition"));
+        QCoreApplication::processEvents();
+        QVERIFY(!shown);
+        QCOMPARE(rec.boxes.size(), 1);
+        QCOMPARE(rec.boxes.first().kind, Messages::Kind::Error);
+        QVERIFY(result.condition.isEmpty());
+    }
 };
 
 QTEST_MAIN(TestFilterConditionDialog)
