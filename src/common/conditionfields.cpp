@@ -88,8 +88,8 @@ QList<ConditionOption> ConditionChoices(int typeValue)
     case 32:
         return sameKeys({u"Sales Order", u"Sales Return Order"});
     case 33: {
-        // The captions of the first five are English, their keys partly the
-        // documents' own names.
+        // All show English captions up to the fifth; from the third on, the keys
+        // are the documents' own names.
         QList<ConditionOption> kinds{
             option(u"Purchase Order", "Purchase Order"), option(u"Purchase Bill", "Purchase Bill"),
             option(u"进货退货单", "Purchase Return Order"), option(u"付款单", "Payment Bill"),
