@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -121,6 +122,27 @@ SeedRows billKinds()
     return rows;
 }
 
+// The objects of every resource file `folder`/*.json, each file an array of
+// objects, files in the order of their names.
+QList<QJsonObject> shippedObjects(const QString& folder)
+{
+    QList<QJsonObject> objects;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
+        QFile file(dir.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            throw std::runtime_error("cannot read resource " + file.fileName().toStdString());
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+        if (error.error != QJsonParseError::NoError || !doc.isArray())
+            throw std::runtime_error("bad resource " + file.fileName().toStdString() + ": " +
+                                     error.errorString().toStdString());
+        for (const QJsonValue& value : doc.array())
+            objects << value.toObject();
+    }
+    return objects;
+}
+
 // Stored statements ship as resources/statements/*.json: an array of
 // {dataNo, name, dataType, clientUse, sql, fields: [{name, caption, width,
 // readOnly, visible, fixed, key}]}.
@@ -142,47 +164,80 @@ struct Statements {
 Statements shippedStatements()
 {
     Statements out;
-    const QDir folder(QStringLiteral(":/statements"));
-    for (const QString& name :
-         folder.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
-        QFile file(folder.filePath(name));
-        if (!file.open(QIODevice::ReadOnly))
-            throw std::runtime_error("cannot read statement resource " + name.toStdString());
-        QJsonParseError error;
-        const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
-        if (error.error != QJsonParseError::NoError || !doc.isArray())
-            throw std::runtime_error("bad statement resource " + name.toStdString() + ": " +
-                                     error.errorString().toStdString());
-        for (const QJsonValue& value : doc.array()) {
-            const QJsonObject s = value.toObject();
-            const QString dataNo = s.value(QLatin1String("dataNo")).toString();
-            out.data.rows << QVariantList{dataNo, s.value(QLatin1String("name")).toString(),
-                                          s.value(QLatin1String("dataType")).toString(),
-                                          int(s.value(QLatin1String("clientUse")).toBool()),
-                                          s.value(QLatin1String("sql")).toString()};
-            int serial = 0;
-            for (const QJsonValue& f : s.value(QLatin1String("fields")).toArray()) {
-                const QJsonObject field = f.toObject();
-                const QString caption = field.value(QLatin1String("caption")).toString();
-                const int width = field.value(QLatin1String("width")).toInt(90);
-                const int visible = field.value(QLatin1String("visible")).toBool(true);
-                out.fields.rows << QVariantList{
-                    dataNo,
-                    ++serial,
-                    field.value(QLatin1String("name")).toString(),
-                    caption,
-                    width,
-                    int(field.value(QLatin1String("readOnly")).toBool(true)),
-                    visible,
-                    int(field.value(QLatin1String("fixed")).toBool()),
-                    int(field.value(QLatin1String("key")).toBool()),
-                    caption,
-                    width,
-                    visible};
-            }
+    for (const QJsonObject& s : shippedObjects(QStringLiteral(":/statements"))) {
+        const QString dataNo = s.value(QLatin1String("dataNo")).toString();
+        out.data.rows << QVariantList{dataNo, s.value(QLatin1String("name")).toString(),
+                                      s.value(QLatin1String("dataType")).toString(),
+                                      int(s.value(QLatin1String("clientUse")).toBool()),
+                                      s.value(QLatin1String("sql")).toString()};
+        int serial = 0;
+        for (const QJsonValue& f : s.value(QLatin1String("fields")).toArray()) {
+            const QJsonObject field = f.toObject();
+            const QString caption = field.value(QLatin1String("caption")).toString();
+            const int width = field.value(QLatin1String("width")).toInt(90);
+            const int visible = field.value(QLatin1String("visible")).toBool(true);
+            out.fields.rows << QVariantList{
+                dataNo,
+                ++serial,
+                field.value(QLatin1String("name")).toString(),
+                caption,
+                width,
+                int(field.value(QLatin1String("readOnly")).toBool(true)),
+                visible,
+                int(field.value(QLatin1String("fixed")).toBool()),
+                int(field.value(QLatin1String("key")).toBool()),
+                caption,
+                width,
+                visible};
         }
     }
     return out;
+}
+
+// Condition fields ship as resources/conditions/*.json: an array of {module,
+// fields: [{caption, field, dataType, typeValue, demand}]}, a module's fields
+// in the order its dialog lists them.
+struct ConditionModule {
+    QString moduleNo;
+    QList<QVariantList> rows; // CFieldName, FieldsName, DataType, TypeValue, DemandFlag
+};
+
+QList<ConditionModule> shippedConditions()
+{
+    QList<ConditionModule> modules;
+    for (const QJsonObject& m : shippedObjects(QStringLiteral(":/conditions"))) {
+        ConditionModule module{m.value(QLatin1String("module")).toString().trimmed(), {}};
+        for (const QJsonValue& f : m.value(QLatin1String("fields")).toArray()) {
+            const QJsonObject field = f.toObject();
+            const QString column = field.value(QLatin1String("field")).toString().trimmed();
+            const int dataType = field.value(QLatin1String("dataType")).toInt();
+            if (column.isEmpty() || dataType < 1 || dataType > 6)
+                throw std::runtime_error("bad condition field of module " +
+                                         module.moduleNo.toStdString() + ": " +
+                                         QJsonDocument(field).toJson().toStdString());
+            module.rows << QVariantList{field.value(QLatin1String("caption")).toString(), column,
+                                        dataType, field.value(QLatin1String("typeValue")).toInt(1),
+                                        int(field.value(QLatin1String("demand")).toBool())};
+        }
+        if (module.moduleNo.isEmpty())
+            throw std::runtime_error("a condition resource names no module");
+        modules << module;
+    }
+    return modules;
+}
+
+// Each shipped module gets exactly the shipped fields; other modules keep theirs.
+void replaceConditions(Connection& book, const QList<ConditionModule>& modules)
+{
+    for (const ConditionModule& module : modules)
+        book.exec(QStringLiteral("DELETE FROM XTFCondition WHERE ModuleNo = ?"), {module.moduleNo});
+    QHash<QString, int> serials;
+    for (const ConditionModule& module : modules)
+        for (const QVariantList& row : module.rows)
+            book.exec(QStringLiteral("INSERT INTO XTFCondition (ModuleNo, SerialNo, CFieldName, "
+                                     "FieldsName, DataType, TypeValue, DemandFlag) VALUES "
+                                     "(?, ?, ?, ?, ?, ?, ?)"),
+                      QVariantList{module.moduleNo, ++serials[module.moduleNo.toLower()]} + row);
 }
 
 } // namespace
@@ -220,4 +275,5 @@ void SystemData::merge(Connection& book, const ModuleCatalogue& modules)
            {QStringLiteral("SqCFieldName"), QStringLiteral("FieldWidth"),
             QStringLiteral("ReadFlag"), QStringLiteral("VisibleFlag"), QStringLiteral("FixFlag"),
             QStringLiteral("KeyFlag")});
+    replaceConditions(book, shippedConditions());
 }

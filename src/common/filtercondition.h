@@ -31,6 +31,10 @@ struct FilterRow {
     QString cValue1; // the value compared (a key, a code, a number, the first date)
     QString cValue2; // the last date of a range
     QString andOr;   // "Or" joins the row to those before it by OR; anything else by AND
+    // What the condition dialog shows of the row: how its value was entered and
+    // the comparison's caption.
+    int typeValue = 0;
+    QString operatorCaption;
 };
 
 struct FilterText {

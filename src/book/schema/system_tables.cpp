@@ -109,5 +109,21 @@ QList<TableDef> systemTables()
          {},
          {},
          5},
+        // The fields each module offers in its query-condition dialog, in their
+        // order: caption, column, comparison kind, how the value is entered, and
+        // whether a condition on the field is required.
+        {QStringLiteral("XTFCondition"),
+         {key("ModuleNo", 60),
+          {QStringLiteral("SerialNo"), ColumnType::Integer, 0, true},
+          text("CFieldName", 100),
+          text("FieldsName", 100),
+          integer("DataType"),
+          integer("TypeValue"),
+          flag("DemandFlag")},
+         {QStringLiteral("ModuleNo"), QStringLiteral("SerialNo")},
+         {},
+         {},
+         {},
+         8},
     };
 }

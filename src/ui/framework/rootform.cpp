@@ -4,11 +4,13 @@
 #include "ui/framework/failures.h"
 #include "ui/framework/tdmfm.h"
 
+#include "common/conditionfields.h"
 #include "common/gridcolumns.h"
 #include "common/modulesql.h"
 #include "common/rights.h"
 #include "sql/dberror.h"
 #include "ui/framework/context.h"
+#include "ui/framework/filterconditiondialog.h"
 #include "ui/framework/forminputs.h"
 #include "ui/framework/gridsetup.h"
 #include "ui/framework/messages.h"
@@ -100,6 +102,19 @@ void TfrmRoot::SetGridColumns(const QString& moduleNo)
     if (dialog.blnSave == 1)
         ShowHintBox(tr("The Columns has saved,the columns will be changed when openning this "
                        "window again!"));
+}
+
+bool TfrmRoot::AskFilterCondition(QList<FilterRow>& rows, FilterText& result)
+{
+    result = {};
+    QList<ConditionField> fields;
+    if (!Attempt([&] { fields = ConditionFields(mainConnection(), strModuleNo); }))
+        return false;
+    TfrmFilterCondition dialog(fields, rows, this);
+    dialog.exec();
+    if (dialog.blnIsOK)
+        result = {dialog.strFilterString, dialog.strFilterExplain};
+    return true;
 }
 
 void TfrmRoot::FillPrintMenu()

@@ -8,6 +8,8 @@
 class QAction;
 class QMenu;
 class QTableView;
+struct FilterRow;
+struct FilterText;
 
 // The root of the program's windows: module identity, the standard actions with
 // the operator's rights on them, the user log of opening and closing, keyboard
@@ -68,6 +70,12 @@ public:
     // "Set Columns" of a grid's pop-up menu: the column set-up of the module,
     // for system users only.
     void SetGridColumns(const QString& moduleNo);
+    // The query-condition dialog over the fields of the window's module and
+    // `rows`, which the window keeps for its lifetime so that they are offered
+    // again (the dialog changes them even when cancelled). True when the dialog
+    // was shown: `result` then holds the rows' condition and explanation after
+    // OK, nothing after Cancel. False when the fields could not be read (shown).
+    bool AskFilterCondition(QList<FilterRow>& rows, FilterText& result);
 
     void done(int result) override;
 
