@@ -1,6 +1,7 @@
 #include "base/decimal.h"
 #include "base/refusal.h"
 #include "common/baselist.h"
+#include "common/conditionfields.h"
 #include "common/modulesql.h"
 #include "reports/reportquery.h"
 #include "sql/connection.h"
@@ -88,6 +89,10 @@ private Q_SLOTS:
             named << drill.numberColumn;
         for (const FieldDef& field : OpenModuleFields(env.book(), def.statement))
             named << field.fieldName;
+        // The advanced condition dialog's fields compare columns of the statement.
+        for (const ConditionField& field :
+             ConditionFields(env.book(), QStringLiteral("frm") + def.className.mid(4)))
+            named << field.fieldsName;
         for (const QString& column : named)
             QVERIFY2(has(columns, column), qPrintable(column + " is not returned"));
 

@@ -3,6 +3,7 @@
 #include "base/refusal.h"
 #include "common/baselist.h"
 #include "common/columnsums.h"
+#include "common/conditionfields.h"
 #include "common/modulesql.h"
 #include "reports/reportquery.h"
 #include "sql/connection.h"
@@ -275,22 +276,31 @@ void TfrmRootReport::Search()
 void TfrmRootReport::ApplyPeriod(Period period)
 {
     const DateRange range = PeriodRange(period, serverToday());
-    if (pnlSimpleQuery->isVisible() || !m_def.parameters.isEmpty()) {
+    if (!pnlSimpleQuery->isHidden() || !m_def.parameters.isEmpty()) {
         pnlSimpleQuery->setPeriod(range.first, range.last);
         Search();
         return;
     }
-    if (m_def.dateColumn.isEmpty())
+    // The date fields of the window's advanced conditions; else its own date column.
+    QStringList columns;
+    if (!Attempt([&] { columns = ConditionDateColumns(mainConnection(), strModuleNo); }))
         return;
-    const FilterRow row{m_def.dateColumn,
-                        {},
-                        FilterKind::Date,
-                        QStringLiteral("属于"),
-                        {},
-                        range.first.toString(Qt::ISODate),
-                        range.last.toString(Qt::ISODate),
-                        {}};
-    m_condition = BuildFilterText({row}).condition;
+    if (columns.isEmpty() && !m_def.dateColumn.isEmpty())
+        columns << m_def.dateColumn;
+    if (columns.isEmpty())
+        return;
+    QList<FilterRow> rows;
+    for (const QString& column : columns)
+        rows << FilterRow{column,
+                          {},
+                          FilterKind::Date,
+                          QStringLiteral("属于"),
+                          {},
+                          range.first.toString(Qt::ISODate),
+                          range.last.toString(Qt::ISODate),
+                          {}};
+    if (!Attempt([&] { m_condition = BuildFilterText(rows).condition; }))
+        return;
     m_explain = PeriodExplanation(period);
     open();
 }
@@ -306,6 +316,12 @@ void TfrmRootReport::AdvancedSearch()
     pnlSimpleQuery->hide();
     suiBtQuery->hide();
     pnlSimpleQuery->clear();
+    FilterText chosen;
+    if (!AskFilterCondition(m_advancedRows, chosen) || chosen.condition.isEmpty())
+        return;
+    m_condition = chosen.condition;
+    m_explain = chosen.explanation;
+    open();
 }
 
 void TfrmRootReport::DrillFrom(const QList<PanelEntry>& entries,

@@ -4,6 +4,7 @@
 #include "support/xlsxreader.h"
 #include "ui/documents/rootorder.h"
 #include "ui/framework/context.h"
+#include "ui/framework/filterconditiondialog.h"
 #include "ui/framework/footerrow.h"
 #include "ui/framework/tdmfm.h"
 #include "ui/framework/windowregistry.h"
@@ -133,11 +134,32 @@ private Q_SLOTS:
         w->Search();
         QCOMPARE(orderNumbers(*w), (QStringList{"CD00", "CD01", "CD02"}));
         QCOMPARE(w->lblExplain->text(), explained);
-        // With the panel hidden, the shortcut applies to the window's date column.
+        // With the panel hidden, the shortcut applies to the advanced conditions'
+        // date fields.
+        whenModal<TfrmFilterCondition>([](TfrmFilterCondition* dialog) { dialog->reject(); });
         w->AdvancedSearch();
+        QVERIFY(w->pnlSimpleQuery->isHidden());
         w->ApplyPeriod(Period::ThisYear);
         QCOMPARE(w->lblExplain->text(), PeriodExplanation(Period::ThisYear));
         QVERIFY(orderNumbers(*w).contains(QStringLiteral("CD01")));
+    }
+
+    void advancedSearchReplacesThePanel()
+    {
+        auto* w = qobject_cast<TfrmRootReport*>(
+            WindowRegistry::show(QStringLiteral("TfrmQryJHOrderDetail")));
+        whenModal<TfrmFilterCondition>([](TfrmFilterCondition* dialog) {
+            dialog->cmbFieldName->setCurrentIndex(dialog->cmbFieldName->findText("Bill No."));
+            dialog->edtValue->setText(QStringLiteral("CD0"));
+            QVERIFY(dialog->AddCondition());
+            dialog->Confirm();
+        });
+        w->AdvancedSearch();
+        // Every order numbered CD0…, whatever its month: the panel's dates are gone.
+        QCOMPARE(orderNumbers(*w), (QStringList{"CD00", "CD01", "CD02"}));
+        QVERIFY(w->lblExplain->text().contains(u"Bill No. containing CD0"));
+        w->QuickSearch();
+        QVERIFY(!w->pnlSimpleQuery->isHidden());
     }
 
     void summaryDrillsToItsListThenToTheDocument()
