@@ -136,8 +136,8 @@ class TestPurchaseQueries : public QObject
             QStringList values;
             for (const QString& name : names) {
                 const QVariant value = rows.value(row, name);
-                const bool figure =
-                    name.endsWith(u"Amount") || name.endsWith(u"Price") || name == u"Quantity";
+                const bool figure = name.endsWith(u"Amount") || name.endsWith(u"Price") ||
+                                    name.endsWith(u"Qty") || name == u"Quantity";
                 values << (figure ? money(value) : value.toString());
             }
             out << values.join(u' ');
@@ -310,6 +310,58 @@ private Q_SLOTS:
             columns(run("TfrmQryCKJHCheckAlas", {"2026-12-01", "2026-12-31", "", ""}),
                     {"SupplierCode", "Quantity", "MinPrice", "MaxPrice", "AvgPrice", "BuyTimes"}),
             (QStringList{"S1 2.00 10.00 15.00 12.50 2", "S2 1.00 9.00 9.00 9.00 1"}));
+    }
+
+    // What is still to come of the audited orders that stand: stopped or fully
+    // received lines are so marked; unaudited and reversed orders drop out.
+    void orderStates()
+    {
+        Connection& c = env.book();
+        const auto order = [&](const char* no, int checked, int stopped, int reversed) {
+            c.exec(QStringLiteral("INSERT INTO JHOrder (OrderNo, OrderDate, SupplierNo, CheckFlag, "
+                                  "StopFlag, HasRed) VALUES (?, ?, ?, ?, ?, ?)"),
+                   {QLatin1String(no), QDate(2026, 12, 1), Supplier, checked, stopped, reversed});
+        };
+        const auto line = [&](const char* no, int serial, const QString& goods, int quantity,
+                              int received) {
+            c.exec(QStringLiteral("INSERT INTO JHOrderDetail (OrderNo, SerialNo, GoodsNo, "
+                                  "Quantity, InStoreQty) VALUES (?, ?, ?, ?, ?)"),
+                   {QLatin1String(no), serial, goods, quantity, received});
+        };
+        order("JD1", 1, 0, 0);
+        line("JD1", 1, Pen, 10, 4);
+        line("JD1", 2, Ink, 5, 5);
+        order("JD2", 1, 1, 0);
+        line("JD2", 1, Pen, 3, 0);
+        order("JD3", 0, 0, 0);
+        line("JD3", 1, Pen, 7, 0);
+        order("JD4", 1, 0, 1);
+        line("JD4", 1, Pen, 8, 0);
+
+        QCOMPARE(
+            columns(run("TfrmQryJHOrderFinish", {"2026-12-01", "2026-12-31", "", "", "", "", ""}),
+                    {"OrderNo", "GoodsCode", "Quantity", "InStoreQty", "NotInQty", "State"}),
+            (QStringList{"JD1 001 10.00 4.00 6.00 Unfinished", "JD2 001 3.00 0.00 3.00 Stopped",
+                         "JD1 002 5.00 5.00 0.00 Finished"}));
+    }
+
+    // A seller summary row without a seller opens the list of the bills that
+    // have none.
+    void billsWithoutSellerDrillToTheirList()
+    {
+        const QString bill = receipt(Supplier, 1, "10", QDate(2026, 12, 1));
+        const QStringList period{"2026-12-01", "2026-12-31", "", "", "", ""};
+        const RecordSet summary = run("TfrmQryCKEmployeeTotal", period);
+        QCOMPARE(summary.rowCount(), 1);
+        QVERIFY(summary.value(0, "EmployeeName").toString().isEmpty());
+        const QueryWindowDef& def = *FindQueryWindow("TfrmQryCKEmployeeTotal");
+        const SqlCondition drilled =
+            DrillCondition(PanelCondition(def, period, today).condition, def.drill.columns[0],
+                           summary.value(0, "EmployeeName"), def.drill.nullMatchesEmpty);
+        const QueryWindowDef& list = *FindQueryWindow(def.drill.target);
+        const RecordSet rows =
+            OpenStatement(env.book(), ReportStatement(env.book(), list, drilled, {}));
+        QCOMPARE(columns(rows, {"OrderNo"}), QStringList{bill});
     }
 
     // The mobile users' summary is the purchase bill summary of their bills.
