@@ -285,7 +285,17 @@ void AddGoodsWindows(QList<QueryWindowDef>& windows)
         {"GoodsCode", "InQuantity", "InAmount", "OutQuantity", "OutAmount", "Quantity", "Amount"});
     newGoods.dateColumn.clear();
     newGoods.panel = {GoodsCodeControl(), GoodsNameControl(), GoodsTypeControl()};
-    windows << prices << unsalable << newGoods;
+    // Each goods' stock at the start and the end of the month around what it sold.
+    QueryWindowDef monthly = Window(
+        "TfrmQryCKXSMonthTotal", "Monthly sales summary", "SQLQryCKXSMonthTotal", QueryType::Plain,
+        {"GoodsCode", "BeQuantity", "BeAmount", "SaleQuantity", "SaleCKAmount", "SaleReQuantity",
+         "SaleReCKAmount", "RealSaleQuantity", "RealSaleCKAmount", "EnQuantity", "EnAmount"});
+    monthly.dateColumn.clear();
+    monthly.panel = {PanelControl{"MonthDate", "Month", 0, Picker::None, PanelInput::Month},
+                     GoodsCodeControl(), GoodsNameControl(), GoodsTypeParameter()};
+    monthly.parameters = {"MonthDate", "GoodsCode", "GoodsName", "GoodsTypeName"};
+    monthly.missingDatesMessage = QStringLiteral("Please choose month!");
+    windows << prices << unsalable << newGoods << monthly;
 }
 
 } // namespace

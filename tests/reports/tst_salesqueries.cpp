@@ -1,4 +1,5 @@
 #include "base/decimal.h"
+#include "base/refusal.h"
 #include "common/baselist.h"
 #include "reports/reportquery.h"
 #include "sql/connection.h"
@@ -403,6 +404,32 @@ private Q_SLOTS:
                                   {"OutQuantity", "5"}}),
                        columns),
                  (QStringList{"001|92.00|0.00", "002|98.00|2.00"}));
+    }
+
+    // The month's sales and returns between the stock at its start and at its
+    // end, each worked back from the stock on hand over the later documents.
+    void monthlySalesBetweenTheMonthsOpeningAndClosingStock()
+    {
+        audited(deliveries, delivery(Client, {2026, 11, 1}, {{Pen, 8, "5"}}));
+        audited(deliveries, delivery(Client, {2026, 12, 1}, {{Pen, 10, "5"}}));
+        audited(deliveries, delivery(Client, {2026, 12, 31}, {{Pen, 2, "5"}}, SalesReturn));
+        audited(deliveries, delivery(Client, {2027, 1, 1}, {{Pen, 5, "5"}}));
+        const QueryWindowDef& def = window("TfrmQryCKXSMonthTotal");
+        const QStringList columns{"GoodsCode",      "BeQuantity",       "BeAmount",
+                                  "SaleQuantity",   "SaleCKAmount",     "SaleReQuantity",
+                                  "SaleReCKAmount", "RealSaleQuantity", "RealSaleCKAmount",
+                                  "EnQuantity",     "EnAmount"};
+        QCOMPARE(table(show(def, {{"MonthDate", "2026-12-01"}}), columns),
+                 (QStringList{"001|92.00|230.00|10.00|25.00|2.00|5.00|8.00|20.00|84.00|210.00",
+                              "002|100.00|250.00|0.00|0.00|0.00|0.00|0.00|0.00|100.00|250.00"}));
+        QCOMPARE(table(show(def, {{"MonthDate", "2027-01-01"}, {"GoodsCode", "001"}}), columns),
+                 QStringList{"001|84.00|210.00|5.00|12.50|0.00|0.00|5.00|12.50|79.00|197.50"});
+        try {
+            show(def, {});
+            QFAIL("a search without a month is refused");
+        } catch (const Refusal& r) {
+            QCOMPARE(r.message(), QStringLiteral("Please choose month!"));
+        }
     }
 };
 
