@@ -107,6 +107,33 @@ PanelControl SellerControl()
                        Picker::Seller);
 }
 
+PanelControl AccountControl(const QString& caption)
+{
+    return TextControl(QStringLiteral("AccSubjectName"), caption, 21, Picker::Account);
+}
+
+PanelControl ExpenseNameControl()
+{
+    return TextControl(QStringLiteral("ExpenseName"), QStringLiteral("Expense Name"), 23,
+                       Picker::Expense);
+}
+
+QList<QueryWindowDef> BillListAndSummary(const BillQueries& bills, const QStringList& summed,
+                                         const QList<PanelControl>& panel,
+                                         const QList<PanelControl>& listOnly)
+{
+    const QStringList footer = QStringList{QStringLiteral("OrderNo")} + summed;
+    QueryWindowDef list =
+        Window(bills.listClass, bills.listCaption, bills.listStatement, QueryType::List, footer);
+    list.panel = panel + listOnly;
+    list.drill = OpenDocument(bills.documentWindow);
+    QueryWindowDef summary = Window(bills.summaryClass, bills.summaryCaption,
+                                    bills.summaryStatement, QueryType::Summary, footer);
+    summary.panel = panel;
+    summary.drill = RestrictBy(bills.listClass, QStringLiteral("OrderNo"));
+    return {list, summary};
+}
+
 QList<PanelControl> SupplierPanel()
 {
     return {BeginDate(), EndDate(), SupplierControl(), StoreControl(), BillNoControl()};

@@ -35,5 +35,20 @@ PanelControl GoodsNameControl();
 PanelControl GoodsCodeControl();
 PanelControl GoodsTypeControl();
 PanelControl SellerControl();
+PanelControl AccountControl(const QString& caption);
+PanelControl ExpenseNameControl();
+
+// A list of bills opening the row's document in `documentWindow`, and its
+// summary of one row a bill that opens the list restricted by OrderNo; both on
+// the same panel (the list adds `listOnly`), "Total" under OrderNo and the
+// `summed` columns summed.
+struct BillQueries {
+    QString listClass, listCaption, listStatement;
+    QString summaryClass, summaryCaption, summaryStatement;
+    QString documentWindow;
+};
+QList<QueryWindowDef> BillListAndSummary(const BillQueries& bills, const QStringList& summed,
+                                         const QList<PanelControl>& panel,
+                                         const QList<PanelControl>& listOnly = {});
 
 } // namespace Catalogue
