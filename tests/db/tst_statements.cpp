@@ -2,6 +2,7 @@
 #include "sql/connection.h"
 #include "support/testenv.h"
 
+#include <QRegularExpression>
 #include <QSqlRecord>
 #include <QtTest>
 
@@ -26,12 +27,17 @@ void TestStatements::initTestCase()
 void TestStatements::everyStoredStatementRuns()
 {
     Connection& c = env.book();
+    static const QRegularExpression namedParameter(QStringLiteral("[^:]:[A-Za-z]"));
     SqlRows statements =
         c.exec(QStringLiteral("SELECT DataNo, DataSql FROM XTSqlData ORDER BY DataNo"));
     int checked = 0;
     while (statements.next()) {
         const QString dataNo = statements.value(0).toString();
         const QString sql = statements.value(1).toString();
+        // Statements with named parameters have no slot; the query statements'
+        // test runs them with their windows' parameters.
+        if (sql.contains(namedParameter))
+            continue;
         // List statements take their condition in one slot; document statements
         // get theirs appended.
         QVERIFY2(sql.count(QStringLiteral("%s")) <= 1, qPrintable(dataNo));
