@@ -50,6 +50,27 @@ class TestQueryStatements : public QObject
         return OpenStatementPage(env.book(), statement, 1).rows.fields();
     }
 
+    // A condition row on the field, of its kind.
+    static FilterRow sampleCondition(const ConditionField& field)
+    {
+        FilterRow row{field.fieldsName,
+                      field.caption,
+                      field.dataType,
+                      QStringLiteral("等于"),
+                      QStringLiteral("1"),
+                      QStringLiteral("1"),
+                      {},
+                      {}};
+        if (field.dataType == FilterKind::Text)
+            row.op = QStringLiteral("包含");
+        if (field.dataType == FilterKind::Date) {
+            row.op = QStringLiteral("属于");
+            row.cValue1 = QStringLiteral("2026-12-01");
+            row.cValue2 = QStringLiteral("2026-12-31");
+        }
+        return row;
+    }
+
     static bool has(const QStringList& columns, const QString& column)
     {
         return columns.contains(column, Qt::CaseInsensitive);
@@ -68,7 +89,17 @@ private Q_SLOTS:
     void everyStatementServesItsWindow()
     {
         QFETCH(QString, window);
-        const QueryWindowDef& def = *FindQueryWindow(window);
+        // A statement the database refuses fails its own row only.
+        try {
+            checkWindow(*FindQueryWindow(window));
+        } catch (const std::exception& e) {
+            QFAIL(e.what());
+        }
+    }
+
+private:
+    void checkWindow(const QueryWindowDef& def)
+    {
         const QString sql = GetModuleSql(env.book(), def.statement);
         QVERIFY2(!sql.isEmpty(), "the statement is missing");
         QCOMPARE(sql.count(QStringLiteral("%s")), def.parameters.isEmpty() ? 1 : 0);
@@ -89,10 +120,16 @@ private Q_SLOTS:
             named << drill.numberColumn;
         for (const FieldDef& field : OpenModuleFields(env.book(), def.statement))
             named << field.fieldName;
-        // The advanced condition dialog's fields compare columns of the statement.
+        // The advanced condition dialog's fields are columns the statement is
+        // filtered by, and shown.
+        QList<FilterRow> advanced;
         for (const ConditionField& field :
-             ConditionFields(env.book(), QStringLiteral("frm") + def.className.mid(4)))
+             ConditionFields(env.book(), QStringLiteral("frm") + def.className.mid(4))) {
             named << field.fieldsName;
+            advanced << sampleCondition(field);
+        }
+        if (!advanced.isEmpty())
+            columnsOf(def, BuildFilterText(advanced).condition, parameters);
         for (const QString& column : named)
             QVERIFY2(has(columns, column), qPrintable(column + " is not returned"));
 
@@ -118,6 +155,7 @@ private Q_SLOTS:
         }
     }
 
+private Q_SLOTS:
     void namedParameters()
     {
         const ModuleStatement bound = BindNamedParameters(
