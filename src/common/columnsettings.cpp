@@ -1,5 +1,7 @@
 #include "common/columnsettings.h"
 
+#include <QSet>
+
 #include "base/refusal.h"
 #include "book/session.h"
 #include "common/moduledictionary.h"
@@ -24,14 +26,27 @@ void requireSystemOperator(Session& s)
 
 QList<ColumnModule> ColumnModuleTree(Connection& conn)
 {
-    // Every module once, under its parent's name; a name no module has leaves
-    // its children out, as does a module under itself.
+    // Every module once, under its parent's name. A parent name no module has
+    // is a group of its own at the top (the shipped statements are grouped by
+    // their area's name); a module under itself is left out.
     QHash<QString, QList<ColumnModule>> byParent;
+    QSet<QString> names;
     SqlRows modules = conn.exec(QStringLiteral("SELECT DataNo, Name, DataType FROM XTSqlData WHERE "
                                                "ClientUseFlag = 1 ORDER BY DataNo"));
-    while (modules.next())
+    while (modules.next()) {
+        const QString name = modules.value(1).toString();
+        names << name;
         byParent[modules.value(2).toString().trimmed()]
-            << ColumnModule{modules.value(0).toString(), modules.value(1).toString(), {}};
+            << ColumnModule{modules.value(0).toString(), name, {}};
+    }
+    QStringList groups;
+    for (auto it = byParent.cbegin(); it != byParent.cend(); ++it) {
+        if (it.key() != u"0" && !names.contains(it.key()))
+            groups << it.key();
+    }
+    groups.sort();
+    for (const QString& group : groups)
+        byParent[QStringLiteral("0")] << ColumnModule{{}, group, {}};
     std::function<QList<ColumnModule>(const QString&, int)> under = [&](const QString& parent,
                                                                         int depth) {
         QList<ColumnModule> nodes = byParent.value(parent);

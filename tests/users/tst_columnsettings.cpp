@@ -57,6 +57,14 @@ private Q_SLOTS:
         QVERIFY(sales != top.cend());
         QCOMPARE(sales->children.size(), 1);
         QCOMPARE(sales->children.first().dataNo, List);
+        // The shipped statements come under their area's name.
+        const auto purchase = std::find_if(top.cbegin(), top.cend(), [](const ColumnModule& m) {
+            return m.dataNo.isEmpty() && m.name == u"Purchase";
+        });
+        QVERIFY(purchase != top.cend());
+        QVERIFY(
+            std::any_of(purchase->children.cbegin(), purchase->children.cend(),
+                        [](const ColumnModule& m) { return m.dataNo == u"SQLQryJHOrderTotal"; }));
     }
 
     // Operator values not set show the designed ones; reading writes nothing, in

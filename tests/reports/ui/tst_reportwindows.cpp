@@ -1,11 +1,14 @@
 #include "sql/connection.h"
+#include "support/failfast.h"
 #include "support/tradefixture.h"
 #include "support/ui/windowtesting.h"
 #include "support/xlsxreader.h"
+#include "trade/purchasereceipt.h"
 #include "ui/documents/rootorder.h"
 #include "ui/framework/context.h"
 #include "ui/framework/filterconditiondialog.h"
 #include "ui/framework/footerrow.h"
+#include "ui/framework/setcolumns.h"
 #include "ui/framework/tdmfm.h"
 #include "ui/framework/windowregistry.h"
 #include "ui/reports/reportpanel.h"
@@ -15,7 +18,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
 namespace
@@ -74,6 +79,17 @@ class TestReportWindows : public QObject
                               "InStoreQty, BuyAmount, TaxAmount, Amount) VALUES (?, 1, ?, ?, 0, ?, "
                               "0, ?)"),
                {no, TradeFixture::Pen, quantity, amount, amount});
+    }
+
+    // An audited purchase of one pen for `value`, unpaid.
+    QString purchase(const char* value, const QDate& date)
+    {
+        const PurchaseReceiptRules rules;
+        Document doc =
+            TradeFixture::OnePenBill(false, Decimal::fromString(value).toVariant(), date);
+        const QString no = Required(SaveDocument(mainSession(), rules, doc, SaveMode::New)).orderNo;
+        Required(AuditDocument(mainSession(), rules, no));
+        return no;
     }
 
     static QStringList orderNumbers(const TfrmRootReport& w)
@@ -185,6 +201,57 @@ private Q_SLOTS:
         QVERIFY(order);
         QCOMPARE(order->document().master.value(0, "OrderNo").toString(), QStringLiteral("CD01"));
         QVERIFY(ctx().strOpenOrderNo.isEmpty());
+    }
+
+    void ledgerWindowRunsItsBalanceAndOpensTheRowsDocument()
+    {
+        // Two purchases of this month after one of last month, none paid.
+        const QDate monthStart(today.year(), today.month(), 1);
+        const QStringList bought{purchase("12.35", monthStart.addDays(-1)),
+                                 purchase("0.10", monthStart), purchase("7.00", monthStart)};
+        auto* w =
+            qobject_cast<TfrmRootReport*>(WindowRegistry::show(QStringLiteral("TfrmQryPayDetail")));
+        // Its statement needs dates it does not start with: it waits for them.
+        QCOMPARE(w->grid().rowCount(), 0);
+        MessageRecorder rec;
+        w->Search();
+        QCOMPARE(rec.lastText(),
+                 QStringLiteral("Please choose the beginning date and ending date!"));
+        w->ApplyPeriod(Period::ThisMonth);
+        QStringList balances;
+        for (int row = 0; row < w->grid().rowCount(); ++row)
+            balances
+                << w->grid().rows().value(row, "Type").toString() + u' ' +
+                       Decimal::fromVariant(w->grid().rows().value(row, "EnAmount")).toString(2);
+        QCOMPARE(balances, (QStringList{"Beginning payable 12.35", "Purchase receiving 12.45",
+                                        "Purchase receiving 19.45"}));
+
+        QVERIFY(w->grid().selectValue(QStringLiteral("OrderNo"), bought[2]));
+        w->OpenDetail();
+        auto* bill = openWindow<TfrmRootOrder>("TfrmCKJHOrder");
+        QVERIFY(bill);
+        QCOMPARE(bill->document().master.value(0, "OrderNo").toString(), bought[2]);
+    }
+
+    void setColumnsShowsAtOnce()
+    {
+        MessageRecorder rec;
+        auto* w = qobject_cast<TfrmRootReport*>(
+            WindowRegistry::show(QStringLiteral("TfrmQryJHOrderTotal")));
+        whenModal<TfrmSetColumns>([](TfrmSetColumns* dialog) {
+            QCOMPARE(dialog->shownModule(), QStringLiteral("SQLQryJHOrderTotal"));
+            for (int row = 0; row < dialog->dbgColumns->rowCount(); ++row) {
+                if (dialog->dbgColumns->item(row, 0)->text() == u"Quantity")
+                    dialog->dbgColumns->item(row, 3)->setText(QStringLiteral("Qty ordered"));
+            }
+            dialog->Save();
+        });
+        w->popGrid->actions().value(1)->trigger();
+        const int quantity = w->grid().rows().fieldIndex(QStringLiteral("Quantity"));
+        QCOMPARE(w->dbgReport->model()->headerData(quantity, Qt::Horizontal).toString(),
+                 QStringLiteral("Qty ordered"));
+        // The footer still follows the grid's columns.
+        QCOMPARE(footerText(*w, "Quantity"), QStringLiteral("10"));
     }
 
     void exportsWhatTheGridShows()
