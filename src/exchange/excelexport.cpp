@@ -136,34 +136,55 @@ template <typename NextRow>
 bool writeWorkbook(const QString& file, bool withHeader, const QStringList& headers,
                    NextRow nextRow, QString* error)
 {
-    Workbook book(file);
-    if (!book.isValid()) {
-        if (error)
-            *error = QStringLiteral("Cannot create %1").arg(file);
-        return false;
+    // Written beside the file first, so that a failed or cancelled export leaves
+    // what was there.
+    const QString part = file + QStringLiteral(".part");
+    bool written = false;
+    {
+        Workbook book(part);
+        if (!book.isValid()) {
+            if (error)
+                *error = QStringLiteral("Cannot create %1").arg(file);
+            return false;
+        }
+        lxw_row_t row = 0;
+        if (withHeader)
+            book.writeHeader(row++, headers);
+        QVariantList values;
+        bool complete = true;
+        while (nextRow(values, complete))
+            book.writeRow(row++, values);
+        written = book.close(error) && complete;
     }
-    lxw_row_t row = 0;
-    if (withHeader)
-        book.writeHeader(row++, headers);
-    QVariantList values;
-    while (nextRow(values))
-        book.writeRow(row++, values);
-    return book.close(error);
+    if (written) {
+        QFile::remove(file);
+        written = QFile::rename(part, file);
+        if (!written && error)
+            *error = QStringLiteral("Cannot create %1").arg(file);
+    }
+    QFile::remove(part);
+    return written;
 }
 
 } // namespace
 
 bool ExportDataSetToXls(const QString& file, bool withHeader, const ExportTable& table,
-                        QString* error)
+                        QString* error, const ExportProgress& progress)
 {
     if (table.rows.isEmpty())
         return noData(error);
     qsizetype next = 0;
     return writeWorkbook(
         file, withHeader, table.headers,
-        [&](QVariantList& values) {
+        [&](QVariantList& values, bool& complete) {
             if (next == table.rows.size())
                 return false;
+            if (progress && next % 1000 == 0 && !progress(next, table.rows.size())) {
+                complete = false;
+                if (error)
+                    error->clear();
+                return false;
+            }
             values = table.rows[next++];
             return true;
         },
@@ -184,7 +205,7 @@ bool ExportQueryToExcel(const QString& file, QSqlQuery& query, bool withHeader, 
     bool first = true;
     return writeWorkbook(
         file, withHeader, headers,
-        [&](QVariantList& values) {
+        [&](QVariantList& values, bool&) {
             if (!first && !query.next())
                 return false;
             first = false;

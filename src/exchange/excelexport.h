@@ -3,6 +3,7 @@
 #include <QList>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 
 class QSqlQuery;
 
@@ -18,11 +19,15 @@ struct ExportTable {
 // What *error says when there were no rows: shown as a hint, not an error.
 inline const char* const NoDataToExport = "No data can be export";
 
-// Writes the table to `file` (replacing it), with the captions as the first row
-// when `withHeader` is set. With no rows it writes nothing. Returns false when
-// nothing was written; *error then says why (NoDataToExport without rows).
+// Told how many of how many rows are written; returns false to cancel.
+using ExportProgress = std::function<bool(qsizetype written, qsizetype total)>;
+
+// Writes the table to `file` (replacing it only once the workbook is complete),
+// with the captions as the first row when `withHeader` is set. With no rows it
+// writes nothing. Returns false when nothing was written; *error then says why
+// (NoDataToExport without rows, empty when `progress` cancelled).
 bool ExportDataSetToXls(const QString& file, bool withHeader, const ExportTable& table,
-                        QString* error = nullptr);
+                        QString* error = nullptr, const ExportProgress& progress = {});
 
 // Exports the remaining rows of an executed query, captioned with its column
 // names. Numeric columns become number cells also where the driver delivers exact

@@ -12,6 +12,7 @@ class TestExcelExport : public QObject
 private Q_SLOTS:
     void valuesKeepTheirKind();
     void noRowsHintsAndWritesNothing();
+    void cancelledExportKeepsTheFileThatWasThere();
     void queryNumbersAreNumbers();
 
 private:
@@ -66,6 +67,27 @@ void TestExcelExport::noRowsHintsAndWritesNothing()
     error.clear();
     QVERIFY(!ExportDataSetToXls(dir.path(), true, ExportTable{{}, {{1}}}, &error)); // a folder
     QVERIFY(!error.isEmpty());
+}
+
+void TestExcelExport::cancelledExportKeepsTheFileThatWasThere()
+{
+    const QString file = dir.filePath(QStringLiteral("kept.xlsx"));
+    ExportTable before{{QStringLiteral("A")}, {{1}}};
+    QVERIFY(ExportDataSetToXls(file, true, before));
+    ExportTable many{{QStringLiteral("A")}, {}};
+    for (int i = 0; i < 5000; ++i)
+        many.rows << QVariantList{i};
+    QList<qsizetype> told;
+    QString error = QStringLiteral("unset");
+    QVERIFY(!ExportDataSetToXls(file, true, many, &error, [&](qsizetype written, qsizetype total) {
+        told << written;
+        return total == 5000 && written < 2000;
+    }));
+    QVERIFY(error.isEmpty()); // cancelled: nothing to report
+    QCOMPARE(told, (QList<qsizetype>{0, 1000, 2000}));
+    QCOMPARE(cell(file, QStringLiteral("A2")), qMakePair(QStringLiteral("1"), false));
+    QVERIFY(cell(file, QStringLiteral("A3")).first.isNull());
+    QVERIFY(!QFile::exists(file + QStringLiteral(".part")));
 }
 
 void TestExcelExport::queryNumbersAreNumbers()

@@ -6,12 +6,16 @@
 #include "ui/framework/messages.h"
 #include "ui/framework/rootbasegrid.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QProgressDialog>
 #include <QTableView>
+#include <memory>
 
 bool ExportGridToExcel(const QTableView* grid, const QString& file)
 {
+    constexpr qsizetype LargeExport = 5000;
     QAbstractItemModel* model = grid->model();
     if (!model)
         return false;
@@ -46,8 +50,23 @@ bool ExportGridToExcel(const QTableView* grid, const QString& file)
         }
         table.rows << values;
     }
+    // Large exports show how far they are and can be cancelled.
+    std::unique_ptr<QProgressDialog> shown;
+    ExportProgress progress;
+    if (table.rows.size() > LargeExport) {
+        shown =
+            std::make_unique<QProgressDialog>(QObject::tr("Exporting..."), QObject::tr("Cancel"), 0,
+                                              int(table.rows.size()), grid->window());
+        shown->setWindowModality(Qt::WindowModal);
+        shown->setMinimumDuration(0);
+        progress = [&shown](qsizetype written, qsizetype) {
+            shown->setValue(int(written));
+            QCoreApplication::processEvents();
+            return !shown->wasCanceled();
+        };
+    }
     QString error;
-    const bool written = ExportDataSetToXls(file, true, table, &error);
+    const bool written = ExportDataSetToXls(file, true, table, &error, progress);
     if (!written && !error.isEmpty())
         ShowErrorBox(error);
     return written;

@@ -4,9 +4,11 @@
 #include "ui/framework/gridexport.h"
 
 #include <QHeaderView>
+#include <QProgressDialog>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 class TestGridExport : public QObject
@@ -15,7 +17,35 @@ class TestGridExport : public QObject
 private Q_SLOTS:
     void exportsWhatTheGridShows();
     void emptyGridHints();
+    void largeExportCanBeCancelled();
 };
+
+void TestGridExport::largeExportCanBeCancelled()
+{
+    QStandardItemModel model(20000, 1);
+    for (int row = 0; row < model.rowCount(); ++row)
+        model.setData(model.index(row, 0), row);
+    QTableView grid;
+    grid.setModel(&model);
+    grid.show();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("large.xlsx"));
+    bool progressShown = false;
+    // Cancelled as soon as the progress shows.
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+        if (auto* progress = grid.findChild<QProgressDialog*>()) {
+            progressShown = true;
+            progress->cancel();
+        }
+    });
+    cancel.start(0);
+    MessageRecorder rec;
+    QVERIFY(!ExportGridToExcel(&grid, file));
+    QVERIFY(progressShown);
+    QVERIFY(!QFile::exists(file));
+    QVERIFY(rec.texts().isEmpty()); // a cancel is no failure to report
+}
 
 void TestGridExport::exportsWhatTheGridShows()
 {
