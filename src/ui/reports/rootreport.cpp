@@ -210,12 +210,8 @@ void TfrmRootReport::open()
     BaseDataGrid::RowPass pass;
     if (balance != RunningBalance::None)
         pass = [balance](RecordSet& rows) { ApplyRunningBalance(rows, balance); };
-    if (m_grid->open(statement, pass)) {
+    if (m_grid->open(statement, pass))
         initDbGrid(dbgReport, strMDataSQL);
-        // The first two columns stay in view when there are more.
-        if (dbgReport->model()->columnCount() > 2)
-            dbgReport->horizontalHeader()->setFirstSectionMovable(false);
-    }
     showExplanation();
     showFooter();
 }
