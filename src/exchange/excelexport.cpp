@@ -1,6 +1,7 @@
 #include "exchange/excelexport.h"
 
 #include "base/decimal.h"
+#include "sql/recordset.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -16,21 +17,7 @@ constexpr int MaxCellText = 32767; // the format's limit for one cell
 
 bool isNumber(const QVariant& v)
 {
-    if (v.userType() == qMetaTypeId<Decimal>())
-        return true;
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
+    return v.userType() == qMetaTypeId<Decimal>() || IsNumberType(v.typeId());
 }
 
 double numberOf(const QVariant& v)

@@ -13,6 +13,23 @@
 
 RecordSet::RecordSet(const QStringList& fields) : m_fields(fields) {}
 
+bool IsNumberType(int metaTypeId)
+{
+    switch (metaTypeId) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
 RecordSet RecordSet::fromQuery(SqlRows& query)
 {
     const QSqlRecord rec = query.record();

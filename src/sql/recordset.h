@@ -55,6 +55,9 @@ private:
     Filter m_filter;
 };
 
+// Whether values of the type (a QMetaType id) are numbers.
+bool IsNumberType(int metaTypeId);
+
 // The data-set routines the windows share.
 void SetDataSetFilter(RecordSet& rs, RecordSet::Filter filter);
 // Removes the rows whose field is null or empty text.

@@ -76,21 +76,6 @@ int headerRole(int role)
     return role == Qt::EditRole ? int(Qt::DisplayRole) : role;
 }
 
-bool isNumericType(int type)
-{
-    switch (type) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool sameLeadingRows(const RecordSet& all, const RecordSet& lead)
 {
     if (all.fields() != lead.fields() || all.rowCount() < lead.rowCount())
@@ -266,7 +251,7 @@ public:
         if (orientation != Qt::Horizontal || section < 0 || section >= m_headers.size())
             return QAbstractTableModel::headerData(section, orientation, role);
         if (role == GridRole::Numeric)
-            return isNumericType(m_rows.fieldType(section));
+            return IsNumberType(m_rows.fieldType(section));
         const QVariant set = m_headers[section].value(headerRole(role));
         if (set.isValid() || headerRole(role) != Qt::DisplayRole)
             return set;
