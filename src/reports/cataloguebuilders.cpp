@@ -17,50 +17,29 @@ QueryWindowDef Window(const QString& className, const QString& caption, const QS
 
 Drill RestrictBy(const QString& target, const QString& column, bool nullMatchesEmpty)
 {
-    Drill drill;
-    drill.kind = DrillKind::RestrictByKey;
-    drill.target = target;
-    drill.columns = {column};
-    drill.nullMatchesEmpty = nullMatchesEmpty;
-    return drill;
+    return {.kind = DrillKind::RestrictByKey,
+            .target = target,
+            .columns = {column},
+            .nullMatchesEmpty = nullMatchesEmpty};
 }
 
 Drill WithRowValues(const QString& target, const QStringList& columns)
 {
-    Drill drill;
-    drill.kind = DrillKind::PanelValues;
-    drill.target = target;
-    drill.columns = columns;
-    return drill;
+    return {.kind = DrillKind::PanelValues, .target = target, .columns = columns};
 }
 
 Drill OpenDocument(const QString& documentWindow, const QString& numberColumn)
 {
-    Drill drill;
-    drill.kind = DrillKind::Document;
-    drill.target = documentWindow;
-    drill.numberColumn = numberColumn;
-    return drill;
+    return {.kind = DrillKind::Document, .target = documentWindow, .numberColumn = numberColumn};
 }
 
 Drill DocumentByColumn(const QString& column, const QList<QPair<QString, QString>>& windows,
                        const QString& numberColumn)
 {
-    Drill drill;
-    drill.kind = DrillKind::DocumentByColumn;
-    drill.columns = {column};
-    drill.windows = windows;
-    drill.numberColumn = numberColumn;
-    return drill;
-}
-
-Drill DocumentByPrefix(const QList<QPair<QString, QString>>& windows, const QString& numberColumn)
-{
-    Drill drill;
-    drill.kind = DrillKind::DocumentByPrefix;
-    drill.windows = windows;
-    drill.numberColumn = numberColumn;
-    return drill;
+    return {.kind = DrillKind::DocumentByColumn,
+            .columns = {column},
+            .windows = windows,
+            .numberColumn = numberColumn};
 }
 
 PanelControl SupplierControl()

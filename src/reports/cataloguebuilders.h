@@ -17,10 +17,8 @@ Drill RestrictBy(const QString& target, const QString& column, bool nullMatchesE
 Drill WithRowValues(const QString& target, const QStringList& columns);
 // A double-click on a list row opens its document in `documentWindow`.
 Drill OpenDocument(const QString& documentWindow, const QString& numberColumn = "OrderNo");
-// The document window chosen by a column's value, or by the number's prefix.
+// The document window chosen by a column's value.
 Drill DocumentByColumn(const QString& column, const QList<QPair<QString, QString>>& windows,
-                       const QString& numberColumn = "OrderNo");
-Drill DocumentByPrefix(const QList<QPair<QString, QString>>& windows,
                        const QString& numberColumn = "OrderNo");
 
 // The usual panel: the period on OrderDate, the partner ("Supplier" or

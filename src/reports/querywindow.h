@@ -64,7 +64,6 @@ enum class DrillKind {
     PanelValues,      // the target list with the row's values written into its panel
     Document,         // the row's document in the target document window
     DocumentByColumn, // the document window named by the value of a column of the row
-    DocumentByPrefix, // the document window named by the start of the document number
 };
 
 struct Drill {
@@ -76,7 +75,7 @@ struct Drill {
     QStringList columns;
     // RestrictByKey: null keys mean an empty or missing name.
     bool nullMatchesEmpty = false;
-    // DocumentByColumn / DocumentByPrefix: value (or prefix) → document window.
+    // DocumentByColumn: the column's value → document window.
     QList<QPair<QString, QString>> windows;
     // The row's document number.
     QString numberColumn = QStringLiteral("OrderNo");

@@ -292,12 +292,6 @@ QString DocumentWindowOf(const Drill& drill, const RecordSet& rows, int row)
         }
         break;
     }
-    case DrillKind::DocumentByPrefix:
-        for (const auto& [prefix, target] : drill.windows) {
-            if (number.startsWith(prefix))
-                window = target;
-        }
-        break;
     default:
         return {};
     }

@@ -54,8 +54,8 @@ void ApplyRunningBalance(RecordSet& rows, RunningBalance balance);
 SqlCondition DrillCondition(const SqlCondition& summaryCondition, const QString& column,
                             const QVariant& key, bool nullMatchesEmpty);
 
-// The document window that opens the row's document for a DocumentByColumn or
-// DocumentByPrefix drill (or the drill's target for Document); empty when the
-// row names none. A window given as "TfrmA/TfrmB" is the first when the number
-// contains "PD" (stocktaking, first method), the second otherwise.
+// The document window that opens the row's document for a DocumentByColumn
+// drill (or the drill's target for Document); empty when the row names none. A window given as
+// "TfrmA/TfrmB" is the first when the number contains "PD" (stocktaking, first method), the second
+// otherwise.
 QString DocumentWindowOf(const Drill& drill, const RecordSet& rows, int row);

@@ -115,8 +115,7 @@ private:
         const Drill& drill = def.drill;
         if (drill.kind != DrillKind::None)
             named += drill.columns;
-        if (drill.kind == DrillKind::Document || drill.kind == DrillKind::DocumentByColumn ||
-            drill.kind == DrillKind::DocumentByPrefix)
+        if (drill.kind == DrillKind::Document || drill.kind == DrillKind::DocumentByColumn)
             named << drill.numberColumn;
         for (const FieldDef& field : OpenModuleFields(env.book(), def.statement))
             named << field.fieldName;
@@ -286,12 +285,6 @@ private Q_SLOTS:
         rows.setValue(0, "OrderNo", number);
         rows.setValue(0, "Type", type);
         QCOMPARE(DocumentWindowOf(drill, rows, 0), window);
-
-        Drill byPrefix;
-        byPrefix.kind = DrillKind::DocumentByPrefix;
-        byPrefix.windows = {{"XJ", "TfrmCKXSOrder"}, {"XS", "TfrmXSExpense"}};
-        rows.setValue(0, "OrderNo", "XS0001");
-        QCOMPARE(DocumentWindowOf(byPrefix, rows, 0), QStringLiteral("TfrmXSExpense"));
     }
 };
 

@@ -338,7 +338,6 @@ void TfrmRootReport::OpenDetail()
         break;
     case DrillKind::Document:
     case DrillKind::DocumentByColumn:
-    case DrillKind::DocumentByPrefix:
         openDocument();
         break;
     case DrillKind::None:
