@@ -55,7 +55,7 @@ SqlCondition DrillCondition(const SqlCondition& summaryCondition, const QString&
                             const QVariant& key, bool nullMatchesEmpty);
 
 // The document window that opens the row's document for a DocumentByColumn
-// drill (or the drill's target for Document); empty when the row names none. A window given as
-// "TfrmA/TfrmB" is the first when the number contains "PD" (stocktaking, first method), the second
-// otherwise.
+// drill (or the drill's target for Document); empty when the row names none.
+// A window given as "TfrmA/TfrmB" is the first when the number contains "PD"
+// (stocktaking, first method), the second otherwise.
 QString DocumentWindowOf(const Drill& drill, const RecordSet& rows, int row);
