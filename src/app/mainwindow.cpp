@@ -13,6 +13,7 @@
 #include "ui/basedata/partnerwindows.h"
 #include "ui/finance/financewindows.h"
 #include "ui/framework/context.h"
+#include "ui/framework/designmenu.h"
 #include "ui/framework/failures.h"
 #include "ui/framework/messages.h"
 #include "ui/framework/rootselect.h"
@@ -104,6 +105,12 @@ TfrmMain::TfrmMain(int accountVersion, QWidget* parent)
     setUpCommands();
     for (const MenuItem& top : mainMenuTree())
         menuBar()->addMenu(buildMenu(top));
+    DesignMenu::setToggle(
+        [this] {
+            QAction* shown = m_designMenu->menuAction();
+            shown->setVisible(!shown->isVisible());
+        },
+        this);
     setUpStatusBar();
 
     m_officeTimer.setInterval(1000);
@@ -157,6 +164,8 @@ QMenu* TfrmMain::buildMenu(const MenuItem& submenu)
     connect(menu, &QMenu::aboutToShow, this, &TfrmMain::refreshMenuState);
     if (submenu.name == u"NFZOA")
         m_oaMenu = menu;
+    if (submenu.name == u"NXTDesign")
+        m_designMenu = menu;
     return menu;
 }
 

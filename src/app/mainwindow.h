@@ -80,6 +80,7 @@ private:
 
     QMdiArea* m_mdi = nullptr;
     QMenu* m_oaMenu = nullptr;
+    QMenu* m_designMenu = nullptr; // hidden until F2 in the company or department window
     QList<QLabel*> m_panels;
     QList<QPair<QAction*, QString>> m_windowActions; // action, window class
     QHash<QString, std::function<void()>> m_commands;

@@ -302,6 +302,10 @@ const char* textOf(Refused::Code code)
                "semicolon.";
     case StatementSyntax:
         return "SQL语句有语法错!";
+    case StatementSaveFailed:
+        return "保存数据失败！";
+    case StatementDeleteFailed:
+        return "删除数据失败！";
     case ReportDateMissing:
         return "%1";
     case SystemDataNoDelete:

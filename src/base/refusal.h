@@ -160,6 +160,8 @@ enum Code {
     FilterOperatorMissing,
     StatementNotSingle,
     StatementSyntax,
+    StatementSaveFailed,
+    StatementDeleteFailed,
     ReportDateMissing,
     // base data
     SystemDataNoDelete,

@@ -226,6 +226,19 @@ QList<ConditionModule> shippedConditions()
     return modules;
 }
 
+// The column rows of statements that are not the book's own (LocalEdit): those
+// edited in the book keep the rows they were given there.
+SeedRows shippedFieldsToMerge(Connection& book, SeedRows fields)
+{
+    QSet<QString> edited;
+    SqlRows rows = book.exec(QStringLiteral("SELECT DataNo FROM XTSqlData WHERE LocalEdit = 1"));
+    while (rows.next())
+        edited.insert(rows.value(0).toString().toLower());
+    fields.rows.removeIf(
+        [&](const QVariantList& row) { return edited.contains(row.first().toString().toLower()); });
+    return fields;
+}
+
 // Each shipped module gets exactly the shipped fields; other modules keep theirs.
 void replaceConditions(Connection& book, const QList<ConditionModule>& modules)
 {
@@ -264,14 +277,16 @@ void SystemData::merge(Connection& book, const ModuleCatalogue& modules)
            {QStringLiteral("ModuleName"), QStringLiteral("AutoCode")});
     upsert(book, billKinds(), {QStringLiteral("BillName")}, {});
     const Statements statements = shippedStatements();
-    // A statement edited in the book is the book's own from then on.
+    // A statement edited in the book is the book's own from then on, its column
+    // rows too.
     upsert(book, statements.data, {QStringLiteral("DataNo")},
            {QStringLiteral("Name"), QStringLiteral("DataType"), QStringLiteral("ClientUseFlag"),
             QStringLiteral("DataSql")},
            QStringLiteral("COALESCE(XTSqlData.LocalEdit, 0) = 0"));
     // The designed column values follow the program; captions, widths, order and
     // visibility as the operators set them stay.
-    upsert(book, statements.fields, {QStringLiteral("DataNo"), QStringLiteral("SqFieldName")},
+    upsert(book, shippedFieldsToMerge(book, statements.fields),
+           {QStringLiteral("DataNo"), QStringLiteral("SqFieldName")},
            {QStringLiteral("SqCFieldName"), QStringLiteral("FieldWidth"),
             QStringLiteral("ReadFlag"), QStringLiteral("VisibleFlag"), QStringLiteral("FixFlag"),
             QStringLiteral("KeyFlag")});

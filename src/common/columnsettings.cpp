@@ -1,8 +1,5 @@
 #include "common/columnsettings.h"
 
-#include <QSet>
-
-#include "base/refusal.h"
 #include "book/session.h"
 #include "common/moduledictionary.h"
 #include "common/rights.h"
@@ -11,18 +8,8 @@
 #include "sql/transaction.h"
 
 #include <QHash>
+#include <QSet>
 #include <functional>
-
-namespace
-{
-
-void requireSystemOperator(Session& s)
-{
-    if (!IsSystemOperator(s.conn, s.user.strUserNo))
-        throw Refusal(Refused::OnlySystemAdministrator);
-}
-
-} // namespace
 
 QList<ColumnModule> ColumnModuleTree(Connection& conn)
 {
@@ -88,7 +75,7 @@ QList<ColumnSetting> ReadColumnSettings(Connection& conn, const QString& dataNo)
 
 void SaveColumnSettings(Session& s, const QString& dataNo, const QList<ColumnSetting>& settings)
 {
-    requireSystemOperator(s);
+    RequireSystemOperator(s);
     Transaction t(s.conn);
     ModuleDictionaryChanged(s.conn);
     for (const ColumnSetting& c : settings)
@@ -101,7 +88,7 @@ void SaveColumnSettings(Session& s, const QString& dataNo, const QList<ColumnSet
 
 void RestoreDefaultColumns(Session& s, const QString& dataNo)
 {
-    requireSystemOperator(s);
+    RequireSystemOperator(s);
     Transaction t(s.conn);
     ModuleDictionaryChanged(s.conn);
     s.conn.exec(QStringLiteral("UPDATE XTSqlField SET CClientName = SqCFieldName, ClientWidth = "

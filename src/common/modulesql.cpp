@@ -38,13 +38,6 @@ QList<FieldDef> readFields(Connection& conn, const QString& moduleNo)
     return fields;
 }
 
-// The module's column rows; empty when it has none.
-QList<FieldDef> cachedFields(Connection& conn, const QString& moduleNo)
-{
-    return cachedEntry(conn.derived<ModuleDictionary>().fields, moduleNo,
-                       [&] { return readFields(conn, moduleNo); });
-}
-
 // The name of the module's main XTModule row; none without that row.
 std::optional<QString> mainModuleName(Connection& conn, const QString& moduleNo)
 {
@@ -89,9 +82,15 @@ ModuleStatement GetModuleSql(Connection& conn, const QString& moduleNo,
     return {sql, condition.binds};
 }
 
+QList<FieldDef> ModuleFields(Connection& conn, const QString& moduleNo)
+{
+    return cachedEntry(conn.derived<ModuleDictionary>().fields, moduleNo,
+                       [&] { return readFields(conn, moduleNo); });
+}
+
 QList<FieldDef> OpenModuleFields(Connection& conn, const QString& moduleNo)
 {
-    const QList<FieldDef> fields = cachedFields(conn, moduleNo);
+    const QList<FieldDef> fields = ModuleFields(conn, moduleNo);
     if (fields.isEmpty())
         throw Refusal(Refused::NoModuleStatement);
     return fields;
@@ -99,7 +98,7 @@ QList<FieldDef> OpenModuleFields(Connection& conn, const QString& moduleNo)
 
 QString GetModuleKeyField(Connection& conn, const QString& moduleNo)
 {
-    for (const FieldDef& f : cachedFields(conn, moduleNo)) {
+    for (const FieldDef& f : ModuleFields(conn, moduleNo)) {
         if (f.key)
             return f.fieldName;
     }

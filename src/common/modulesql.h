@@ -48,6 +48,8 @@ QString GetModuleSql(Connection& conn, const QString& moduleNo);
 ModuleStatement GetModuleSql(Connection& conn, const QString& moduleNo,
                              const SqlCondition& condition);
 QList<FieldDef> OpenModuleFields(Connection& conn, const QString& moduleNo);
+// The same rows, none when the statement has none (what its editor shows).
+QList<FieldDef> ModuleFields(Connection& conn, const QString& moduleNo);
 QString GetModuleKeyField(Connection& conn, const QString& moduleNo);
 // The caption of the module's main XTModule row; empty when unknown.
 QString GetModuleName(Connection& conn, const QString& moduleNo);

@@ -32,6 +32,12 @@ bool IsSystemOperator(Connection& conn, const QString& userNo)
     });
 }
 
+void RequireSystemOperator(Session& s)
+{
+    if (!IsSystemOperator(s.conn, s.user.strUserNo))
+        throw Refusal(Refused::OnlySystemAdministrator);
+}
+
 bool IsSystemUser(Connection& conn, const QString& userCode)
 {
     return conn.hasRows(

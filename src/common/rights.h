@@ -16,6 +16,9 @@ struct Session;
 bool IsSystemUser(Connection& conn, const QString& userCode);
 // Whether the operator `userNo` is a system user.
 bool IsSystemOperator(Connection& conn, const QString& userNo);
+// Refuses (Refused::OnlySystemAdministrator) unless the session's operator is a
+// system user: what the services that only they may use check first.
+void RequireSystemOperator(Session& s);
 bool IsSystemUserName(Connection& conn, const QString& userName);
 
 // A right granted to an operator on a module (an XTOPRight row).

@@ -9,6 +9,7 @@
 #include "sql/transaction.h"
 
 #include <QSqlRecord>
+#include <exception>
 
 namespace
 {
@@ -73,8 +74,7 @@ QString SingleStatement(const QString& text)
 
 QStringList ProbeStatementColumns(Session& s, const QString& statement)
 {
-    if (!IsSystemOperator(s.conn, s.user.strUserNo))
-        throw Refusal(Refused::OnlySystemAdministrator);
+    RequireSystemOperator(s);
     QString single = SingleStatement(statement);
     if (single.isEmpty())
         throw Refusal(Refused::StatementNotSingle);
@@ -88,7 +88,8 @@ QStringList ProbeStatementColumns(Session& s, const QString& statement)
         for (int i = 0; i < record.count(); ++i)
             columns << record.fieldName(i);
     } catch (const DbError&) {
-        throw Refusal(Refused::StatementSyntax);
+        // The database's own words stay with the refusal for whoever logs it.
+        std::throw_with_nested(Refusal(Refused::StatementSyntax));
     }
     return columns;
 }

@@ -330,22 +330,23 @@ MenuItem otherToolsMenu()
 
 MenuItem systemMenu()
 {
-    return sub("  System Management(&K) ",
-               {multi("Operator and Authorization", "TfrmUserInfo"),
-                dlg("Change Password", "TfrmChangePasswoed"),
-                // Both run the account dialog through hooks of the start-up code.
-                cmd("Change Operator", "NXTChangeUeser", "TfrmUseAccount"),
-                cmd("Change Account-book", "NXTChangeAccount", "TfrmUseAccount"),
-                // Registered by the account-book code as the dialog on its parameter page.
-                dlg("Account-book Parameters", "TfrmCreateAccount"),
-                dlg("Set Columns", "TfrmSetColumns"),
-                dlg("Account-book clearing", "TfrmSysTemReset"), dlg("Data Backup", "TfrmBackUp"),
-                dlg("Data Restore", "TfrmDataBaseRestore"), dlg("Auto BackUp", "TfrmAutoBackUp"),
-                win("Operation Log", "TfrmSystemLog"),
-                hidden(sub("开发制作", {dlg("SQL语句编辑器", "TfrmSQLMade"),
-                                        dlg("制作升级程序", "TfrmCreateUpgrade")})),
-                cmd("Exit System", "NXTExit")},
-               "NXT");
+    return sub(
+        "  System Management(&K) ",
+        {multi("Operator and Authorization", "TfrmUserInfo"),
+         dlg("Change Password", "TfrmChangePasswoed"),
+         // Both run the account dialog through hooks of the start-up code.
+         cmd("Change Operator", "NXTChangeUeser", "TfrmUseAccount"),
+         cmd("Change Account-book", "NXTChangeAccount", "TfrmUseAccount"),
+         // Registered by the account-book code as the dialog on its parameter page.
+         dlg("Account-book Parameters", "TfrmCreateAccount"), dlg("Set Columns", "TfrmSetColumns"),
+         dlg("Account-book clearing", "TfrmSysTemReset"), dlg("Data Backup", "TfrmBackUp"),
+         dlg("Data Restore", "TfrmDataBaseRestore"), dlg("Auto BackUp", "TfrmAutoBackUp"),
+         win("Operation Log", "TfrmSystemLog"),
+         hidden(sub("开发制作",
+                    {dlg("SQL语句编辑器", "TfrmSQLMade"), dlg("制作升级程序", "TfrmCreateUpgrade")},
+                    "NXTDesign")),
+         cmd("Exit System", "NXTExit")},
+        "NXT");
 }
 
 MenuItem windowMenu()

@@ -15,12 +15,6 @@
 namespace
 {
 
-void requireSystemOperator(Session& s)
-{
-    if (!IsSystemOperator(s.conn, s.user.strUserNo))
-        throw Refusal(Refused::OnlySystemAdministrator);
-}
-
 void checkInput(const OperatorInput& input)
 {
     if (input.code.trimmed().isEmpty())
@@ -35,7 +29,7 @@ void checkInput(const OperatorInput& input)
 
 QString SaveOperator(Session& s, const OperatorInput& input)
 {
-    requireSystemOperator(s);
+    RequireSystemOperator(s);
     Connection& conn = s.conn;
     checkInput(input);
     const bool adding = input.userNo.isEmpty();
@@ -65,7 +59,7 @@ QString SaveOperator(Session& s, const OperatorInput& input)
 
 void DeleteOperator(Session& s, const QString& userNo, const QString& moduleCaption)
 {
-    requireSystemOperator(s);
+    RequireSystemOperator(s);
     Connection& conn = s.conn;
     {
         Transaction t(conn);

@@ -56,8 +56,7 @@ void SetRightChosen(QList<RightChoice>& rights, int index, bool chosen)
 void SaveOperatorRights(Session& s, const QString& userNo, const QList<ModuleGrant>& grants)
 {
     Connection& conn = s.conn;
-    if (!IsSystemOperator(conn, s.user.strUserNo))
-        throw Refusal(Refused::OnlySystemAdministrator);
+    RequireSystemOperator(s);
     if (IsSystemOperator(conn, userNo))
         throw Refusal(Refused::AdministratorHasAllRights);
     Transaction t(conn);

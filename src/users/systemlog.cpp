@@ -52,8 +52,7 @@ RecordSet ReadUserLog(Connection& conn, const UserLogFilter& filter, const QList
 int ClearUserLog(Session& s, const UserLogFilter& filter)
 {
     Connection& conn = s.conn;
-    if (!IsSystemOperator(conn, s.user.strUserNo))
-        throw Refusal(Refused::OnlySystemAdministrator);
+    RequireSystemOperator(s);
     const SqlCondition condition = logCondition(filter);
     int removed = 0;
     {

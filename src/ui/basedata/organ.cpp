@@ -4,6 +4,7 @@
 #include "sql/connection.h"
 #include "sql/dberror.h"
 #include "ui/framework/buttons.h"
+#include "ui/framework/designmenu.h"
 #include "ui/framework/messages.h"
 #include "ui/framework/tdmfm.h"
 
@@ -122,4 +123,9 @@ void TfrmOrgan::okClick()
     }
     Messages::show({Messages::Kind::Hint, QString(), result.message});
     editOf(result.field)->setFocus();
+}
+
+bool TfrmOrgan::FormKeyDown(QKeyEvent* event)
+{
+    return DesignMenu::toggleOnF2(event) || TfrmRoot::FormKeyDown(event);
 }

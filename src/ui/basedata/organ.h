@@ -23,6 +23,10 @@ public:
     QLineEdit* edtUrl;
     QLineEdit* edtMemo;
 
+protected:
+    // F2 shows or hides the main window's design menu.
+    bool FormKeyDown(QKeyEvent* event) override;
+
 private:
     void load();
     void okClick();

@@ -1,5 +1,6 @@
 #include "ui/basedata/partnertypes.h"
 
+#include "ui/framework/designmenu.h"
 #include "ui/framework/roottypeedit.h"
 
 namespace
@@ -69,6 +70,11 @@ TfrmDepartMent::TfrmDepartMent(QWidget* parent)
     : TfrmTypeBase(QStringLiteral("frmDepartMent"), parent)
 {
     setUp(*this, DepartmentTable(), tr("Department"), tr("Department Edit"), true);
+}
+
+bool TfrmDepartMent::FormKeyDown(QKeyEvent* event)
+{
+    return DesignMenu::toggleOnF2(event) || TfrmTypeBase::FormKeyDown(event);
 }
 
 TfrmExpenseType::TfrmExpenseType(QWidget* parent)

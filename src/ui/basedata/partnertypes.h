@@ -31,6 +31,10 @@ class TfrmDepartMent : public TfrmTypeBase
     Q_OBJECT
 public:
     explicit TfrmDepartMent(QWidget* parent = nullptr);
+
+protected:
+    // F2 shows or hides the main window's design menu.
+    bool FormKeyDown(QKeyEvent* event) override;
 };
 
 class TfrmExpenseType : public TfrmTypeBase

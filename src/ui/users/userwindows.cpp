@@ -11,6 +11,7 @@
 #include "ui/framework/rootbasegrid.h"
 #include "ui/framework/tdmfm.h"
 #include "ui/framework/windowregistry.h"
+#include "ui/users/sqlmade.h"
 #include "ui/users/systemlogwindow.h"
 #include "ui/users/userrightedit.h"
 #include "users/operators.h"
@@ -48,6 +49,8 @@ void registerUserWindows()
                         [](QWidget* parent) { return new TfrmSystemLog(parent); });
     WindowRegistry::add(QStringLiteral("TfrmSetColumns"),
                         [](QWidget* parent) { return new TfrmSetColumns(parent); });
+    WindowRegistry::add(QStringLiteral("TfrmSQLMade"),
+                        [](QWidget* parent) { return new TfrmSQLMade(parent); });
 }
 
 TfrmUserEdit::TfrmUserEdit(QWidget* parent)

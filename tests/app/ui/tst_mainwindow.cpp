@@ -6,6 +6,8 @@
 #include "sql/connection.h"
 #include "support/testenv.h"
 #include "support/ui/messagerecorder.h"
+#include "ui/basedata/organ.h"
+#include "ui/basedata/partnertypes.h"
 #include "ui/framework/context.h"
 #include "ui/framework/tdmfm.h"
 #include "ui/framework/windowregistry.h"
@@ -77,6 +79,7 @@ private Q_SLOTS:
     void init();
     void menuBarFollowsTheTree();
     void unregisteredWindowsAreDisabled();
+    void designMenuToggledByF2();
     void childWindowsOpenOnceExceptTheThree_data();
     void childWindowsOpenOnceExceptTheThree();
     void commandsWithoutToolAreDisabled();
@@ -148,6 +151,27 @@ void TestMainWindow::unregisteredWindowsAreDisabled()
     registerPlainWindow("TfrmCKJHOrder");
     Q_EMIT menuAction(w, {" Purchase(&C) "})->menu()->aboutToShow();
     QVERIFY(item->isEnabled());
+}
+
+// F2 in the company window shows the design menu, in the department window
+// hides it again; other keys leave it.
+void TestMainWindow::designMenuToggledByF2()
+{
+    MessageRecorder messages;
+    TfrmMain w(1);
+    QAction* design = menuAction(w, {"  System Management(&K) ", "开发制作"});
+    QVERIFY(!design->isVisible());
+    TfrmOrgan organ;
+    organ.show();
+    QTest::keyClick(organ.edtOrganName, Qt::Key_F3);
+    QVERIFY(!design->isVisible());
+    QTest::keyClick(organ.edtOrganName, Qt::Key_F2);
+    QVERIFY(design->isVisible());
+    QCOMPARE(design->menu()->actions().first()->text(), QStringLiteral("SQL语句编辑器"));
+    TfrmDepartMent departments;
+    departments.show();
+    QTest::keyClick(&departments, Qt::Key_F2);
+    QVERIFY(!design->isVisible());
 }
 
 void TestMainWindow::childWindowsOpenOnceExceptTheThree_data()
