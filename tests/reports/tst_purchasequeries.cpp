@@ -4,6 +4,7 @@
 #include "reports/reportquery.h"
 #include "sql/connection.h"
 #include "support/failfast.h"
+#include "support/queryfixture.h"
 #include "support/testenv.h"
 #include "support/tradefixture.h"
 #include "trade/expensebill.h"
@@ -15,15 +16,11 @@
 namespace
 {
 
+using namespace QueryFixture;
 using namespace TradeFixture;
 
 const QString InkWorks = QStringLiteral("1111000002"); // supplier S2
 const QString Freight = QStringLiteral("1111000001");
-
-QVariant amount(const char* text)
-{
-    return Decimal::fromString(QLatin1String(text)).toVariant();
-}
 
 QString money(const QVariant& value)
 {
@@ -45,88 +42,33 @@ class TestPurchaseQueries : public QObject
     const PaymentRules payments;
     const PurchaseExpenseRules expenses;
 
-    QString audited(const DocumentRules& rules, Document doc)
-    {
-        const QString no = Required(SaveDocument(env.session(), rules, doc, SaveMode::New)).orderNo;
-        Required(AuditDocument(env.session(), rules, no));
-        return no;
-    }
-
     // One pen bought (type 1) or returned (type 2) for `value`.
     QString receipt(const QString& supplier, int type, const char* value, const QDate& date,
                     bool paidAtOnce = false)
     {
-        Document doc = OnePenBill(false, amount(value), date);
-        doc.master.setValue(0, "SupplierNo", supplier);
-        doc.master.setValue(0, "InOutTypeNo", type);
-        if (paidAtOnce) {
-            doc.master.setValue(0, "CollateType", 1);
-            doc.master.setValue(0, "PatchAmount", amount(value));
-            doc.master.setValue(0, "RePayType", Account);
-        }
-        return audited(receipts, doc);
+        Document doc = GoodsBill(false, supplier, type, date, {{Pen, 1, value}});
+        if (paidAtOnce)
+            SettleAtOnce(doc);
+        return Audited(env.session(), receipts, doc);
     }
 
     QString payment(int payType, const char* value, const QDate& date, const QString& settled = {},
                     const char* adjust = "0")
     {
-        Document doc;
-        doc.master = RecordSet({"OrderNo", "OrderDate", "SupplierNo", "PayType", "RePayType",
-                                "Amount", "TAdjustAmount", "RecordCount"});
-        doc.master.appendRow();
-        doc.master.setValue(0, "OrderNo", QStringLiteral("new"));
-        doc.master.setValue(0, "OrderDate", date);
-        doc.master.setValue(0, "SupplierNo", Supplier);
-        doc.master.setValue(0, "PayType", payType);
-        doc.master.setValue(0, "RePayType", Account);
-        doc.master.setValue(0, "Amount", amount(value));
-        doc.lines = RecordSet({"OrderNo", "SerialNo", "PayOrderNo", "NowCollated", "Adjust",
-                               "Amount", "NeedPayAmount", "RealPayAmount"});
-        if (!settled.isEmpty()) {
-            doc.lines.appendRow();
-            doc.lines.setValue(0, "SerialNo", 1);
-            doc.lines.setValue(0, "PayOrderNo", settled);
-            doc.lines.setValue(
-                0, "NowCollated",
-                (Decimal::fromVariant(amount(value)) - Decimal::fromVariant(amount(adjust)))
-                    .toVariant());
-            doc.lines.setValue(0, "Adjust", amount(adjust));
-        }
-        return audited(payments, doc);
+        return Audited(env.session(), payments,
+                       MoneyBill(false, Supplier, payType, value, date, settled, adjust));
     }
 
     QString expense(const QString& supplier, int type, const char* value, const QDate& date)
     {
-        Document doc;
-        doc.master = RecordSet({"OrderNo", "OrderDate", "SupplierNo", "ExpenseType", "CollateType",
-                                "RePayType", "Amount"});
-        doc.master.appendRow();
-        doc.master.setValue(0, "OrderNo", QStringLiteral("new"));
-        doc.master.setValue(0, "OrderDate", date);
-        doc.master.setValue(0, "SupplierNo", supplier);
-        doc.master.setValue(0, "ExpenseType", type);
-        doc.master.setValue(0, "CollateType", 0);
-        doc.lines = RecordSet({"OrderNo", "SerialNo", "ExpenseNo", "Amount"});
-        doc.lines.appendRow();
-        doc.lines.setValue(0, "ExpenseNo", Freight);
-        doc.lines.setValue(0, "Amount", amount(value));
-        return audited(expenses, doc);
+        return Audited(env.session(), expenses,
+                       ExpenseBill(false, supplier, type, Freight, value, date));
     }
 
     // The rows the window shows for its panel's entries.
     RecordSet run(const QString& window, const QStringList& values)
     {
-        const QueryWindowDef& def = *FindQueryWindow(window);
-        FilterText condition;
-        QVariantMap parameters;
-        if (def.parameters.isEmpty())
-            condition = PanelCondition(def, values, today);
-        else
-            parameters = PanelParameters(def, values);
-        RecordSet rows = OpenStatement(
-            env.book(), ReportStatement(env.book(), def, condition.condition, parameters));
-        ApplyRunningBalance(rows, def.balance);
-        return rows;
+        return RunWindow(env.book(), QueryWindow(window), values, today);
     }
 
     static QStringList columns(const RecordSet& rows, const QStringList& names)

@@ -4,6 +4,7 @@
 #include "reports/reportquery.h"
 #include "sql/connection.h"
 #include "support/failfast.h"
+#include "support/queryfixture.h"
 #include "support/testenv.h"
 #include "support/tradefixture.h"
 #include "trade/expensebill.h"
@@ -15,6 +16,7 @@
 namespace
 {
 
+using namespace QueryFixture;
 using namespace TradeFixture;
 
 const QString OtherClient = QStringLiteral("1111000002");
@@ -26,98 +28,25 @@ Decimal dec(const QVariant& value)
     return Decimal::fromVariant(value);
 }
 
-struct Line {
-    QString goodsNo;
-    int quantity;
-    const char* price;
-    const char* tax = "0";
-};
-
-// A new document of `client` dated `date` whose master has `more` columns too.
-Document newDocument(const QString& client, const QDate& date, const QStringList& more)
-{
-    Document doc;
-    doc.master = RecordSet(QStringList{"OrderNo", "OrderDate", "ClientNo"} + more);
-    doc.master.appendRow();
-    doc.master.setValue(0, "OrderNo", QStringLiteral("new"));
-    doc.master.setValue(0, "OrderDate", date);
-    doc.master.setValue(0, "ClientNo", client);
-    return doc;
-}
-
-// A delivery (type 2: a sales return) to `client` on `date`, as the entry window
-// hands it over.
+// A delivery (type 2: a sales return) to `client` on `date`.
 Document delivery(const QString& client, const QDate& date, const QList<Line>& lines,
                   int type = SalesDeliver)
 {
-    Document doc;
-    doc.master =
-        RecordSet({"OrderNo", "OrderDate", "ClientNo", "StoreNo", "EmployeeNo", "InOutTypeNo",
-                   "CollateType", "PatchAmount", "RePayType", "Amount", "CKAmount"});
-    doc.master.appendRow();
-    doc.master.setValue(0, "OrderNo", QStringLiteral("new"));
-    doc.master.setValue(0, "OrderDate", date);
-    doc.master.setValue(0, "ClientNo", client);
-    doc.master.setValue(0, "StoreNo", Store);
-    doc.master.setValue(0, "InOutTypeNo", type);
-    doc.master.setValue(0, "CollateType", 0);
-    doc.lines = RecordSet({"OrderNo", "SerialNo", "GoodsNo", "Quantity", "Price", "SaleAmount",
-                           "TaxRate", "TaxAmount", "Amount", "CKPrice", "CKAmount", "UnitRate"});
-    for (const Line& l : lines) {
-        const int row = doc.lines.appendRow();
-        const Decimal base = Decimal(l.quantity) * Decimal::fromString(QLatin1String(l.price));
-        const Decimal tax = Decimal::fromString(QLatin1String(l.tax));
-        doc.lines.setValue(row, "SerialNo", row + 1);
-        doc.lines.setValue(row, "GoodsNo", l.goodsNo);
-        doc.lines.setValue(row, "Quantity", l.quantity);
-        doc.lines.setValue(row, "Price", QLatin1String(l.price));
-        doc.lines.setValue(row, "SaleAmount", base.toVariant());
-        doc.lines.setValue(row, "TaxAmount", tax.toVariant());
-        doc.lines.setValue(row, "Amount", (base + tax).toVariant());
-    }
-    return doc;
+    return GoodsBill(true, client, type, date, lines);
 }
 
-// A receipt of money from `client` of the gathering type, settling `settled`
-// with `now` gathered and `adjust` let off (types 1 and 3).
+// A receipt of money from the client of the gathering type, settling `settled`
+// with `adjust` let off (types 1 and 3).
 Document receipt(const QDate& date, int payType, const char* amount, const QString& settled = {},
-                 const char* now = "0", const char* adjust = "0")
+                 const char* adjust = "0")
 {
-    Document doc = newDocument(Client, date,
-                               {"PayType", "RePayType", "Amount", "TAdjustAmount", "RecordCount"});
-    doc.master.setValue(0, "PayType", payType);
-    doc.master.setValue(0, "RePayType", Account);
-    doc.master.setValue(0, "Amount", QLatin1String(amount));
-    doc.lines = RecordSet({"OrderNo", "SerialNo", "PayOrderNo", "NowCollated", "Adjust", "Amount",
-                           "NeedPayAmount", "RealPayAmount"});
-    if (!settled.isEmpty()) {
-        doc.lines.appendRow();
-        doc.lines.setValue(0, "SerialNo", 1);
-        doc.lines.setValue(0, "PayOrderNo", settled);
-        doc.lines.setValue(0, "NowCollated", QLatin1String(now));
-        doc.lines.setValue(0, "Adjust", QLatin1String(adjust));
-    }
-    return doc;
+    return MoneyBill(true, Client, payType, amount, date, settled, adjust);
 }
 
 // Freight of `amount` laid out for the client (or by it), not gathered at once.
-Document expense(const QDate& date, int type, int amount)
+Document expense(const QDate& date, int type, const char* amount)
 {
-    Document doc;
-    doc.master = RecordSet(
-        {"OrderNo", "OrderDate", "ClientNo", "ExpenseType", "CollateType", "RePayType", "Amount"});
-    doc.master.appendRow();
-    doc.master.setValue(0, "OrderNo", QStringLiteral("new"));
-    doc.master.setValue(0, "OrderDate", date);
-    doc.master.setValue(0, "ClientNo", Client);
-    doc.master.setValue(0, "ExpenseType", type);
-    doc.master.setValue(0, "CollateType", 0);
-    doc.lines = RecordSet({"OrderNo", "SerialNo", "ExpenseNo", "Amount"});
-    doc.lines.appendRow();
-    doc.lines.setValue(0, "SerialNo", 1);
-    doc.lines.setValue(0, "ExpenseNo", Freight);
-    doc.lines.setValue(0, "Amount", amount);
-    return doc;
+    return ExpenseBill(true, Client, type, Freight, amount, date);
 }
 
 // The rows' `columns`, one text per row ("a|b|c"), amounts with two decimals.
@@ -151,17 +80,7 @@ class TestSalesQueries : public QObject
 
     QString audited(const DocumentRules& rules, Document doc)
     {
-        const QString no = Required(SaveDocument(env.session(), rules, doc, SaveMode::New)).orderNo;
-        Required(AuditDocument(env.session(), rules, no));
-        return no;
-    }
-
-    static const QueryWindowDef& window(const char* className)
-    {
-        const QueryWindowDef* def = FindQueryWindow(QLatin1String(className));
-        if (!def)
-            FailTestHere(QStringLiteral("no window ") + QLatin1String(className));
-        return *def;
+        return Audited(env.session(), rules, std::move(doc));
     }
 
     // What the window shows for its panel entries (by column; the others empty).
@@ -174,20 +93,14 @@ class TestSalesQueries : public QObject
                                                                        : control.column);
             values << entries.value(key);
         }
-        const FilterText panel = PanelCondition(def, values, today);
-        const QVariantMap parameters =
-            def.parameters.isEmpty() ? QVariantMap() : PanelParameters(def, values);
-        RecordSet rows = OpenStatement(
-            env.book(), ReportStatement(env.book(), def, panel.condition, parameters));
-        ApplyRunningBalance(rows, def.balance);
-        return rows;
+        return RunWindow(env.book(), def, values, today);
     }
 
     RecordSet showDecember(const char* className, QMap<QString, QString> entries = {})
     {
         entries.insert(QStringLiteral("BeginDate"), QStringLiteral("2026-12-01"));
         entries.insert(QStringLiteral("EndDate"), QStringLiteral("2026-12-31"));
-        return show(window(className), entries);
+        return show(QueryWindow(className), entries);
     }
 
 private Q_SLOTS:
@@ -236,10 +149,10 @@ private Q_SLOTS:
             audited(deliveries, delivery(Client, {2026, 11, 20}, {{Pen, 20, "5"}}));
         audited(deliveries, delivery(Client, {2026, 12, 1}, {{Pen, 10, "5"}}));
         audited(deliveries, delivery(Client, {2026, 12, 2}, {{Pen, 4, "5"}}, SalesReturn));
-        audited(receipts, receipt({2026, 12, 3}, PayOnAccount, "35", november, "30", "5"));
+        audited(receipts, receipt({2026, 12, 3}, PayOnAccount, "35", november, "5"));
         audited(receipts, receipt({2026, 12, 4}, PayInAdvance, "15"));
-        audited(expenses, expense({2026, 12, 5}, WePaidForPartner, 60));
-        audited(expenses, expense({2026, 12, 6}, PartnerPaidForUs, 8));
+        audited(expenses, expense({2026, 12, 5}, WePaidForPartner, "60"));
+        audited(expenses, expense({2026, 12, 6}, PartnerPaidForUs, "8"));
         audited(deliveries, delivery(OtherClient, {2026, 12, 7}, {{Ink, 8, "5"}}));
         audited(receipts, receipt({2027, 1, 2}, PayDirectly, "99")); // after the period
 
@@ -263,7 +176,7 @@ private Q_SLOTS:
         QCOMPARE((owed + Decimal(99)).toString(2), QStringLiteral("142.00"));
 
         // Every document row opens its document; the opening rows open none.
-        const Drill& drill = window("TfrmQryRecDetail").drill;
+        const Drill& drill = QueryWindow("TfrmQryRecDetail").drill;
         QStringList opened;
         for (int row = 0; row < ledger.rowCount(); ++row)
             opened << DocumentWindowOf(drill, ledger, row);
@@ -280,9 +193,10 @@ private Q_SLOTS:
         // One client by its code; a period that starts later moves the opening.
         const RecordSet one = showDecember("TfrmQryRecTotal", {{"ClientCode", "C2"}});
         QCOMPARE(table(one, {"ClientCode", "EnAmount"}), QStringList{"C2|40.00"});
-        const RecordSet later = show(window("TfrmQryRecDetail"), {{"BeginDate", "2026-12-05"},
-                                                                  {"EndDate", "2026-12-31"},
-                                                                  {"ClientName", "Corner Shop"}});
+        const RecordSet later =
+            show(QueryWindow("TfrmQryRecDetail"), {{"BeginDate", "2026-12-05"},
+                                                   {"EndDate", "2026-12-31"},
+                                                   {"ClientName", "Corner Shop"}});
         QCOMPARE(table(later, {"Type", "EnAmount"}),
                  (QStringList{"Beginning receivable|90.00", "we pay on behalf of client|150.00",
                               "client pay on behalf of us|142.00"}));
@@ -298,12 +212,12 @@ private Q_SLOTS:
             audited(deliveries, delivery(Client, {2026, 12, 1}, {{Pen, 2, "5"}}));
         const QString returned =
             audited(deliveries, delivery(Client, {2026, 12, 2}, {{Pen, 1, "5"}}, SalesReturn));
-        const QString laidOut = audited(expenses, expense({2026, 12, 3}, WePaidForPartner, 60));
-        audited(expenses, expense({2026, 12, 3}, PartnerPaidForUs, 7));
-        audited(receipts, receipt({2026, 12, 4}, PayOnAccount, "30", old, "25", "5"));
-        audited(receipts, receipt({2026, 12, 4}, PayOnAccount, "10", settled, "10"));
+        const QString laidOut = audited(expenses, expense({2026, 12, 3}, WePaidForPartner, "60"));
+        audited(expenses, expense({2026, 12, 3}, PartnerPaidForUs, "7"));
+        audited(receipts, receipt({2026, 12, 4}, PayOnAccount, "30", old, "5"));
+        audited(receipts, receipt({2026, 12, 4}, PayOnAccount, "10", settled));
 
-        const QueryWindowDef& def = window("TfrmQryClientTotal");
+        const QueryWindowDef& def = QueryWindow("TfrmQryClientTotal");
         const QStringList columns{"OrderNo",   "Type",         "Amount",
                                   "PayAmount", "AdjustAmount", "QKAmount"};
         QCOMPARE(table(show(def, {}), columns),
@@ -341,11 +255,11 @@ private Q_SLOTS:
             audited(deliveries, delivery(Client, {2026, 12, 2}, {{Pen, 2, "5"}}));
         audited(deliveries, delivery(Client, {2026, 11, 2}, {{Pen, 3, "5"}}));
 
-        const QueryWindowDef& summary = window("TfrmQryCKXSEmployeeTotal");
+        const QueryWindowDef& summary = QueryWindow("TfrmQryCKXSEmployeeTotal");
         const RecordSet rows = showDecember("TfrmQryCKXSEmployeeTotal");
         const FilterText december =
             PanelCondition(summary, {"2026-12-01", "2026-12-31", QString(), QString()}, today);
-        const QueryWindowDef& list = window(qPrintable(summary.drill.target));
+        const QueryWindowDef& list = QueryWindow(summary.drill.target);
         // Each row's seller, its quantity and the bills its drill-down lists.
         QStringList drilled;
         for (int row = 0; row < rows.rowCount(); ++row) {
@@ -394,7 +308,7 @@ private Q_SLOTS:
     {
         audited(deliveries, delivery(Client, {2026, 11, 1}, {{Pen, 8, "5"}}));
         audited(deliveries, delivery(Client, {2026, 12, 1}, {{Ink, 2, "5"}}));
-        const QueryWindowDef& def = window("TfrmQryXSZSTotal");
+        const QueryWindowDef& def = QueryWindow("TfrmQryXSZSTotal");
         const QStringList columns{"GoodsCode", "Quantity", "OutQuantity"};
         QCOMPARE(table(show(def, {}), columns), (QStringList{"001|92.00|8.00", "002|98.00|2.00"}));
         QCOMPARE(table(show(def, {{"OutQuantity", "5"}}), columns), QStringList{"002|98.00|2.00"});
@@ -414,7 +328,7 @@ private Q_SLOTS:
         audited(deliveries, delivery(Client, {2026, 12, 1}, {{Pen, 10, "5"}}));
         audited(deliveries, delivery(Client, {2026, 12, 31}, {{Pen, 2, "5"}}, SalesReturn));
         audited(deliveries, delivery(Client, {2027, 1, 1}, {{Pen, 5, "5"}}));
-        const QueryWindowDef& def = window("TfrmQryCKXSMonthTotal");
+        const QueryWindowDef& def = QueryWindow("TfrmQryCKXSMonthTotal");
         const QStringList columns{"GoodsCode",      "BeQuantity",       "BeAmount",
                                   "SaleQuantity",   "SaleCKAmount",     "SaleReQuantity",
                                   "SaleReCKAmount", "RealSaleQuantity", "RealSaleCKAmount",

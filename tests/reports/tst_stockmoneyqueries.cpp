@@ -1,5 +1,4 @@
 #include "base/decimal.h"
-#include "common/baselist.h"
 #include "documents/lifecycle.h"
 #include "finance/financebill.h"
 #include "reports/reportquery.h"
@@ -7,6 +6,7 @@
 #include "stock/stockmovements.h"
 #include "support/bookvalues.h"
 #include "support/failfast.h"
+#include "support/queryfixture.h"
 #include "support/testenv.h"
 #include "support/tradefixture.h"
 #include "trade/purchasereceipt.h"
@@ -17,6 +17,7 @@
 namespace
 {
 
+using namespace QueryFixture;
 using namespace TradeFixture;
 
 const QString Second = QStringLiteral("1111000002"); // a second warehouse
@@ -26,73 +27,10 @@ const QString Bank = QStringLiteral("1111000082");
 const QString Rent = QStringLiteral("1111000001"); // an expense item
 const QString Fees = QStringLiteral("1111000002"); // an income item
 
-// A stock movement of `lines` (goods, quantity, cost amount) on `date`: an
-// allocation from the first warehouse to the second, or a bill of the first.
-Document movement(MovementKind kind, const QDate& date,
-                  const QList<std::tuple<QString, int, int>>& lines, int inOutFlag = 0)
+// A purchase receipt (sales delivery) of `quantity` pens at `price`.
+Document pens(bool sales, int quantity, const char* price, const QDate& date)
 {
-    Document doc;
-    doc.master = RecordSet({"OrderNo", "OrderDate", "StoreNo", "OutStoreNo", "InStoreNo",
-                            "InOutFlag", "InOutTypeNo", "CKAmount", "Amount"});
-    doc.master.appendRow();
-    doc.master.setValue(0, "OrderNo", QStringLiteral("new"));
-    doc.master.setValue(0, "OrderDate", date);
-    if (kind == MovementKind::Allocation) {
-        doc.master.setValue(0, "OutStoreNo", Store);
-        doc.master.setValue(0, "InStoreNo", Second);
-    } else {
-        doc.master.setValue(0, "StoreNo", Store);
-    }
-    if (kind == MovementKind::OtherInOut) {
-        doc.master.setValue(0, "InOutFlag", inOutFlag);
-        doc.master.setValue(0, "InOutTypeNo", inOutFlag == 1 ? 3 : 1);
-    }
-    doc.lines = RecordSet({"OrderNo", "SerialNo", "GoodsNo", "Quantity", "CKPrice", "CKAmount"});
-    for (const auto& [goods, quantity, amount] : lines) {
-        const int row = doc.lines.appendRow();
-        doc.lines.setValue(row, "SerialNo", row + 1);
-        doc.lines.setValue(row, "GoodsNo", goods);
-        doc.lines.setValue(row, "Quantity", quantity);
-        doc.lines.setValue(row, "CKPrice", (Decimal(amount) / Decimal(quantity)).toVariant());
-        doc.lines.setValue(row, "CKAmount", amount);
-    }
-    return doc;
-}
-
-// A purchase receipt (sales delivery) of `quantity` pens worth `amount` in all.
-Document pens(bool sales, int quantity, int amount, const QDate& date)
-{
-    Document doc = OnePenBill(sales, amount, date);
-    doc.lines.setValue(0, "Quantity", quantity);
-    doc.lines.setValue(0, "Price", (Decimal(amount) / Decimal(quantity)).toVariant());
-    return doc;
-}
-
-// An other-expense or other-income bill of one item, or a saving-and-drawing
-// bill moving `amount` from `account` to `other`.
-Document money(FinanceKind kind, const QDate& date, const QString& account, int amount,
-               const QString& other = {})
-{
-    Document doc;
-    const bool bank = kind == FinanceKind::Bank;
-    doc.master = RecordSet({"OrderNo", "OrderDate", "RePayType", "Amount"});
-    doc.master.appendRow();
-    doc.master.setValue(0, "OrderNo", QStringLiteral("new"));
-    doc.master.setValue(0, "OrderDate", date);
-    if (!bank)
-        doc.master.setValue(0, "RePayType", account);
-    doc.lines =
-        RecordSet({"OrderNo", "SerialNo", "ExpenseNo", "OutRePayType", "InRePayType", "Amount"});
-    doc.lines.appendRow();
-    doc.lines.setValue(0, "SerialNo", 1);
-    if (bank) {
-        doc.lines.setValue(0, "OutRePayType", account);
-        doc.lines.setValue(0, "InRePayType", other);
-    } else {
-        doc.lines.setValue(0, "ExpenseNo", kind == FinanceKind::Expense ? Rent : Fees);
-    }
-    doc.lines.setValue(0, "Amount", amount);
-    return doc;
+    return GoodsBill(sales, sales ? Client : Supplier, 1, date, {{Pen, quantity, price}});
 }
 
 QString text(const RecordSet& rows, int row, const char* column)
@@ -125,32 +63,15 @@ class TestStockMoneyQueries : public QObject
     Q_OBJECT
     TestEnv env;
 
-    template <typename Rules> QString audited(const Rules& rules, Document doc)
+    QString audited(const DocumentRules& rules, Document doc)
     {
-        const QString no = Required(SaveDocument(env.session(), rules, doc, SaveMode::New)).orderNo;
-        Required(AuditDocument(env.session(), rules, no));
-        return no;
-    }
-    template <typename Rules> void onlySaved(const Rules& rules, Document doc)
-    {
-        Required(SaveDocument(env.session(), rules, doc, SaveMode::New));
+        return Audited(env.session(), rules, std::move(doc));
     }
 
     // The rows of a window run with its panel entries.
     RecordSet run(const QString& window, const QStringList& entries)
     {
-        const QueryWindowDef& def = *FindQueryWindow(window);
-        const QDate today(2026, 12, 9);
-        QVariantMap parameters;
-        SqlCondition condition;
-        if (def.parameters.isEmpty())
-            condition = PanelCondition(def, entries, today).condition;
-        else
-            parameters = PanelParameters(def, entries);
-        RecordSet rows =
-            OpenStatement(env.book(), ReportStatement(env.book(), def, condition, parameters));
-        ApplyRunningBalance(rows, def.balance);
-        return rows;
+        return RunWindow(env.book(), QueryWindow(window), entries, QDate(2026, 12, 9));
     }
 
     // The in-and-out summary's figures of one goods, in its column order.
@@ -210,29 +131,30 @@ private Q_SLOTS:
         // audited; 1 more bought in January.
         const StockMovementRules opening{MovementKind::Opening};
         const StockMovementRules other{MovementKind::OtherInOut};
-        audited(opening,
-                movement(MovementKind::Opening, {2026, 11, 20}, {{Pen, 10, 20}, {Ink, 5, 5}}));
-        audited(PurchaseReceiptRules(), pens(false, 10, 40, {2026, 12, 3}));
-        audited(SalesDeliveryRules(), pens(true, 5, 50, {2026, 12, 5}));
-        audited(other, movement(MovementKind::OtherInOut, {2026, 12, 6}, {{Pen, 2, 6}}, 1));
+        audited(opening, StockMovement(MovementKind::Opening, {2026, 11, 20},
+                                       {{Pen, 10, "2"}, {Ink, 5, "1"}}));
+        audited(PurchaseReceiptRules(), pens(false, 10, "4", {2026, 12, 3}));
+        audited(SalesDeliveryRules(), pens(true, 5, "10", {2026, 12, 5}));
+        audited(other, StockMovement(MovementKind::OtherInOut, {2026, 12, 6}, {{Pen, 2, "3"}}, 1));
         audited(StockMovementRules(MovementKind::Allocation),
-                movement(MovementKind::Allocation, {2026, 12, 7}, {{Pen, 1, 3}}));
-        const QString flushed =
-            audited(other, movement(MovementKind::OtherInOut, {2026, 12, 8}, {{Pen, 1, 3}}, 1));
+                StockMovement(MovementKind::Allocation, {2026, 12, 7}, {{Pen, 1, "3"}}, 0, Second));
+        const QString flushed = audited(
+            other, StockMovement(MovementKind::OtherInOut, {2026, 12, 8}, {{Pen, 1, "3"}}, 1));
         Required(RedFlushDocument(env.session(), other, flushed));
-        onlySaved(other, movement(MovementKind::OtherInOut, {2026, 12, 9}, {{Pen, 4, 12}}, 1));
-        audited(PurchaseReceiptRules(), pens(false, 1, 3, {2027, 1, 4}));
+        Saved(env.session(), other,
+              StockMovement(MovementKind::OtherInOut, {2026, 12, 9}, {{Pen, 4, "3"}}, 1));
+        audited(PurchaseReceiptRules(), pens(false, 1, "3", {2027, 1, 4}));
 
         // Money: cash pays 30 of rent in November; in December it takes in 20
         // of fees and hands 40 to the bank, which pays 5 of rent.
         const FinanceRules expense{FinanceKind::Expense};
-        audited(expense, money(FinanceKind::Expense, {2026, 11, 30}, Cash, 30));
+        audited(expense, FinanceBill(FinanceKind::Expense, {2026, 11, 30}, Cash, Rent, "30"));
         audited(FinanceRules(FinanceKind::Income),
-                money(FinanceKind::Income, {2026, 12, 2}, Cash, 20));
-        audited(FinanceRules(FinanceKind::Bank),
-                money(FinanceKind::Bank, {2026, 12, 3}, Cash, 40, Bank));
-        audited(expense, money(FinanceKind::Expense, {2026, 12, 4}, Bank, 5));
-        onlySaved(expense, money(FinanceKind::Expense, {2026, 12, 4}, Bank, 7));
+                FinanceBill(FinanceKind::Income, {2026, 12, 2}, Cash, Fees, "20"));
+        audited(FinanceRules(FinanceKind::Bank), TransferBill({2026, 12, 3}, Cash, Bank, "40"));
+        audited(expense, FinanceBill(FinanceKind::Expense, {2026, 12, 4}, Bank, Rent, "5"));
+        Saved(env.session(), expense,
+              FinanceBill(FinanceKind::Expense, {2026, 12, 4}, Bank, Rent, "7"));
     }
 
     // Entries: begin, end, goods type, goods code, goods name, warehouse, only
