@@ -197,6 +197,15 @@ QSqlQuery& BoundStatement::run(const QVariantList& values)
     return m_query;
 }
 
+QStringList FirstColumn(Connection& conn, const QString& sql)
+{
+    QStringList out;
+    SqlRows q = conn.exec(sql);
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
 QString seconds(qint64 elapsedNs)
 {
     return QString::number(double(elapsedNs) / 1e9, 'f', 2) + QStringLiteral(" s");

@@ -94,6 +94,9 @@ private:
     QSqlQuery m_query;
 };
 
+// The first column of every row of `sql`, as text.
+QStringList FirstColumn(Connection& conn, const QString& sql);
+
 // Seconds with two decimals, milliseconds with `decimals`, and a rate per
 // second, for the printed figures.
 QString seconds(qint64 elapsedNs);

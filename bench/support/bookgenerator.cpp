@@ -275,16 +275,6 @@ int Ean13CheckDigit(const QString& twelveDigits)
 namespace
 {
 
-// The first column of every row of `sql`.
-QStringList keys(Connection& conn, const QString& sql)
-{
-    QStringList out;
-    SqlRows q = conn.exec(sql);
-    while (q.next())
-        out << q.value(0).toString();
-    return out;
-}
-
 // `count` suppliers (JBSupplier) or clients (JBClient), named `kind` and their code.
 QStringList addPartners(Session& s, const QString& table, const QString& kind, int count, int batch)
 {
@@ -328,8 +318,9 @@ GeneratedData GenerateBookData(Session& s, const GeneratorSizes& sizes, quint32 
         const qint64 firstBarcode = firstBarcodeSerial(conn);
         if (firstBarcode + sizes.goods - 1 >= power10(10))
             throw std::runtime_error("no room for more barcodes");
-        const QStringList types = keys(conn, QStringLiteral("SELECT GoodsTypeNo FROM JBGoodsType "
-                                                            "ORDER BY GoodsTypeNo"));
+        const QStringList types =
+            FirstColumn(conn, QStringLiteral("SELECT GoodsTypeNo FROM JBGoodsType "
+                                             "ORDER BY GoodsTypeNo"));
         BoundStatement goods(
             conn, QStringLiteral("INSERT INTO JBGoods (GoodsNo, GoodsCode, GoodsName, BarCode, "
                                  "BaseUnit, BRefPrice, SRefPrice, MemberPrice, GoodsTypeNo, "

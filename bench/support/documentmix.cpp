@@ -53,15 +53,11 @@ struct References {
 
 References readReferences(Connection& conn)
 {
-    References out;
-    SqlRows accounts =
-        conn.exec(QStringLiteral("SELECT AccSubjectNo FROM JBAccountDetail ORDER BY AccSubjectNo"));
-    while (accounts.next())
-        out.accounts << accounts.value(0).toString();
-    SqlRows expenses =
-        conn.exec(QStringLiteral("SELECT ExpenseNo FROM JBExpense ORDER BY ExpenseNo"));
-    while (expenses.next())
-        out.expenses << expenses.value(0).toString();
+    References out{FirstColumn(conn, QStringLiteral("SELECT AccSubjectNo FROM JBAccountDetail "
+                                                    "ORDER BY AccSubjectNo")),
+                   FirstColumn(conn, QStringLiteral("SELECT ExpenseNo FROM JBExpense ORDER BY "
+                                                    "ExpenseNo")),
+                   {}};
     SqlRows types = conn.exec(QStringLiteral(
         "SELECT STInOutTypeNo, InOutFlag FROM JBSTInOutType ORDER BY STInOutTypeNo"));
     while (types.next())
