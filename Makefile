@@ -3,7 +3,8 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench bench-startup bench-costadjustment clean format
+.PHONY: all deps configure build run test bench bench-startup bench-costadjustment bench-queries \
+	clean format
 
 all: build
 
@@ -30,13 +31,18 @@ test: build
 # `make bench BENCH_FSYNC=on` for a server that flushes every commit to the disk.
 # The cost-adjustment benchmark generates a book of 1 000 000 delivery lines first
 # (minutes on PostgreSQL); BENCH_COSTADJUSTMENT_ARGS="--lines 100000" makes it smaller.
+# The query-window benchmark runs here on a book of 100 000 document lines
+# (BENCH_QUERIES_ARGS); its default book of 1 000 000 lines takes a minute to generate
+# on SQLite and four on PostgreSQL, which `make bench-queries` spends.
 BENCH_ARGS ?=
 BENCH_CLIENTS_ARGS ?=
+BENCH_QUERIES_ARGS ?= --lines 100000 --goods 2000
 BENCH_FSYNC ?= off
 BENCH_RUN = $(BUILD_DIR)/bench/bench_numbering && $(BUILD_DIR)/bench/bench_posting $(BENCH_ARGS) \
 	&& $(BUILD_DIR)/bench/bench_clients $(BENCH_CLIENTS_ARGS) && $(BUILD_DIR)/bench/bench_allocation \
 	&& $(BUILD_DIR)/bench/bench_stocktaking \
-	&& $(BUILD_DIR)/bench/bench_costadjustment $(BENCH_COSTADJUSTMENT_ARGS)
+	&& $(BUILD_DIR)/bench/bench_costadjustment $(BENCH_COSTADJUSTMENT_ARGS) \
+	&& $(BUILD_DIR)/bench/bench_queries $(BENCH_QUERIES_ARGS)
 bench: configure
 	cmake --build $(BUILD_DIR) --target benchmarks -j $(JOBS)
 	ORVEK_BENCH_ENGINE=sqlite sh -c '$(BENCH_RUN)'
@@ -64,6 +70,13 @@ bench-startup: configure
 BENCH_COSTADJUSTMENT_ARGS ?=
 bench-costadjustment: configure
 	$(call bench_both,bench_costadjustment,$(BUILD_DIR)/bench/bench_costadjustment $(BENCH_COSTADJUSTMENT_ARGS))
+
+# Every query window's default open against the floor of reading its rows, in a book
+# of 1 000 000 document lines, on both engines, alone; other options in
+# BENCH_QUERIES_FULL_ARGS, e.g. `make bench-queries BENCH_QUERIES_FULL_ARGS="--runs 5"`.
+BENCH_QUERIES_FULL_ARGS ?=
+bench-queries: configure
+	$(call bench_both,bench_queries,$(BUILD_DIR)/bench/bench_queries $(BENCH_QUERIES_FULL_ARGS))
 
 format:
 	find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i

@@ -135,12 +135,12 @@ BenchEnv::~BenchEnv()
     }
 }
 
-QString BenchEnv::createBook(const QString& base)
+QString BenchEnv::createBook(const QString& base, AccountBook::BookTemplate bookTemplate)
 {
     const QString name = m_address.engine() == Engine::Postgres ? base + u'_' + m_tag : base;
     if (AccountBook::exists(m_address, name))
         AccountBook::drop(m_address, name);
-    AccountBook::create(m_address, name, ProgramModules(), {});
+    AccountBook::create(m_address, name, ProgramModules(), {}, bookTemplate);
     m_books << name;
     Connection catalog(QStringLiteral("bench-catalog"));
     catalog.openOrThrow(m_address, QStringLiteral("MSDB"));
@@ -195,6 +195,15 @@ QSqlQuery& BoundStatement::run(const QVariantList& values)
     if (!m_query.exec())
         throw DbError::fromSqlError(m_query.lastError(), m_engine, m_sql);
     return m_query;
+}
+
+QStringList FirstColumn(Connection& conn, const QString& sql)
+{
+    QStringList out;
+    SqlRows q = conn.exec(sql);
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
 }
 
 QString seconds(qint64 elapsedNs)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "book/accountbook.h"
 #include "book/session.h"
 #include "sql/connection.h"
 
@@ -46,9 +47,11 @@ public:
     BenchEnv& operator=(const BenchEnv&) = delete;
 
     const ServerAddress& address() const { return m_address; }
-    // Creates an empty account book and registers it in the catalogue with the
-    // organisation code 1111; returns its database name.
-    QString createBook(const QString& base);
+    // Creates an account book (empty, or with the demo template's data) and
+    // registers it in the catalogue with the organisation code 1111; returns its
+    // database name.
+    QString createBook(const QString& base,
+                       AccountBook::BookTemplate bookTemplate = AccountBook::BookTemplate::Empty);
 
 private:
     QTemporaryDir m_home;
@@ -90,6 +93,9 @@ private:
     QString m_sql;
     QSqlQuery m_query;
 };
+
+// The first column of every row of `sql`, as text.
+QStringList FirstColumn(Connection& conn, const QString& sql);
 
 // Seconds with two decimals, milliseconds with `decimals`, and a rate per
 // second, for the printed figures.

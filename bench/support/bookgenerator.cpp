@@ -6,6 +6,7 @@
 #include "sql/connection.h"
 #include "sql/transaction.h"
 #include "support/benchenv.h"
+#include "support/documentwriter.h"
 #include "support/receiptplan.h"
 #include "trade/purchasereceipt.h"
 #include "trade/salesdelivery.h"
@@ -77,24 +78,12 @@ QString keyOf(const Session& s, qint64 serial)
     return s.book.strOrgDptNo + padded(serial, KeyWidth);
 }
 
-// Runs `row(i)` for i in [0, count), one transaction per batch.
-void inBatches(Connection& conn, int count, int batch, const std::function<void(int)>& row)
-{
-    for (int start = 0; start < count; start += batch) {
-        Transaction t(conn);
-        for (int i = start; i < std::min(count, start + batch); ++i)
-            row(i);
-        t.commit();
-    }
-}
-
 Decimal cents(qint64 value)
 {
     return Decimal::fromRaw(value * (Decimal::One / 100));
 }
 
 constexpr int ReceiptsPerDay = 100;
-constexpr int SqliteCacheKiB = 512 * 1024;
 
 // What a delivery's goods leave in each warehouse they were sold from, as if an
 // opening stock had brought in what the deliveries take and this much more.
@@ -106,71 +95,61 @@ constexpr int StockLeftAfterSales = 100;
 class AuditedBillWriter
 {
 public:
-    // Bills of `lines` lines each: a bill's lines are inserted by one statement.
-    AuditedBillWriter(Session& s, TradeSide side, int lines)
-        : m_session(s), m_lines(lines),
-          m_billName(side == TradeSide::Purchase ? PurchaseReceiptKind().billName
-                                                 : SalesDeliveryKind().billName),
-          m_master(s.conn,
-                   QStringLiteral("INSERT INTO %1 (OrderNo, OrderDate, %2, StoreNo, Operator, "
-                                  "Amount, CKAmount, RecordCount, CheckMan, CheckDate, "
-                                  "InOutTypeNo, CollateType, PatchAmount, PayAmount, AdjustAmount, "
-                                  "CheckFlag, RedFlag, HasRed) "
-                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0, 1, 0, 0)")
-                       .arg(PartyOf(side).bills, PartyOf(side).partnerColumn)),
-          m_line(s.conn,
-                 QStringLiteral("INSERT INTO %1Detail (OrderNo, SerialNo, GoodsNo, Quantity, "
-                                "UnitQuantity, Unit, MixUnit, OrigPrice, Price, UnitPrice, "
-                                "%2, TaxRate, TaxAmount, Amount, CKPrice, CKAmount, "
-                                "UnitRate, DisCount) VALUES ")
-                         .arg(PartyOf(side).bills, PartyOf(side).baseAmount) +
-                     QStringList(lines, QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                                                       "?, ?, ?, 1, 100)"))
-                         .join(QStringLiteral(", ")))
+    AuditedBillWriter(Session& s, TradeSide side)
+        : m_writer(s, side == TradeSide::Purchase ? PurchaseReceiptKind() : SalesDeliveryKind(),
+                   {PartyOf(side).partnerColumn, "StoreNo", "DepartmentNo", "EmployeeNo",
+                    "Operator", "Amount", "CKAmount", "RecordCount", "CheckMan", "CheckDate",
+                    "InOutTypeNo", "CollateType", "PatchAmount", "PayAmount", "AdjustAmount",
+                    "CheckFlag", "RedFlag", "HasRed"},
+                   {"GoodsNo", "Quantity", "UnitQuantity", "Unit", "MixUnit", "OrigPrice", "Price",
+                    "UnitPrice", PartyOf(side).baseAmount, "TaxRate", "TaxAmount", "Amount",
+                    "CKPrice", "CKAmount", "UnitRate", "DisCount"})
     {
     }
 
-    void write(const PlannedReceipt& r, const QDate& date)
+    void write(const PlannedReceipt& r, const QDate& date, int inOutType,
+               const BookEmployee& employee)
     {
-        if (r.lines.size() != m_lines)
-            throw std::invalid_argument("a bill of another number of lines");
-        const QString orderNo = NewOrderNo(m_session, m_billName, true);
         const QString user = QLatin1String(AccountBook::AdminUserName);
-        m_master.run({orderNo, date, r.partnerNo, r.storeNo, user, r.amount.toVariant(),
-                      r.ckAmount.toVariant(), int(r.lines.size()), user,
-                      QDateTime(date, QTime(18, 0)), BillForward});
         const QString mixUnit = QStringLiteral("1") + GeneratedUnit;
-        QVariantList values;
-        int serial = 0;
+        QList<QVariantList> lines;
         for (const PlannedLine& l : r.lines) {
             const QVariant price = l.price.toVariant();
             const QVariant quantity = l.quantity.toVariant();
-            values << QVariantList{orderNo,
-                                   ++serial,
-                                   l.goodsNo,
-                                   quantity,
-                                   quantity,
-                                   GeneratedUnit,
-                                   mixUnit,
-                                   price,
-                                   price,
-                                   price,
-                                   l.baseAmount.toVariant(),
-                                   l.taxRate.toVariant(),
-                                   l.taxAmount.toVariant(),
-                                   l.amount.toVariant(),
-                                   l.cost.toVariant(),
-                                   (l.quantity * l.cost).rounded(2).toVariant()};
+            lines << QVariantList{l.goodsNo,
+                                  quantity,
+                                  quantity,
+                                  GeneratedUnit,
+                                  mixUnit,
+                                  price,
+                                  price,
+                                  price,
+                                  l.baseAmount.toVariant(),
+                                  l.taxRate.toVariant(),
+                                  l.taxAmount.toVariant(),
+                                  l.amount.toVariant(),
+                                  l.cost.toVariant(),
+                                  (l.quantity * l.cost).rounded(2).toVariant(),
+                                  1,
+                                  100};
         }
-        m_line.run(values);
+        m_writer.write(date,
+                       {r.partnerNo, r.storeNo, nullIfEmpty(employee.departmentNo),
+                        nullIfEmpty(employee.employeeNo), user, r.amount.toVariant(),
+                        r.ckAmount.toVariant(), int(r.lines.size()), user,
+                        QDateTime(date, QTime(18, 0)), inOutType, 0, 0, 0, 0, 1, 0, 0},
+                       lines);
     }
 
+    void flush() { m_writer.flush(); }
+
 private:
-    Session& m_session;
-    int m_lines;
-    QString m_billName;
-    BoundStatement m_master;
-    BoundStatement m_line;
+    static QVariant nullIfEmpty(const QString& key)
+    {
+        return key.isEmpty() ? QVariant() : QVariant(key);
+    }
+
+    DocumentWriter m_writer;
 };
 
 // What the audits of all bills add up to. They are written once a row at the
@@ -182,15 +161,17 @@ struct AuditTotals {
     QHash<QString, QDate> lastBought;                 // by goods
     QHash<QString, Decimal> balances;                 // payables (receivables) by partner
 
-    void add(const PlannedReceipt& r, const QDate& date)
+    // A return takes its goods and its amount back.
+    void add(const PlannedReceipt& r, const QDate& date, bool isReturn)
     {
         const bool buying = side == TradeSide::Purchase;
         for (const PlannedLine& l : r.lines) {
             Decimal& held = stock[{r.storeNo, l.goodsNo}];
-            held = buying ? held + l.quantity : Decimal(StockLeftAfterSales);
+            held = buying ? (isReturn ? held - l.quantity : held + l.quantity)
+                          : Decimal(StockLeftAfterSales);
             lastBought[l.goodsNo] = date;
         }
-        balances[r.partnerNo] += r.amount;
+        balances[r.partnerNo] += isReturn ? -r.amount : r.amount;
     }
 
     // The stock, the goods' cost (each goods had no stock before, so its moving
@@ -204,7 +185,7 @@ struct AuditTotals {
                                                      "COALESCE(CKCurrStore.Quantity, 0) + "
                                                      "excluded.Quantity"));
         const QList<std::pair<QString, QString>> places = stock.keys();
-        inBatches(conn, int(places.size()), batch, [&](int i) {
+        InBatches(conn, int(places.size()), batch, [&](int i) {
             stockRow.run({places[i].first, places[i].second, stock.value(places[i]).toVariant()});
         });
 
@@ -219,7 +200,7 @@ struct AuditTotals {
         for (const GeneratedGoods& g : data.goods)
             if (lastBought.contains(g.goodsNo))
                 moved << &g;
-        inBatches(conn, int(moved.size()), batch, [&](int i) {
+        InBatches(conn, int(moved.size()), batch, [&](int i) {
             const GeneratedGoods& g = *moved[i];
             cost.run(buying ? QVariantList{g.buyPrice.toVariant(), g.buyPrice.toVariant(),
                                            lastBought.value(g.goodsNo), g.goodsNo}
@@ -232,7 +213,7 @@ struct AuditTotals {
                                                  "%3 = ?")
                                       .arg(party.partnerTable, balance, party.partnerColumn));
         const QList<QString> partners = balances.keys();
-        inBatches(conn, int(partners.size()), batch, [&](int i) {
+        InBatches(conn, int(partners.size()), batch, [&](int i) {
             owed.run({balances.value(partners[i]).toVariant(), partners[i]});
         });
     }
@@ -248,24 +229,26 @@ qint64 generateAuditedBills(Session& s, const GeneratedData& data, const Receipt
     if (sizes.receipts == 0)
         return 0;
     Connection& conn = s.conn;
-    // Lines go into their goods index all over a large book: the embedded engine's
-    // default cache of 2 MB would read most index pages back from the file. A
-    // generated book need not survive a power cut, so its commits are not flushed
-    // one by one either.
-    if (conn.engine() == Engine::Sqlite) {
-        conn.exec(QStringLiteral("PRAGMA cache_size = -%1").arg(SqliteCacheKiB));
-        conn.exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
-    }
+    PrepareBulkLoad(conn);
     ReceiptPlanner planner(data, sizes.lines, seed, side);
-    AuditedBillWriter writer(s, side, sizes.lines);
+    AuditedBillWriter writer(s, side);
     AuditTotals totals{side, {}, {}, {}};
     const QDate today = QDate::currentDate();
-    inBatches(conn, sizes.receipts, std::max(1, sizes.batch / sizes.lines), [&](int k) {
-        const QDate date = today.addDays(-(sizes.receipts - 1 - k) / ReceiptsPerDay);
-        const PlannedReceipt r = planner.next();
-        writer.write(r, date);
-        totals.add(r, date);
-    });
+    const BookEmployee nobody;
+    InBatches(
+        conn, sizes.receipts, std::max(1, sizes.batch / sizes.lines),
+        [&](int k) {
+            const QDate date = sizes.months > 0
+                                   ? SpreadDate(k, sizes.receipts, sizes.months, today)
+                                   : today.addDays(-(sizes.receipts - 1 - k) / ReceiptsPerDay);
+            const bool isReturn = sizes.returnEvery > 0 && k % sizes.returnEvery == 0;
+            const PlannedReceipt r = planner.next();
+            writer.write(r, date, isReturn ? BillReturn : BillForward,
+                         data.employees.isEmpty() ? nobody
+                                                  : data.employees[k % data.employees.size()]);
+            totals.add(r, date, isReturn);
+        },
+        [&] { writer.flush(); });
     totals.write(conn, data, sizes.batch);
     // As after any bulk load: the planner's statistics are to describe the filled tables.
     conn.exec(QStringLiteral("ANALYZE"));
@@ -273,6 +256,13 @@ qint64 generateAuditedBills(Session& s, const GeneratedData& data, const Receipt
 }
 
 } // namespace
+
+QDate SpreadDate(int index, int count, int months, const QDate& today)
+{
+    const QDate thisMonth(today.year(), today.month(), 1);
+    const QDate first = thisMonth.addMonths(1 - months);
+    return first.addDays(qint64(index) * first.daysTo(thisMonth.addMonths(1)) / count);
+}
 
 int Ean13CheckDigit(const QString& twelveDigits)
 {
@@ -299,7 +289,7 @@ QStringList addPartners(Session& s, const QString& table, const QString& kind, i
     BoundStatement partner(conn, QStringLiteral("INSERT INTO %1 (%2No, %2Code, %2Name, StopFlag) "
                                                 "VALUES (?, ?, ?, 0)")
                                      .arg(table, kind));
-    inBatches(conn, count, batch, [&](int i) {
+    InBatches(conn, count, batch, [&](int i) {
         const QString code = padded(firstCodeNo + i, PartnerCodeWidth);
         partner.run({keyOf(s, firstKey + i), code, QString(kind + u' ' + code)});
         keys << keyOf(s, firstKey + i);
@@ -328,15 +318,19 @@ GeneratedData GenerateBookData(Session& s, const GeneratorSizes& sizes, quint32 
         const qint64 firstBarcode = firstBarcodeSerial(conn);
         if (firstBarcode + sizes.goods - 1 >= power10(10))
             throw std::runtime_error("no room for more barcodes");
+        const QStringList types =
+            FirstColumn(conn, QStringLiteral("SELECT GoodsTypeNo FROM JBGoodsType "
+                                             "ORDER BY GoodsTypeNo"));
         BoundStatement goods(
             conn, QStringLiteral("INSERT INTO JBGoods (GoodsNo, GoodsCode, GoodsName, BarCode, "
-                                 "BaseUnit, BRefPrice, SRefPrice, MemberPrice, StopFlag) "
-                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0)"));
+                                 "BaseUnit, BRefPrice, SRefPrice, MemberPrice, GoodsTypeNo, "
+                                 "MinStorage, MaxStorage, NewFlag, StopFlag) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"));
         BoundStatement barcode(conn, QStringLiteral("INSERT INTO JBGoodsBarCode (BarCode, GoodsNo, "
                                                     "UnitType, MainFlag) VALUES (?, ?, 0, 1)"));
         std::uniform_int_distribution<int> buyCents(50, 50000);
         std::uniform_int_distribution<int> margin(120, 160); // selling price in % of buying
-        inBatches(conn, sizes.goods, batch, [&](int i) {
+        InBatches(conn, sizes.goods, batch, [&](int i) {
             const QString goodsNo = keyOf(s, firstKey + i);
             const QString code = padded(firstCodeNo + i, GoodsCodeWidth);
             const QString twelve = BarcodePrefix + padded(firstBarcode + i, 10);
@@ -344,8 +338,12 @@ GeneratedData GenerateBookData(Session& s, const GeneratorSizes& sizes, quint32 
             const Decimal buy = cents(buyCents(random));
             const Decimal sell = (buy * Decimal(margin(random)) / Decimal(100)).rounded(2);
             const Decimal member = (sell * Decimal(95) / Decimal(100)).rounded(2);
+            // Limits from none up to 950 pieces, the upper one above the lower.
+            const int least = 50 * (i % 20);
             goods.run({goodsNo, code, QString(QStringLiteral("Goods ") + code), ean, GeneratedUnit,
-                       buy.toVariant(), sell.toVariant(), member.toVariant()});
+                       buy.toVariant(), sell.toVariant(), member.toVariant(),
+                       types.isEmpty() ? QVariant() : QVariant(types[i % types.size()]), least,
+                       2 * least + 200, i % 10 == 0 ? 1 : 0});
             barcode.run({ean, goodsNo});
             out.goods << GeneratedGoods{goodsNo, buy, sell};
         });
@@ -359,13 +357,19 @@ GeneratedData GenerateBookData(Session& s, const GeneratorSizes& sizes, quint32 
                       sizes.stores);
         BoundStatement store(conn, QStringLiteral("INSERT INTO JBStore (StoreNo, StoreCode, "
                                                   "StoreName, StopFlag) VALUES (?, ?, ?, 0)"));
-        inBatches(conn, sizes.stores, batch, [&](int i) {
+        InBatches(conn, sizes.stores, batch, [&](int i) {
             const QString code = padded(firstCodeNo + i, StoreCodeWidth);
             store.run({keyOf(s, firstKey + i), code, QString(QStringLiteral("Warehouse ") + code)});
             out.stores << keyOf(s, firstKey + i);
         });
     }
 
+    {
+        SqlRows staff = conn.exec(QStringLiteral("SELECT EmployeeNo, DepartmentNo FROM "
+                                                 "JBEmployee ORDER BY EmployeeNo"));
+        while (staff.next())
+            out.employees << BookEmployee{staff.value(0).toString(), staff.value(1).toString()};
+    }
     out.suppliers = addPartners(s, QStringLiteral("JBSupplier"), QStringLiteral("Supplier"),
                                 sizes.suppliers, batch);
     out.clients =

@@ -1,6 +1,7 @@
 #include "common/columnsums.h"
 
 #include "sql/connection.h"
+#include "sql/recordset.h"
 #include "sql/tableutils.h"
 
 QList<Decimal> ColumnSums(Connection& conn, const ModuleStatement& statement,
@@ -20,5 +21,18 @@ QList<Decimal> ColumnSums(Connection& conn, const ModuleStatement& statement,
     const bool read = totals.next();
     for (int i = 0; i < columns.size(); ++i)
         out << (read ? Decimal::fromRaw(totals.value(i).toLongLong()) : Decimal());
+    return out;
+}
+
+QList<Decimal> RowSums(const RecordSet& rows, const QStringList& columns)
+{
+    QList<Decimal> out;
+    for (const QString& column : columns) {
+        const int field = rows.fieldIndex(column);
+        Decimal sum;
+        for (int row = 0; field >= 0 && row < rows.rowCount(); ++row)
+            sum += Decimal::fromVariant(rows.valueAt(row, field));
+        out << sum;
+    }
     return out;
 }

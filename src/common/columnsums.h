@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class Connection;
+class RecordSet;
 
 // The totals of `columns` over every row of a statement, not only the rows a
 // grid has read so far, exact to Decimal's six places on both engines: each
@@ -15,3 +16,8 @@ class Connection;
 // column names must be plain names of the statement's result.
 QList<Decimal> ColumnSums(Connection& conn, const ModuleStatement& statement,
                           const QStringList& columns);
+
+// The same totals over rows already read, each value as Decimal reads it (to its
+// six places): for a statement whose rows are all in hand it needs no second run.
+// A column the rows do not have totals 0.
+QList<Decimal> RowSums(const RecordSet& rows, const QStringList& columns);

@@ -2,6 +2,7 @@
 
 #include "base/decimal.h"
 #include "base/refusal.h"
+#include "common/columnsums.h"
 #include "sql/tableutils.h"
 
 #include <stdexcept>
@@ -152,6 +153,16 @@ ModuleStatement ReportStatement(Connection& conn, const QueryWindowDef& def,
     return GetModuleSql(
         conn, def.statement,
         BothConditions(fixed, condition.isEmpty() ? SqlCondition::all() : condition));
+}
+
+ReportRows OpenReportRows(Connection& conn, const QueryWindowDef& def,
+                          const ModuleStatement& statement, int pageRows)
+{
+    ReportRows out{OpenStatementPage(conn, statement, pageRows), {}};
+    const QStringList summed = def.footer.mid(1);
+    out.totals =
+        out.page.complete ? RowSums(out.page.rows, summed) : ColumnSums(conn, statement, summed);
+    return out;
 }
 
 ModuleStatement BindNamedParameters(const QString& sql, const QVariantMap& values)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/decimal.h"
+#include "common/baselist.h"
 #include "common/filtercondition.h"
 #include "common/modulesql.h"
 #include "reports/querywindow.h"
@@ -37,6 +39,18 @@ QVariantMap PanelParameters(const QueryWindowDef& def, const QStringList& values
 // in the "%s" slot, or the named parameters bound.
 ModuleStatement ReportStatement(Connection& conn, const QueryWindowDef& def,
                                 const SqlCondition& condition, const QVariantMap& parameters);
+
+// What a window shows when it opens: the first `pageRows` rows of `statement`
+// (the first statement run, the engine stopping after them) and the totals of
+// def.footer's columns after its first over every row: added up from the page
+// when it holds every row, else counted by the engine (ColumnSums). The running
+// balance is still to be recomputed over the page (ApplyRunningBalance).
+struct ReportRows {
+    ListPage page;
+    QList<Decimal> totals;
+};
+ReportRows OpenReportRows(Connection& conn, const QueryWindowDef& def,
+                          const ModuleStatement& statement, int pageRows);
 
 // ":Name" placeholders of `sql` as "?" with their values bound in order; names
 // compare case-insensitively, a name may recur, and quoted text, comments and

@@ -1,3 +1,4 @@
+#include "common/baselist.h"
 #include "common/columnsums.h"
 #include "sql/connection.h"
 #include "sql/recordset.h"
@@ -45,6 +46,19 @@ private Q_SLOTS:
         QCOMPARE(sums.value(0), Decimal::fromString(QStringLiteral("10000.00")));
         QCOMPARE(sums.value(1), Decimal::fromString(QStringLiteral("123456789123.4")));
         QCOMPARE(sums.value(2), Decimal());
+    }
+
+    // The rows read back and added up in the program come to the engine's totals.
+    void rowsInHandTotalTheSame()
+    {
+        const ModuleStatement statement{
+            QStringLiteral("SELECT a.CKAmount, d.Quantity, d.CKPrice FROM CKLose a JOIN "
+                           "CKLoseDetail d ON d.OrderNo = a.OrderNo"),
+            {}};
+        const QStringList columns{QStringLiteral("CKAmount"), QStringLiteral("Quantity"),
+                                  QStringLiteral("CKPrice")};
+        QCOMPARE(RowSums(OpenStatement(env.book(), statement), columns),
+                 ColumnSums(env.book(), statement, columns));
     }
 
     void noRowsTotalZero()

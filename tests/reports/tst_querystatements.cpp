@@ -246,6 +246,31 @@ private Q_SLOTS:
                                  DrillCondition(summary, "a; DROP TABLE x", "1", false));
     }
 
+    // Three abandon bills: a page of two leaves the footer's totals to the
+    // engine, a page holding all three adds them up itself, to the same figures.
+    void footerTotalsOverEveryRow()
+    {
+        for (const char* amount : {"0.10", "0.25", "1234567.891234"})
+            env.book().exec(QStringLiteral("INSERT INTO CKLose (OrderNo, CKAmount) VALUES (?, ?)"),
+                            {QString(QStringLiteral("T") + QLatin1String(amount)),
+                             Decimal::fromString(QLatin1String(amount)).toVariant()});
+        QueryWindowDef def;
+        def.footer = {"OrderNo", "CKAmount"};
+        const ModuleStatement statement{
+            QStringLiteral("SELECT OrderNo, CKAmount FROM CKLose WHERE OrderNo LIKE ? ORDER BY "
+                           "OrderNo"),
+            {QStringLiteral("T%")}};
+        for (int pageRows : {2, 3}) {
+            const qint64 before = env.book().statementsRun();
+            const ReportRows read = OpenReportRows(env.book(), def, statement, pageRows);
+            QCOMPARE(read.page.rows.rowCount(), pageRows);
+            QCOMPARE(read.page.complete, pageRows == 3);
+            QCOMPARE(read.totals, QList<Decimal>{Decimal::fromString("1234568.241234")});
+            QCOMPARE(env.book().statementsRun() - before, read.page.complete ? 1 : 2);
+        }
+        env.book().exec(QStringLiteral("DELETE FROM CKLose WHERE OrderNo LIKE 'T%'"));
+    }
+
     void documentWindowOfARow_data()
     {
         QTest::addColumn<QString>("type");

@@ -331,6 +331,16 @@ bool BaseDataGrid::open(const ModuleStatement& statement, const RowPass& pass)
     ListPage page;
     try {
         page = OpenStatementPage(mainConnection(), statement, PageRows);
+    } catch (const std::exception& e) {
+        showReadFailure(e);
+        return false;
+    }
+    return open(statement, std::move(page), pass);
+}
+
+bool BaseDataGrid::open(const ModuleStatement& statement, ListPage page, const RowPass& pass)
+{
+    try {
         if (pass)
             pass(page.rows);
     } catch (const std::exception& e) {

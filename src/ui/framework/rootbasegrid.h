@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/baselist.h"
 #include "common/modulesql.h"
 #include "sql/recordset.h"
 #include "sql/sqlcondition.h"
@@ -48,6 +49,8 @@ public:
     // every set of rows read (the page and the rest) before they are shown.
     using RowPass = std::function<void(RecordSet&)>;
     bool open(const ModuleStatement& statement, const RowPass& pass = {});
+    // The same with the statement's first page already read.
+    bool open(const ModuleStatement& statement, ListPage page, const RowPass& pass = {});
     // The rows read so far.
     const RecordSet& rows() const;
     int rowCount() const { return rows().rowCount(); }

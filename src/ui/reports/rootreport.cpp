@@ -2,7 +2,6 @@
 
 #include "base/refusal.h"
 #include "common/baselist.h"
-#include "common/columnsums.h"
 #include "common/conditionfields.h"
 #include "common/modulesql.h"
 #include "reports/reportquery.h"
@@ -202,16 +201,19 @@ bool TfrmRootReport::CanPrint() const
 void TfrmRootReport::open()
 {
     ModuleStatement statement;
+    ReportRows read;
     if (!Attempt([&] {
             statement = ReportStatement(mainConnection(), m_def, m_condition, m_parameters);
+            read = OpenReportRows(mainConnection(), m_def, statement, BaseDataGrid::PageRows);
         }))
         return;
     const RunningBalance balance = m_def.balance;
     BaseDataGrid::RowPass pass;
     if (balance != RunningBalance::None)
         pass = [balance](RecordSet& rows) { ApplyRunningBalance(rows, balance); };
-    if (m_grid->open(statement, pass))
+    if (m_grid->open(statement, std::move(read.page), pass))
         initDbGrid(dbgReport, strMDataSQL);
+    m_totals = read.totals;
     showExplanation();
     showFooter();
 }
@@ -226,15 +228,10 @@ void TfrmRootReport::showFooter()
     if (m_def.footer.isEmpty())
         return;
     const RecordSet& rows = m_grid->rows();
+    const QStringList summed = m_def.footer.mid(1);
     QMap<int, QString> texts;
-    Attempt([&] {
-        const ModuleStatement statement =
-            ReportStatement(mainConnection(), m_def, m_condition, m_parameters);
-        const QStringList summed = m_def.footer.mid(1);
-        const QList<Decimal> sums = ColumnSums(mainConnection(), statement, summed);
-        for (qsizetype i = 0; i < summed.size(); ++i)
-            texts.insert(rows.fieldIndex(summed[i]), sums[i].toString());
-    });
+    for (qsizetype i = 0; i < summed.size() && i < m_totals.size(); ++i)
+        texts.insert(rows.fieldIndex(summed[i]), m_totals[i].toString());
     footer->showTexts(int(rows.fields().size()), rows.fieldIndex(m_def.footer.first()), texts);
 }
 

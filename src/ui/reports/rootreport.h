@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/decimal.h"
 #include "common/filtercondition.h"
 #include "reports/querywindow.h"
 #include "ui/framework/rootbases.h"
@@ -92,6 +93,7 @@ private:
     SqlCondition m_condition;
     QString m_explain;
     QVariantMap m_parameters;
+    QList<Decimal> m_totals; // the footer's, of the rows last opened
     std::optional<FilterText> m_pending;
     QList<PanelEntry> m_drilled;
     QList<FilterRow> m_advancedRows;
