@@ -4,6 +4,19 @@
 #include "sql/recordset.h"
 #include "sql/tableutils.h"
 
+namespace
+{
+
+// A column's total counted in millionths as a whole number.
+QString millionthsSum(const QString& column)
+{
+    return QStringLiteral("SUM(CAST(ROUND(COALESCE(t.%1, 0) * %2) AS BIGINT))")
+        .arg(checkedIdentifier(column))
+        .arg(Decimal::One);
+}
+
+} // namespace
+
 QList<Decimal> ColumnSums(Connection& conn, const ModuleStatement& statement,
                           const QStringList& columns)
 {
@@ -11,9 +24,7 @@ QList<Decimal> ColumnSums(Connection& conn, const ModuleStatement& statement,
         return {};
     QStringList sums;
     for (const QString& column : columns)
-        sums << QStringLiteral("SUM(CAST(ROUND(COALESCE(t.%1, 0) * %2) AS BIGINT))")
-                    .arg(checkedIdentifier(column))
-                    .arg(Decimal::One);
+        sums << millionthsSum(column);
     SqlRows totals =
         conn.exec(QStringLiteral("SELECT %1 FROM (%2) t").arg(sums.join(u", "), statement.sql),
                   statement.binds);
@@ -24,15 +35,29 @@ QList<Decimal> ColumnSums(Connection& conn, const ModuleStatement& statement,
     return out;
 }
 
-QList<Decimal> RowSums(const RecordSet& rows, const QStringList& columns)
+PageWithTotals OpenPageWithTotals(Connection& conn, const ModuleStatement& statement,
+                                  const QStringList& columns, int maxRows)
 {
-    QList<Decimal> out;
-    for (const QString& column : columns) {
-        const int field = rows.fieldIndex(column);
-        Decimal sum;
-        for (int row = 0; field >= 0 && row < rows.rowCount(); ++row)
-            sum += Decimal::fromVariant(rows.valueAt(row, field));
-        out << sum;
+    if (columns.isEmpty())
+        return {OpenStatementPage(conn, statement, maxRows), {}};
+    QStringList sums;
+    for (int i = 0; i < columns.size(); ++i)
+        sums << millionthsSum(columns[i]) + QStringLiteral(" OVER () AS page_total_%1").arg(i);
+    // One row past the page tells whether there are more.
+    SqlRows q = conn.exec(
+        QStringLiteral("SELECT t.*, %1 FROM (%2) t LIMIT ?").arg(sums.join(u", "), statement.sql),
+        statement.binds + QVariantList{maxRows + 1});
+    PageWithTotals out{{RecordSet::fromQuery(q)}, {}};
+    RecordSet& rows = out.page.rows;
+    const int first = int(rows.fields().size() - columns.size());
+    for (int i = 0; i < columns.size(); ++i)
+        out.totals << (rows.rowCount() > 0
+                           ? Decimal::fromRaw(rows.valueAt(0, first + i).toLongLong())
+                           : Decimal());
+    rows.dropLastFields(int(columns.size()));
+    if (rows.rowCount() > maxRows) {
+        rows.removeRow(maxRows);
+        out.page.complete = false;
     }
     return out;
 }

@@ -158,11 +158,8 @@ ModuleStatement ReportStatement(Connection& conn, const QueryWindowDef& def,
 ReportRows OpenReportRows(Connection& conn, const QueryWindowDef& def,
                           const ModuleStatement& statement, int pageRows)
 {
-    ReportRows out{OpenStatementPage(conn, statement, pageRows), {}};
-    const QStringList summed = def.footer.mid(1);
-    out.totals =
-        out.page.complete ? RowSums(out.page.rows, summed) : ColumnSums(conn, statement, summed);
-    return out;
+    PageWithTotals read = OpenPageWithTotals(conn, statement, def.footer.mid(1), pageRows);
+    return {std::move(read.page), read.totals};
 }
 
 ModuleStatement BindNamedParameters(const QString& sql, const QVariantMap& values)

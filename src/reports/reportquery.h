@@ -41,10 +41,9 @@ ModuleStatement ReportStatement(Connection& conn, const QueryWindowDef& def,
                                 const SqlCondition& condition, const QVariantMap& parameters);
 
 // What a window shows when it opens: the first `pageRows` rows of `statement`
-// (the first statement run, the engine stopping after them) and the totals of
-// def.footer's columns after its first over every row: added up from the page
-// when it holds every row, else counted by the engine (ColumnSums). The running
-// balance is still to be recomputed over the page (ApplyRunningBalance).
+// and the totals of def.footer's columns after its first over every row, read
+// by one statement (OpenPageWithTotals). The running balance is still to be
+// recomputed over the page (ApplyRunningBalance).
 struct ReportRows {
     ListPage page;
     QList<Decimal> totals;

@@ -52,6 +52,16 @@ RecordSet RecordSet::fromQuery(SqlRows& query)
     return rs;
 }
 
+void RecordSet::dropLastFields(int count)
+{
+    const qsizetype kept = std::max<qsizetype>(0, m_fields.size() - count);
+    m_fields.resize(kept);
+    if (m_types.size() > kept)
+        m_types.resize(kept);
+    for (QVariantList& row : m_rows)
+        row.resize(std::min(row.size(), kept));
+}
+
 int RecordSet::fieldIndex(const QString& field) const
 {
     // Most names are asked for as they were given: the exact match is cheap.

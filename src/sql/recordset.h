@@ -40,6 +40,8 @@ public:
     // Sets the value where the row and the field exist; false (nothing set) otherwise.
     bool setValueIfPresent(int row, const QString& field, const QVariant& value);
     int appendRow();
+    // Leaves the last `count` fields out of the set and its rows.
+    void dropLastFields(int count);
     void removeRow(int row);
     void clear() { m_rows.clear(); }
 

@@ -48,17 +48,32 @@ private Q_SLOTS:
         QCOMPARE(sums.value(2), Decimal());
     }
 
-    // The rows read back and added up in the program come to the engine's totals.
-    void rowsInHandTotalTheSame()
+    // A page and the totals over every row, read by one statement: the page is
+    // the statement's first rows with its own columns, the totals the engine's.
+    void pageWithTotals()
     {
         const ModuleStatement statement{
-            QStringLiteral("SELECT a.CKAmount, d.Quantity, d.CKPrice FROM CKLose a JOIN "
-                           "CKLoseDetail d ON d.OrderNo = a.OrderNo"),
+            QStringLiteral("SELECT a.OrderNo, a.CKAmount, d.Quantity, d.CKPrice FROM CKLose a JOIN "
+                           "CKLoseDetail d ON d.OrderNo = a.OrderNo ORDER BY a.OrderNo DESC"),
             {}};
         const QStringList columns{QStringLiteral("CKAmount"), QStringLiteral("Quantity"),
                                   QStringLiteral("CKPrice")};
-        QCOMPARE(RowSums(OpenStatement(env.book(), statement), columns),
-                 ColumnSums(env.book(), statement, columns));
+        const PageWithTotals read = OpenPageWithTotals(env.book(), statement, columns, 1000);
+        QCOMPARE(read.totals, ColumnSums(env.book(), statement, columns));
+        QVERIFY(!read.page.complete);
+        QCOMPARE(read.page.rows.rowCount(), 1000);
+        QCOMPARE(read.page.rows.fields().size(), 4);
+        QCOMPARE(read.page.rows.value(0, "OrderNo").toString(), QStringLiteral("L099999"));
+        QVERIFY(IsNumberType(read.page.rows.fieldType(1)));
+
+        const ModuleStatement few{statement.sql + QStringLiteral(" LIMIT 3"), {}};
+        const PageWithTotals all = OpenPageWithTotals(env.book(), few, columns, 1000);
+        QVERIFY(all.page.complete);
+        QCOMPARE(all.page.rows.rowCount(), 3);
+        QCOMPARE(all.totals.value(0), Decimal::fromString(QStringLiteral("0.30")));
+        const ModuleStatement none{QStringLiteral("SELECT CKAmount FROM CKLose WHERE 1=0"), {}};
+        QCOMPARE(OpenPageWithTotals(env.book(), none, {QStringLiteral("CKAmount")}, 10).totals,
+                 QList<Decimal>{Decimal()});
     }
 
     void noRowsTotalZero()

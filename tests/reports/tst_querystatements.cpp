@@ -246,8 +246,8 @@ private Q_SLOTS:
                                  DrillCondition(summary, "a; DROP TABLE x", "1", false));
     }
 
-    // Three abandon bills: a page of two leaves the footer's totals to the
-    // engine, a page holding all three adds them up itself, to the same figures.
+    // Three abandon bills: a page of two and a page of all three come with the
+    // footer's totals over all three, exact, from one statement.
     void footerTotalsOverEveryRow()
     {
         for (const char* amount : {"0.10", "0.25", "1234567.891234"})
@@ -266,7 +266,8 @@ private Q_SLOTS:
             QCOMPARE(read.page.rows.rowCount(), pageRows);
             QCOMPARE(read.page.complete, pageRows == 3);
             QCOMPARE(read.totals, QList<Decimal>{Decimal::fromString("1234568.241234")});
-            QCOMPARE(env.book().statementsRun() - before, read.page.complete ? 1 : 2);
+            // One statement, whether the page holds every row or not.
+            QCOMPARE(env.book().statementsRun() - before, 1);
         }
         env.book().exec(QStringLiteral("DELETE FROM CKLose WHERE OrderNo LIKE 'T%'"));
     }
