@@ -47,14 +47,11 @@ PageWithTotals OpenPageWithTotals(Connection& conn, const ModuleStatement& state
     SqlRows q = conn.exec(
         QStringLiteral("SELECT t.*, %1 FROM (%2) t LIMIT ?").arg(sums.join(u", "), statement.sql),
         statement.binds + QVariantList{maxRows + 1});
-    PageWithTotals out{{RecordSet::fromQuery(q)}, {}};
-    RecordSet& rows = out.page.rows;
-    const int first = int(rows.fields().size() - columns.size());
+    QVariantList totals;
+    PageWithTotals out{{RecordSet::fromQuery(q, int(columns.size()), &totals)}, {}};
     for (int i = 0; i < columns.size(); ++i)
-        out.totals << (rows.rowCount() > 0
-                           ? Decimal::fromRaw(rows.valueAt(0, first + i).toLongLong())
-                           : Decimal());
-    rows.dropLastFields(int(columns.size()));
+        out.totals << Decimal::fromRaw(totals.value(i).toLongLong());
+    RecordSet& rows = out.page.rows;
     if (rows.rowCount() > maxRows) {
         rows.removeRow(maxRows);
         out.page.complete = false;

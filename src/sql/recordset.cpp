@@ -30,16 +30,16 @@ bool IsNumberType(int metaTypeId)
     }
 }
 
-RecordSet RecordSet::fromQuery(SqlRows& query)
+RecordSet RecordSet::fromQuery(SqlRows& query, int trailing, QVariantList* firstRowTrailing)
 {
     const QSqlRecord rec = query.record();
+    const int columns = std::max(0, rec.count() - trailing);
     QStringList names;
-    for (int i = 0; i < rec.count(); ++i)
+    for (int i = 0; i < columns; ++i)
         names << rec.fieldName(i);
     RecordSet rs(names);
-    for (int i = 0; i < rec.count(); ++i)
+    for (int i = 0; i < columns; ++i)
         rs.m_types << rec.field(i).metaType().id();
-    const int columns = int(names.size());
     while (query.next()) {
         QVariantList row;
         row.reserve(columns);
@@ -47,19 +47,13 @@ RecordSet RecordSet::fromQuery(SqlRows& query)
         // after the column (the PostgreSQL one as a number that grids show as 0).
         for (int i = 0; i < columns; ++i)
             row << (query.isNull(i) ? QVariant() : query.value(i));
+        if (firstRowTrailing && rs.m_rows.isEmpty()) {
+            for (int i = columns; i < rec.count(); ++i)
+                *firstRowTrailing << query.value(i);
+        }
         rs.m_rows << std::move(row);
     }
     return rs;
-}
-
-void RecordSet::dropLastFields(int count)
-{
-    const qsizetype kept = std::max<qsizetype>(0, m_fields.size() - count);
-    m_fields.resize(kept);
-    if (m_types.size() > kept)
-        m_types.resize(kept);
-    for (QVariantList& row : m_rows)
-        row.resize(std::min(row.size(), kept));
 }
 
 int RecordSet::fieldIndex(const QString& field) const

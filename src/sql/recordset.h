@@ -18,7 +18,10 @@ public:
     explicit RecordSet(const QStringList& fields);
     // Every row of an executed query; a null value is an invalid QVariant on
     // either engine.
-    static RecordSet fromQuery(SqlRows& query);
+    // The last `trailing` columns are left out of the set; those of the first row
+    // go to `firstRowTrailing` (a statement's totals beside its rows).
+    static RecordSet fromQuery(SqlRows& query, int trailing = 0,
+                               QVariantList* firstRowTrailing = nullptr);
 
     const QStringList& fields() const { return m_fields; }
     // The type the query gave a column (a QMetaType id); UnknownType for rows
@@ -40,8 +43,6 @@ public:
     // Sets the value where the row and the field exist; false (nothing set) otherwise.
     bool setValueIfPresent(int row, const QString& field, const QVariant& value);
     int appendRow();
-    // Leaves the last `count` fields out of the set and its rows.
-    void dropLastFields(int count);
     void removeRow(int row);
     void clear() { m_rows.clear(); }
 
