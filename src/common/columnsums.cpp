@@ -35,6 +35,19 @@ QList<Decimal> ColumnSums(Connection& conn, const ModuleStatement& statement,
     return out;
 }
 
+QList<Decimal> RowSums(const RecordSet& rows, const QStringList& columns)
+{
+    QList<Decimal> out;
+    for (const QString& column : columns) {
+        const int field = rows.fieldIndex(column);
+        Decimal sum;
+        for (int row = 0; field >= 0 && row < rows.rowCount(); ++row)
+            sum += Decimal::fromVariant(rows.valueAt(row, field));
+        out << sum;
+    }
+    return out;
+}
+
 PageWithTotals OpenPageWithTotals(Connection& conn, const ModuleStatement& statement,
                                   const QStringList& columns, int maxRows)
 {

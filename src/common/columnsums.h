@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class Connection;
+class RecordSet;
 
 // The totals of `columns` over every row of a statement, not only the rows a
 // grid has read so far, exact to Decimal's six places on both engines: each
@@ -16,6 +17,10 @@ class Connection;
 // column names must be plain names of the statement's result.
 QList<Decimal> ColumnSums(Connection& conn, const ModuleStatement& statement,
                           const QStringList& columns);
+
+// The same totals over rows already read, each value as Decimal reads it (to its
+// six places). A column the rows do not have totals 0.
+QList<Decimal> RowSums(const RecordSet& rows, const QStringList& columns);
 
 // The first `maxRows` rows of the statement (as OpenStatementPage reads them)
 // and the same totals over every row, in one statement: the totals are window

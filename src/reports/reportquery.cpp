@@ -5,6 +5,8 @@
 #include "common/columnsums.h"
 #include "sql/tableutils.h"
 
+#include <QRegularExpression>
+
 #include <stdexcept>
 
 namespace
@@ -158,8 +160,20 @@ ModuleStatement ReportStatement(Connection& conn, const QueryWindowDef& def,
 ReportRows OpenReportRows(Connection& conn, const QueryWindowDef& def,
                           const ModuleStatement& statement, int pageRows)
 {
-    PageWithTotals read = OpenPageWithTotals(conn, statement, def.footer.mid(1), pageRows);
-    return {std::move(read.page), read.totals};
+    const QStringList summed = def.footer.mid(1);
+    // A statement that groups reads every row before its first anyway: its
+    // totals come beside its page, from the same run. Another stops after its
+    // page; the totals are then the page's own when it holds every row.
+    static const QRegularExpression grouping(QStringLiteral("\\bGROUP\\s+BY\\b"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    if (statement.sql.contains(grouping)) {
+        PageWithTotals read = OpenPageWithTotals(conn, statement, summed, pageRows);
+        return {std::move(read.page), read.totals};
+    }
+    ReportRows out{OpenStatementPage(conn, statement, pageRows), {}};
+    out.totals =
+        out.page.complete ? RowSums(out.page.rows, summed) : ColumnSums(conn, statement, summed);
+    return out;
 }
 
 ModuleStatement BindNamedParameters(const QString& sql, const QVariantMap& values)

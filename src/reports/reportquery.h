@@ -41,9 +41,10 @@ ModuleStatement ReportStatement(Connection& conn, const QueryWindowDef& def,
                                 const SqlCondition& condition, const QVariantMap& parameters);
 
 // What a window shows when it opens: the first `pageRows` rows of `statement`
-// and the totals of def.footer's columns after its first over every row, read
-// by one statement (OpenPageWithTotals). The running balance is still to be
-// recomputed over the page (ApplyRunningBalance).
+// and the totals of def.footer's columns after its first over every row: beside
+// the page in one statement when the statement groups, else added up from the
+// page when it holds every row or counted by the engine. The running balance is
+// still to be recomputed over the page (ApplyRunningBalance).
 struct ReportRows {
     ListPage page;
     QList<Decimal> totals;

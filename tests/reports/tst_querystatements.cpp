@@ -246,8 +246,9 @@ private Q_SLOTS:
                                  DrillCondition(summary, "a; DROP TABLE x", "1", false));
     }
 
-    // Three abandon bills: a page of two and a page of all three come with the
-    // footer's totals over all three, exact, from one statement.
+    // Three abandon bills: a page of two leaves the footer's totals to the
+    // engine, a page holding all three adds them up itself, to the same figures;
+    // a grouping statement reads its page and totals in one.
     void footerTotalsOverEveryRow()
     {
         for (const char* amount : {"0.10", "0.25", "1234567.891234"})
@@ -266,9 +267,19 @@ private Q_SLOTS:
             QCOMPARE(read.page.rows.rowCount(), pageRows);
             QCOMPARE(read.page.complete, pageRows == 3);
             QCOMPARE(read.totals, QList<Decimal>{Decimal::fromString("1234568.241234")});
-            // One statement, whether the page holds every row or not.
-            QCOMPARE(env.book().statementsRun() - before, 1);
+            QCOMPARE(env.book().statementsRun() - before, read.page.complete ? 1 : 2);
         }
+        // A grouping statement brings its totals beside its page.
+        const ModuleStatement grouped{
+            QStringLiteral("SELECT OrderNo, SUM(CKAmount) AS CKAmount FROM CKLose WHERE OrderNo "
+                           "LIKE ? GROUP BY OrderNo ORDER BY OrderNo"),
+            {QStringLiteral("T%")}};
+        const qint64 before = env.book().statementsRun();
+        const ReportRows read = OpenReportRows(env.book(), def, grouped, 2);
+        QCOMPARE(read.page.rows.rowCount(), 2);
+        QCOMPARE(read.page.rows.fields().size(), 2); // the totals are not columns of the page
+        QCOMPARE(read.totals, QList<Decimal>{Decimal::fromString("1234568.241234")});
+        QCOMPARE(env.book().statementsRun() - before, 1);
         env.book().exec(QStringLiteral("DELETE FROM CKLose WHERE OrderNo LIKE 'T%'"));
     }
 
