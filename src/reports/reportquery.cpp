@@ -161,10 +161,10 @@ ReportRows OpenReportRows(Connection& conn, const QueryWindowDef& def,
                           const ModuleStatement& statement, int pageRows)
 {
     const QStringList summed = def.footer.mid(1);
-    // A statement that groups reads every row before its first anyway: its
-    // totals come beside its page, from the same run. Another stops after its
-    // page; the totals are then the page's own when it holds every row.
-    static const QRegularExpression grouping(QStringLiteral("\\bGROUP\\s+BY\\b"),
+    // A statement that groups or unites reads every row before its first
+    // anyway: its totals come beside its page, from the same run. Another stops
+    // after its page; the totals are then the page's own when it holds every row.
+    static const QRegularExpression grouping(QStringLiteral("\\b(GROUP\\s+BY|UNION)\\b"),
                                              QRegularExpression::CaseInsensitiveOption);
     if (statement.sql.contains(grouping)) {
         PageWithTotals read = OpenPageWithTotals(conn, statement, summed, pageRows);

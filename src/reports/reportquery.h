@@ -42,9 +42,9 @@ ModuleStatement ReportStatement(Connection& conn, const QueryWindowDef& def,
 
 // What a window shows when it opens: the first `pageRows` rows of `statement`
 // and the totals of def.footer's columns after its first over every row: beside
-// the page in one statement when the statement groups, else added up from the
-// page when it holds every row or counted by the engine. The running balance is
-// still to be recomputed over the page (ApplyRunningBalance).
+// the page in one statement when the statement groups or unites, else added up
+// from the page when it holds every row or counted by the engine. The running
+// balance is still to be recomputed over the page (ApplyRunningBalance).
 struct ReportRows {
     ListPage page;
     QList<Decimal> totals;
