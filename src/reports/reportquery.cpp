@@ -59,16 +59,23 @@ FilterText DefaultCondition(const QueryWindowDef& def, const QDate& today)
 {
     if (def.dateColumn.isEmpty() || !def.parameters.isEmpty())
         return {};
-    const DateRange month = PeriodRange(Period::ThisMonth, today);
-    FilterRow row{def.dateColumn,
-                  {},
-                  FilterKind::Date,
-                  QStringLiteral("属于"),
-                  {},
-                  month.first.toString(dateFormat),
-                  month.last.toString(dateFormat),
-                  {}};
-    return {BuildFilterText({row}).condition, def.explanation};
+    return {PeriodCondition({def.dateColumn}, PeriodRange(Period::ThisMonth, today)),
+            def.explanation};
+}
+
+SqlCondition PeriodCondition(const QStringList& columns, const DateRange& range)
+{
+    QList<FilterRow> rows;
+    for (const QString& column : columns)
+        rows << FilterRow{column,
+                          {},
+                          FilterKind::Date,
+                          QStringLiteral("属于"),
+                          {},
+                          range.first.toString(dateFormat),
+                          range.last.toString(dateFormat),
+                          {}};
+    return BuildFilterText(rows).condition;
 }
 
 QStringList DefaultPanelValues(const QueryWindowDef& def, const QDate& today)

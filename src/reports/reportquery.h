@@ -21,6 +21,8 @@ class Connection;
 // values its panel shows for it (the two days in the date controls).
 FilterText DefaultCondition(const QueryWindowDef& def, const QDate& today);
 QStringList DefaultPanelValues(const QueryWindowDef& def, const QDate& today);
+// Every one of `columns` within the range's days (both included).
+SqlCondition PeriodCondition(const QStringList& columns, const DateRange& range);
 
 // The panel's entries (one per control of def.panel, dates as yyyy-MM-dd, a
 // category picker's entry its path code, a check box "1" or "0") as a condition

@@ -5,9 +5,7 @@
 #include "ui/framework/buttons.h"
 #include "ui/framework/failures.h"
 #include "ui/framework/messages.h"
-#include "ui/framework/roottypebase.h"
-#include "ui/framework/tdmfm.h"
-#include "ui/framework/windowregistry.h"
+#include "ui/framework/valuepickers.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -20,7 +18,6 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <memory>
 
 namespace
 {
@@ -31,22 +28,19 @@ enum Column { Caption, Comparison, Value, Joint, ColumnCount };
 // typed in, the key column and the column shown.
 struct RecordLookup {
     int typeValue;
-    LookupKind kind;
-    const char* codeField;
-    const char* keyField;
-    const char* shownField;
+    RecordPick pick;
 };
 const RecordLookup RecordLookups[] = {
-    {10, LookupKind::Goods, "GoodsCode", "GoodsNo", "GoodsName"},
-    {11, LookupKind::Client, "ClientCode", "ClientNo", "ClientName"},
-    {12, LookupKind::Supplier, "SupplierCode", "SupplierNo", "SupplierName"},
-    {13, LookupKind::Store, "StoreCode", "StoreNo", "StoreName"},
-    {14, LookupKind::Counterman, "EmployeeCode", "EmployeeNo", "EmployeeName"},
-    {15, LookupKind::Employee, "EmployeeCode", "EmployeeNo", "EmployeeName"},
-    {16, LookupKind::Expense, "ExpenseCode", "ExpenseNo", "ExpenseCode"},
-    {17, LookupKind::PaymentAccount, "AccSubjectCode", "AccSubjectNo", "AccSubjectName"},
-    {18, LookupKind::Shop, "ShopCode", "ShopNo", "ShopName"},
-    {19, LookupKind::Cashier, "CashierCode", "CashierNo", "CashierName"},
+    {10, {LookupKind::Goods, "GoodsCode", "GoodsNo", "GoodsName"}},
+    {11, {LookupKind::Client, "ClientCode", "ClientNo", "ClientName"}},
+    {12, {LookupKind::Supplier, "SupplierCode", "SupplierNo", "SupplierName"}},
+    {13, {LookupKind::Store, "StoreCode", "StoreNo", "StoreName"}},
+    {14, {LookupKind::Counterman, "EmployeeCode", "EmployeeNo", "EmployeeName"}},
+    {15, {LookupKind::Employee, "EmployeeCode", "EmployeeNo", "EmployeeName"}},
+    {16, {LookupKind::Expense, "ExpenseCode", "ExpenseNo", "ExpenseCode"}},
+    {17, {LookupKind::PaymentAccount, "AccSubjectCode", "AccSubjectNo", "AccSubjectName"}},
+    {18, {LookupKind::Shop, "ShopCode", "ShopNo", "ShopName"}},
+    {19, {LookupKind::Cashier, "CashierCode", "CashierNo", "CashierName"}},
 };
 
 // The category windows of the pick kinds 20 to 26; they give the category's
@@ -191,28 +185,10 @@ TfrmFilterCondition::Picker TfrmFilterCondition::pickerFor(int typeValue)
     for (const RecordLookup& lookup : RecordLookups) {
         if (lookup.typeValue != typeValue)
             continue;
-        return [lookup]() -> std::optional<Picked> {
-            const std::optional<QVariantMap> row =
-                FindBaseByCode(mainConnection(), lookup.kind, QLatin1String(lookup.codeField),
-                               QString(), SqlCondition::all());
-            if (!row)
-                return std::nullopt;
-            return Picked{row->value(QString::fromLatin1(lookup.keyField).toLower()).toString(),
-                          row->value(QString::fromLatin1(lookup.shownField).toLower()).toString()};
-        };
+        return [pick = lookup.pick] { return PickRecord(pick); };
     }
     if (const char* className = categoryWindow(typeValue)) {
-        return [this, className]() -> std::optional<Picked> {
-            std::unique_ptr<QWidget> window(WindowRegistry::create(QLatin1String(className), this));
-            auto* categories = qobject_cast<TfrmTypeBase*>(window.get());
-            if (!categories)
-                return std::nullopt;
-            categories->setPickMode(true);
-            categories->exec();
-            if (categories->strReturnTypeNo.isEmpty())
-                return std::nullopt;
-            return Picked{categories->strReturnAutoCode, categories->strReturnTypeName};
-        };
+        return [this, className] { return PickCategoryPath(QLatin1String(className), this); };
     }
     // 23 and 24 name no selection of their own: nothing can be picked for them.
     return {};
@@ -260,7 +236,7 @@ void TfrmFilterCondition::SelectValue()
 {
     if (m_editor != Editor::Pick || !m_picker)
         return;
-    std::optional<Picked> picked;
+    std::optional<PickedValue> picked;
     if (!Attempt([&] { picked = m_picker(); }))
         picked.reset();
     strRealValue = picked ? picked->key : QString();

@@ -2,6 +2,7 @@
 
 #include "common/conditionfields.h"
 #include "ui/framework/rootbases.h"
+#include "ui/framework/valuepickers.h"
 
 #include <functional>
 #include <optional>
@@ -63,12 +64,7 @@ public:
 
 private:
     enum class Editor { Plain, Pick, List, Dates };
-    // What a selection gives: the key used and the text shown.
-    struct Picked {
-        QString key;
-        QString shown;
-    };
-    using Picker = std::function<std::optional<Picked>()>;
+    using Picker = std::function<std::optional<PickedValue>()>;
 
     void showEditor(Editor editor, Picker picker = {});
     Picker pickerFor(int typeValue);

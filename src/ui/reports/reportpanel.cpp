@@ -1,10 +1,7 @@
 #include "ui/reports/reportpanel.h"
 
-#include "common/lookup.h"
-#include "ui/basedata/goodswindows.h"
-#include "ui/basedata/partnertypes.h"
 #include "ui/framework/rootbasegrid.h"
-#include "ui/framework/tdmfm.h"
+#include "ui/framework/valuepickers.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -14,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
-#include <memory>
 
 namespace
 {
@@ -32,60 +28,48 @@ bool isCategory(Picker picker)
            picker == Picker::SupplierType;
 }
 
-struct RecordLookup {
-    LookupKind kind;
-    const char* codeField;
-    const char* shownField;
-};
-
-std::optional<RecordLookup> recordLookup(Picker picker)
+std::optional<RecordPick> recordPick(Picker picker)
 {
     switch (picker) {
     case Picker::Supplier:
-        return RecordLookup{LookupKind::Supplier, "SupplierCode", "SupplierName"};
+        return RecordPick{LookupKind::Supplier, "SupplierCode", "SupplierNo", "SupplierName"};
     case Picker::Client:
-        return RecordLookup{LookupKind::Client, "ClientCode", "ClientName"};
+        return RecordPick{LookupKind::Client, "ClientCode", "ClientNo", "ClientName"};
     case Picker::Store:
-        return RecordLookup{LookupKind::Store, "StoreCode", "StoreName"};
+        return RecordPick{LookupKind::Store, "StoreCode", "StoreNo", "StoreName"};
     case Picker::Account:
-        return RecordLookup{LookupKind::PaymentAccount, "AccSubjectCode", "AccSubjectName"};
+        return RecordPick{LookupKind::PaymentAccount, "AccSubjectCode", "AccSubjectNo",
+                          "AccSubjectName"};
     case Picker::Seller:
-        return RecordLookup{LookupKind::Counterman, "EmployeeCode", "EmployeeName"};
+        return RecordPick{LookupKind::Counterman, "EmployeeCode", "EmployeeNo", "EmployeeName"};
     case Picker::Employee:
-        return RecordLookup{LookupKind::Employee, "EmployeeCode", "EmployeeName"};
+        return RecordPick{LookupKind::Employee, "EmployeeCode", "EmployeeNo", "EmployeeName"};
     case Picker::Goods:
-        return RecordLookup{LookupKind::Goods, "GoodsCode", "GoodsName"};
+        return RecordPick{LookupKind::Goods, "GoodsCode", "GoodsNo", "GoodsName"};
     case Picker::Expense:
-        return RecordLookup{LookupKind::Expense, "ExpenseCode", "ExpenseName"};
+        return RecordPick{LookupKind::Expense, "ExpenseCode", "ExpenseNo", "ExpenseName"};
     case Picker::Shop:
-        return RecordLookup{LookupKind::Shop, "ShopCode", "ShopName"};
+        return RecordPick{LookupKind::Shop, "ShopCode", "ShopNo", "ShopName"};
     case Picker::Cashier:
-        return RecordLookup{LookupKind::Cashier, "CashierCode", "CashierName"};
+        return RecordPick{LookupKind::Cashier, "CashierCode", "CashierNo", "CashierName"};
     default:
         return std::nullopt;
     }
 }
 
-QString valueOf(const QVariantMap& row, const QString& field)
-{
-    for (auto it = row.cbegin(); it != row.cend(); ++it) {
-        if (it.key().compare(field, Qt::CaseInsensitive) == 0)
-            return it.value().toString();
-    }
-    return {};
-}
-
-TfrmTypeBase* categoryWindow(Picker picker, QWidget* parent)
+// The category window of a category picker; the department window for the
+// department picker, whose name is what the panel keeps.
+QString categoryWindow(Picker picker)
 {
     switch (picker) {
     case Picker::GoodsType:
-        return new TfrmGoodsType(parent);
+        return QStringLiteral("TfrmGoodsType");
     case Picker::ClientType:
-        return new TfrmClientTpye(parent);
+        return QStringLiteral("TfrmClientTpye");
     case Picker::SupplierType:
-        return new TfrmSupplierType(parent);
+        return QStringLiteral("TfrmSupplierType");
     default:
-        return new TfrmDepartMent(parent);
+        return QStringLiteral("TfrmDepartMent");
     }
 }
 
@@ -255,17 +239,9 @@ QLineEdit* ReportPanel::edit(int control) const
 void ReportPanel::pick(int control)
 {
     const Picker picker = m_controls[control].picker;
-    QLineEdit* line = edit(control);
-    if (const std::optional<RecordLookup> lookup = recordLookup(picker)) {
-        const std::optional<QVariantMap> row = FindBaseByCode(
-            mainConnection(), lookup->kind, QLatin1String(lookup->codeField), QString());
-        line->setText(row ? valueOf(*row, QLatin1String(lookup->shownField)) : QString());
-        return;
-    }
-    const std::unique_ptr<TfrmTypeBase> window(categoryWindow(picker, this));
-    window->setPickMode(true);
-    window->exec();
-    const bool picked = !window->strReturnTypeNo.isEmpty();
-    m_categoryPaths[control] = picked ? window->strReturnAutoCode : QString();
-    line->setText(picked ? window->strReturnTypeName : QString());
+    const std::optional<RecordPick> record = recordPick(picker);
+    const std::optional<PickedValue> picked =
+        record ? PickRecord(*record) : PickCategoryPath(categoryWindow(picker), this);
+    m_categoryPaths[control] = picked && isCategory(picker) ? picked->key : QString();
+    edit(control)->setText(picked ? picked->shown : QString());
 }

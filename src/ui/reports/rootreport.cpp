@@ -282,17 +282,7 @@ void TfrmRootReport::ApplyPeriod(Period period)
         columns << m_def.dateColumn;
     if (columns.isEmpty())
         return;
-    QList<FilterRow> rows;
-    for (const QString& column : columns)
-        rows << FilterRow{column,
-                          {},
-                          FilterKind::Date,
-                          QStringLiteral("属于"),
-                          {},
-                          range.first.toString(Qt::ISODate),
-                          range.last.toString(Qt::ISODate),
-                          {}};
-    if (!Attempt([&] { m_condition = BuildFilterText(rows).condition; }))
+    if (!Attempt([&] { m_condition = PeriodCondition(columns, range); }))
         return;
     m_explain = PeriodExplanation(period);
     open();
