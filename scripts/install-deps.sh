@@ -10,6 +10,7 @@ packages=(
     libxlsxwriter-dev zlib1g-dev libfreexl-dev libzip-dev
     postgresql-15 postgresql-client-15
     fonts-wqy-zenhei
+    libzint-dev zbar-tools poppler-utils
 )
 
 missing=()

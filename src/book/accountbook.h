@@ -12,7 +12,7 @@ namespace AccountBook
 
 // The schema version this program writes and expects. Tables and columns carry
 // the version they appeared in (db/schema.h); a new version adds them there.
-constexpr int SchemaVersion = 8;
+constexpr int SchemaVersion = 9;
 
 QList<TableDef> tables();
 

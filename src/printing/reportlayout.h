@@ -1,0 +1,52 @@
+#pragma once
+
+#include "printing/reporttemplate.h"
+
+#include <QMap>
+
+class RecordSet;
+
+// What a template is laid out over: the window's rows (the detail band runs once
+// for each), other data sets of the window by name (their first row, read as
+// "Name.Column"), and the variables the window sets (values, never expressions).
+struct ReportData {
+    const RecordSet* rows = nullptr;
+    QMap<QString, const RecordSet*> sets;
+    QMap<QString, QString> variables;
+};
+
+// One object placed on a page, its text evaluated; rectangles in millimetres
+// from the page's top-left corner.
+struct PlacedObject {
+    ObjectKind kind = ObjectKind::Text;
+    QRectF rect;
+    QString text; // what is printed; for a barcode, the data
+    ReportFont font;
+    int alignment = 0;
+    bool wordWrap = false;
+    int frame = FrameNone;
+    double lineWidth = 0.2;
+    QString barcodeType;
+    bool barcodeText = true;
+    QByteArray image;
+};
+
+struct LaidOutPage {
+    QList<PlacedObject> objects;
+};
+
+struct LaidOutReport {
+    QString title;
+    QSizeF pageSize; // as printed: landscape pages are wider than high
+    bool landscape = false;
+    QList<LaidOutPage> pages;
+};
+
+// Paginates the template over the data: the title on the first page, the page
+// header and footer on every page, group headers and footers where the group
+// expression changes, the summary after the last row. Aggregates in page bands
+// run over the page's rows, in group bands over the group's, in the title and
+// summary over all. The template variable "StortStr" ("Column [DESC], ...")
+// sorts the rows first. Throws ExpressionError or TemplateFormatError with a
+// message for the user.
+LaidOutReport LayOutReport(const ReportTemplate& tpl, const ReportData& data);
