@@ -3,6 +3,7 @@
 #include "printing/reporttemplate.h"
 
 #include <QMap>
+#include <memory>
 
 class RecordSet;
 
@@ -13,6 +14,8 @@ struct ReportData {
     const RecordSet* rows = nullptr;
     QMap<QString, const RecordSet*> sets;
     QMap<QString, QString> variables;
+    // Sets read for the print alone, kept alive with the data.
+    QList<std::shared_ptr<const RecordSet>> owned;
 };
 
 // One object placed on a page, its text evaluated; rectangles in millimetres

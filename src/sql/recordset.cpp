@@ -30,6 +30,12 @@ bool IsNumberType(int metaTypeId)
     }
 }
 
+bool IsIntegerType(int metaTypeId)
+{
+    return IsNumberType(metaTypeId) && metaTypeId != QMetaType::Double &&
+           metaTypeId != QMetaType::Float;
+}
+
 RecordSet RecordSet::fromQuery(SqlRows& query, int trailing, QVariantList* firstRowTrailing)
 {
     const QSqlRecord rec = query.record();

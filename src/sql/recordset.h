@@ -58,8 +58,9 @@ private:
     Filter m_filter;
 };
 
-// Whether values of the type (a QMetaType id) are numbers.
+// Whether values of the type (a QMetaType id) are numbers, and whole numbers.
 bool IsNumberType(int metaTypeId);
+bool IsIntegerType(int metaTypeId);
 
 // The data-set routines the windows share.
 void SetDataSetFilter(RecordSet& rs, RecordSet::Filter filter);

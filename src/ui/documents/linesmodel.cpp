@@ -156,6 +156,8 @@ QVariant DocumentLinesModel::headerData(int section, Qt::Orientation orientation
     const auto stored = m_header.value(section);
     if (stored.contains(role))
         return stored.value(role);
+    if (role == GridRole::Numeric)
+        return isNumericField(fieldOfColumn(section));
     return role == Qt::DisplayRole ? QVariant(fieldOfColumn(section)) : QVariant();
 }
 

@@ -5,6 +5,8 @@
 
 #include "common/modulesql.h"
 #include "common/numbering.h"
+#include "printing/defaulttemplates.h"
+#include "printing/reportlayout.h"
 #include "sql/connection.h"
 #include "sql/dberror.h"
 #include "sql/tableutils.h"
@@ -15,6 +17,7 @@
 #include "ui/framework/context.h"
 #include "ui/framework/failures.h"
 #include "ui/framework/gridexport.h"
+#include "ui/framework/gridsetup.h"
 #include "ui/framework/messages.h"
 #include "ui/framework/tdmfm.h"
 
@@ -198,13 +201,58 @@ void TfrmRootOrder::buildToolbar()
     connect(bLastOrder, &QAction::triggered, this, [this] { Navigate(Neighbour::Last); });
 }
 
+bool TfrmRootOrder::CanPrint() const
+{
+    for (int row = 0; row < m_doc.lines.rowCount(); ++row)
+        if (!Document::isBlankLine(m_doc.lines, row, kind().lineKey))
+            return true;
+    ShowHintBox(tr("No data can be printed!"));
+    return false;
+}
+
+std::optional<ReportData> TfrmRootOrder::PrintData()
+{
+    auto lines = std::make_shared<RecordSet>(m_doc.lines);
+    DeleteEmptyRows(*lines, kind().lineKey);
+    auto header = std::make_shared<RecordSet>(m_doc.master);
+    if (m_header)
+        m_header->store(*header); // what the header shows, typed or not yet saved
+    ReportData data;
+    data.rows = lines.get();
+    data.sets.insert(QStringLiteral("Header"), header.get());
+    data.owned << lines << header;
+    return data;
+}
+
+ReportTemplate TfrmRootOrder::DefaultPrintTemplate()
+{
+    const QStringList summed = slstFieldNames.mid(1);
+    const QList<TemplateColumn> columns = PrintColumns(dbgDetail, summed);
+    if (columns.isEmpty())
+        return {};
+    QList<TemplateHeaderField> fields{{tr("Bill No"), QStringLiteral("Header.OrderNo")},
+                                      {tr("Date"), QStringLiteral("Header.OrderDate")}};
+    if (m_headerRows)
+        for (const HeaderRow& row : m_headerRows->rows()) {
+            if (row.label.isEmpty() || row.kind == HeaderRow::Check)
+                continue;
+            const QString field = row.picker ? row.picker->nameField : row.field;
+            fields << TemplateHeaderField{row.label, QStringLiteral("Header.") + field};
+        }
+    QString amount;
+    for (const QString& field : summed)
+        if (field.contains(QStringLiteral("Amount"), Qt::CaseInsensitive))
+            amount = field;
+    return DefaultDocumentTemplate(windowTitle(), fields, columns, amount);
+}
+
 void TfrmRootOrder::IniForm()
 {
     ctx().strOpenOrderNo.clear();
     hideStamps();
     m_footer->setFooterFields(slstFieldNames);
-    FillPrintMenu();
     OpenMaster();
+    FillPrintMenu(); // after the lines' columns are laid out: they shape the delivered template
 }
 
 Document TfrmRootOrder::loadDocument(const QString& orderNo)

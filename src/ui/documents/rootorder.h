@@ -62,6 +62,11 @@ public:
     int state() const { return m_state; }
 
     void IniForm() override;
+    bool CanPrint() const override;
+    // The filled lines (blank entry rows left out; the grid keeps them) and the
+    // master row as "Header".
+    std::optional<ReportData> PrintData() override;
+    ReportTemplate DefaultPrintTemplate() override;
     // Opens the master (and its lines) on strMTableIDValue; none when empty.
     void OpenMaster();
     void RefreshBill();

@@ -1,5 +1,7 @@
 #include "ui/framework/gridsetup.h"
 
+#include "printing/defaulttemplates.h"
+
 #include <QAbstractItemModel>
 #include <QHeaderView>
 #include <QTableView>
@@ -70,4 +72,28 @@ QList<ShownGridColumn> ShownGridColumns(const QTableView* view)
             view->isColumnHidden(column) ? 0 : view->columnWidth(column)};
     }
     return shown;
+}
+
+QList<TemplateColumn> PrintColumns(const QTableView* view, const QStringList& summedFields)
+{
+    QList<TemplateColumn> columns;
+    const QAbstractItemModel* model = view->model();
+    if (!model)
+        return columns;
+    const QHeaderView* header = view->horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (header->isSectionHidden(logical))
+            continue;
+        TemplateColumn c;
+        c.field = fieldNameOf(model, logical);
+        c.caption = model->headerData(logical, Qt::Horizontal).toString();
+        c.width = header->sectionSize(logical);
+        c.numeric = model->headerData(logical, Qt::Horizontal, GridRole::Numeric).toBool();
+        if (c.numeric && !model->headerData(logical, Qt::Horizontal, GridRole::Integral).toBool())
+            c.format = QStringLiteral("#,##0.00");
+        c.summed = summedFields.contains(c.field, Qt::CaseInsensitive);
+        columns << c;
+    }
+    return columns;
 }

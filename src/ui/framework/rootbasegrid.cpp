@@ -252,6 +252,8 @@ public:
             return QAbstractTableModel::headerData(section, orientation, role);
         if (role == GridRole::Numeric)
             return IsNumberType(m_rows.fieldType(section));
+        if (role == GridRole::Integral)
+            return IsIntegerType(m_rows.fieldType(section));
         const QVariant set = m_headers[section].value(headerRole(role));
         if (set.isValid() || headerRole(role) != Qt::DisplayRole)
             return set;

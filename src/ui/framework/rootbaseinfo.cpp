@@ -1,4 +1,7 @@
 #include "ui/framework/rootbaseinfo.h"
+
+#include "printing/defaulttemplates.h"
+#include "printing/reportlayout.h"
 #include "base/refusal.h"
 #include "book/session.h"
 #include "ui/framework/failures.h"
@@ -9,6 +12,7 @@
 #include "ui/framework/buttons.h"
 #include "ui/framework/context.h"
 #include "ui/framework/gridexport.h"
+#include "ui/framework/gridsetup.h"
 #include "ui/framework/messages.h"
 #include "ui/framework/rootbasegrid.h"
 #include "ui/framework/rootset.h"
@@ -187,6 +191,19 @@ void TfrmRootBaseInfo::reselect(const QString& key)
 bool TfrmRootBaseInfo::CanPrint() const
 {
     return m_grid->rowCount() > 0;
+}
+
+std::optional<ReportData> TfrmRootBaseInfo::PrintData()
+{
+    ReportData data;
+    data.rows = &m_grid->rows();
+    return data;
+}
+
+ReportTemplate TfrmRootBaseInfo::DefaultPrintTemplate()
+{
+    const QList<TemplateColumn> columns = PrintColumns(dbgBaseInfo);
+    return columns.isEmpty() ? ReportTemplate() : DefaultListTemplate(windowTitle(), columns);
 }
 
 void TfrmRootBaseInfo::openEditDialog(int mode, const QString& key)

@@ -62,6 +62,8 @@ public:
 
     void IniForm() override;
     bool CanPrint() const override;
+    std::optional<ReportData> PrintData() override;
+    ReportTemplate DefaultPrintTemplate() override;
     // Runs the list again with its current condition, keeping the current record.
     void Requery();
 

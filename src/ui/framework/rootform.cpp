@@ -8,12 +8,15 @@
 #include "common/gridcolumns.h"
 #include "common/modulesql.h"
 #include "common/rights.h"
+#include "printing/reportlayout.h"
+#include "printing/templatestore.h"
 #include "sql/dberror.h"
 #include "ui/framework/context.h"
 #include "ui/framework/filterconditiondialog.h"
 #include "ui/framework/forminputs.h"
 #include "ui/framework/gridsetup.h"
 #include "ui/framework/messages.h"
+#include "ui/framework/reportprint.h"
 #include "ui/framework/setcolumns.h"
 
 #include <QAction>
@@ -117,27 +120,88 @@ bool TfrmRoot::AskFilterCondition(QList<FilterRow>& rows, FilterText& result)
     return true;
 }
 
+namespace
+{
+
+TfrmRoot::ReportDesigner& reportDesigner()
+{
+    static TfrmRoot::ReportDesigner designer;
+    return designer;
+}
+
+const QString DesignerItem = QStringLiteral("Designer");
+
+} // namespace
+
+void TfrmRoot::setReportDesigner(ReportDesigner designer)
+{
+    reportDesigner() = std::move(designer);
+}
+
+std::optional<ReportData> TfrmRoot::PrintData()
+{
+    return {};
+}
+
+ReportTemplate TfrmRoot::DefaultPrintTemplate()
+{
+    return {};
+}
+
 void TfrmRoot::FillPrintMenu()
 {
     m_printMenu->clear();
-    QList<ReportTemplateRef> templates;
-    try {
-        templates = ReportTemplates(mainConnection(), strModuleNo);
-    } catch (const DbError& e) {
-        ShowErrorBox(e.message());
-    }
-    for (const ReportTemplateRef& t : templates) {
-        QAction* item = m_printMenu->addAction(t.reportName);
-        item->setObjectName(QStringLiteral("Pm") + t.reportNo);
-        item->setData(t.reportNo);
+    QList<StoredTemplate> templates;
+    Attempt([&] {
+        const ReportTemplate delivered = DefaultPrintTemplate();
+        if (!delivered.bands.isEmpty())
+            EnsureDefaultTemplate(mainConnection(), strModuleNo, tr("Default"), delivered);
+        templates = ListTemplates(mainConnection(), strModuleNo);
+    });
+    auto addItem = [this](const QString& caption, const QString& name, const QString& number) {
+        QAction* item = m_printMenu->addAction(caption);
+        item->setObjectName(name);
+        item->setData(number);
         connect(item, &QAction::triggered, this, [this, item] { PrintMenuClick(item); });
-    }
+    };
+    for (const StoredTemplate& t : templates)
+        addItem(t.reportName, QStringLiteral("Pm") + t.reportNo, t.reportNo);
+    m_printMenu->addSeparator();
+    addItem(tr("Design Report..."), DesignerItem, {});
 }
 
 void TfrmRoot::PrintMenuClick(QAction* item)
 {
-    if (CanPrint())
-        Q_EMIT printRequested(item->data().toString());
+    if (item->objectName() == DesignerItem) {
+        if (reportDesigner())
+            reportDesigner()(*this);
+        FillPrintMenu();
+        return;
+    }
+    if (!CanPrint())
+        return;
+    const QString number = item->objectName().mid(2); // "Pm" + the template's number
+    Q_EMIT printRequested(number);
+    PrintTemplate(number);
+}
+
+bool TfrmRoot::HasPrintTemplates() const
+{
+    const QList<QAction*> items = m_printMenu->actions();
+    return std::any_of(items.begin(), items.end(),
+                       [](const QAction* a) { return a->objectName().startsWith(u"Pm"); });
+}
+
+bool TfrmRoot::PrintTemplate(const QString& reportNo)
+{
+    ReportTemplate tpl;
+    if (!Attempt([&] { tpl = LoadTemplate(mainConnection(), reportNo); }))
+        return false;
+    std::optional<ReportData> data = PrintData();
+    if (!data)
+        return false;
+    data->variables.insert(QStringLiteral("操作员"), mainSession().user.strUserName);
+    return PrintReport(this, tpl, *data, mainSession().book.blnPrintPreview);
 }
 
 void TfrmRoot::ApplyRights()

@@ -4,12 +4,17 @@
 
 #include <QDialog>
 #include <QList>
+#include <functional>
+#include <optional>
 
 class QAction;
 class QMenu;
 class QTableView;
 struct FilterRow;
 struct FilterText;
+struct ReportData;
+struct ReportTemplate;
+struct TemplateColumn;
 
 // The root of the program's windows: module identity, the standard actions with
 // the operator's rights on them, the user log of opening and closing, keyboard
@@ -58,9 +63,23 @@ public:
     virtual void ColorGrids();
     // Empties every input of the window.
     void ClearInputs();
-    // Fills the print menu with the module's print templates.
+    // Fills the print menu with the module's print templates, then "Design
+    // Report..."; a module without templates first gets the window's delivered one.
     virtual void FillPrintMenu();
     virtual bool CanPrint() const { return false; }
+    // What the window's templates are laid out over: its rows, its other data by
+    // name and its own variables (the operator's name is added when printing);
+    // none when they could not be read (shown).
+    virtual std::optional<ReportData> PrintData();
+    // The template the window delivers: none unless the window prints.
+    virtual ReportTemplate DefaultPrintTemplate();
+    // Prints (or previews, by the book's setting) the stored template over the
+    // window's data; false when nothing was printed (shown).
+    bool PrintTemplate(const QString& reportNo);
+
+    // Opens the template manager of a window's module; the program sets it once.
+    using ReportDesigner = std::function<void(TfrmRoot& window)>;
+    static void setReportDesigner(ReportDesigner designer);
     virtual void ApplyRights();
     // The window's own initialisation, run each time it opens.
     virtual void IniForm() {}
@@ -90,6 +109,9 @@ protected:
     // Whether the window may close now (it may ask the operator).
     virtual bool FormCloseQuery() { return true; }
     virtual void PrintMenuClick(QAction* item);
+    // Whether the print menu lists a template (a window that could not deliver
+    // its own before it had columns fills the menu again once it has them).
+    bool HasPrintTemplates() const;
 
     void showEvent(QShowEvent* event) override;
 

@@ -4,6 +4,8 @@
 #include "common/baselist.h"
 #include "common/conditionfields.h"
 #include "common/modulesql.h"
+#include "printing/defaulttemplates.h"
+#include "printing/reportlayout.h"
 #include "reports/reportquery.h"
 #include "sql/connection.h"
 #include "ui/framework/buttons.h"
@@ -11,6 +13,7 @@
 #include "ui/framework/failures.h"
 #include "ui/framework/footerrow.h"
 #include "ui/framework/gridexport.h"
+#include "ui/framework/gridsetup.h"
 #include "ui/framework/messages.h"
 #include "ui/framework/rootbasegrid.h"
 #include "ui/framework/tdmfm.h"
@@ -178,7 +181,6 @@ void TfrmRootReport::IniForm()
     pnlSimpleQuery->setValues(DefaultPanelValues(m_def, today));
     for (const PanelEntry& entry : m_drilled)
         pnlSimpleQuery->setValue(entry.column, entry.value, entry.tag);
-    FillPrintMenu();
     if (m_pending || !m_drilled.isEmpty()) {
         m_drilled.clear();
         Search();
@@ -191,11 +193,37 @@ void TfrmRootReport::IniForm()
         Search();
     }
     // A window whose statement needs dates it does not start with waits for them.
+    FillPrintMenu();
 }
 
 bool TfrmRootReport::CanPrint() const
 {
     return m_grid->rowCount() > 0;
+}
+
+std::optional<ReportData> TfrmRootReport::PrintData()
+{
+    auto rows = std::make_shared<RecordSet>();
+    if (!Attempt([&] {
+            *rows = OpenStatement(mainConnection(), ReportStatement(mainConnection(), m_def,
+                                                                    m_condition, m_parameters));
+            if (m_def.balance != RunningBalance::None)
+                ApplyRunningBalance(*rows, m_def.balance);
+        }))
+        return std::nullopt;
+    ReportData data;
+    data.rows = rows.get();
+    data.owned << rows;
+    data.variables.insert(QStringLiteral("查询条件"), m_explain);
+    return data;
+}
+
+ReportTemplate TfrmRootReport::DefaultPrintTemplate()
+{
+    const QList<TemplateColumn> columns = PrintColumns(dbgReport, m_def.footer.mid(1));
+    return columns.isEmpty() ? ReportTemplate()
+                             : DefaultListTemplate(windowTitle(), columns,
+                                                   QStringLiteral("[查询条件]"));
 }
 
 void TfrmRootReport::open()
@@ -211,8 +239,11 @@ void TfrmRootReport::open()
     BaseDataGrid::RowPass pass;
     if (balance != RunningBalance::None)
         pass = [balance](RecordSet& rows) { ApplyRunningBalance(rows, balance); };
-    if (m_grid->open(statement, std::move(read.page), pass))
+    if (m_grid->open(statement, std::move(read.page), pass)) {
         initDbGrid(dbgReport, strMDataSQL);
+        if (!HasPrintTemplates())
+            FillPrintMenu();
+    }
     m_totals = read.totals;
     showExplanation();
     showFooter();

@@ -53,6 +53,10 @@ public:
 
     void IniForm() override;
     bool CanPrint() const override;
+    // Every row of the current condition (the grid holds a page of them), the
+    // running balance passed over them, and the condition as "查询条件".
+    std::optional<ReportData> PrintData() override;
+    ReportTemplate DefaultPrintTemplate() override;
 
     // "Search": the panel's condition (or named parameters), the window reopened.
     // A failure is shown and keeps the rows.
