@@ -185,6 +185,14 @@ void TfrmRoot::PrintMenuClick(QAction* item)
     PrintTemplate(number);
 }
 
+std::optional<ReportData> TfrmRoot::DataToPrint()
+{
+    std::optional<ReportData> data = PrintData();
+    if (data)
+        data->variables.insert(QStringLiteral("操作员"), mainSession().user.strUserName);
+    return data;
+}
+
 bool TfrmRoot::HasPrintTemplates() const
 {
     const QList<QAction*> items = m_printMenu->actions();
@@ -197,11 +205,8 @@ bool TfrmRoot::PrintTemplate(const QString& reportNo)
     ReportTemplate tpl;
     if (!Attempt([&] { tpl = LoadTemplate(mainConnection(), reportNo); }))
         return false;
-    std::optional<ReportData> data = PrintData();
-    if (!data)
-        return false;
-    data->variables.insert(QStringLiteral("操作员"), mainSession().user.strUserName);
-    return PrintReport(this, tpl, *data, mainSession().book.blnPrintPreview);
+    const std::optional<ReportData> data = DataToPrint();
+    return data && PrintReport(this, tpl, *data, mainSession().book.blnPrintPreview);
 }
 
 void TfrmRoot::ApplyRights()

@@ -73,6 +73,9 @@ public:
     virtual std::optional<ReportData> PrintData();
     // The template the window delivers: none unless the window prints.
     virtual ReportTemplate DefaultPrintTemplate();
+    // PrintData with the variables every print and design sets: "操作员", the
+    // operator's name.
+    std::optional<ReportData> DataToPrint();
     // Prints (or previews, by the book's setting) the stored template over the
     // window's data; false when nothing was printed (shown).
     bool PrintTemplate(const QString& reportNo);
