@@ -55,7 +55,10 @@ QString PdaPrintService::listen(const PdaServerSettings& settings)
     }
     if (!m_server->listen(address, quint16(port)))
         return m_server->errorString();
-    Q_EMIT logLine(tr("Listening on %1, port %2.").arg(address.toString()).arg(port));
+    Q_EMIT logLine(tr("Listening on %1, port %2, for the account book %3.")
+                       .arg(address.toString())
+                       .arg(port)
+                       .arg(m_options.database));
     return {};
 }
 

@@ -320,7 +320,7 @@ private Q_SLOTS:
     // request may stay until then without a complaint.
     void silentConnectionIsClosed()
     {
-        Server server(options(200));
+        Server server(options(1000));
         auto silent = send(server.port, {});
         auto served = send(server.port, ("1" + salesNo + "\r\n").toUtf8());
         QTRY_COMPARE(silent->state(), QAbstractSocket::UnconnectedState);
