@@ -6,6 +6,7 @@
 #include "labels/labelrefusal.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 
 namespace
 {
