@@ -11,6 +11,7 @@
 #include "sql/connection.h"
 #include "ui/basedata/goodswindows.h"
 #include "ui/basedata/partnerwindows.h"
+#include "ui/basedata/printbarcode.h"
 #include "ui/finance/financewindows.h"
 #include "ui/framework/context.h"
 #include "ui/framework/designmenu.h"
@@ -88,6 +89,7 @@ TfrmMain::TfrmMain(int accountVersion, QWidget* parent)
     registerSystemResetWindow();
     registerPartnerWindows();
     registerGoodsWindows();
+    registerLabelWindows();
     registerUserWindows();
     registerTradeWindows();
     registerFinanceWindows();
