@@ -77,11 +77,17 @@ private:
     const QTableView* m_grid;
 };
 
-// The grid's own cursor movement, which QTableView keeps protected.
-struct GridCursor : QTableView {
-    static QModelIndex move(QTableView* grid, CursorAction action, Qt::KeyboardModifiers modifiers)
+// What QTableView keeps protected of the grid: its cursor movement and whether
+// it is editing.
+struct GridAccess : QTableView {
+    static QModelIndex cursorMove(QTableView* grid, CursorAction action,
+                                  Qt::KeyboardModifiers modifiers)
     {
-        return (grid->*&GridCursor::moveCursor)(action, modifiers);
+        return (grid->*&GridAccess::moveCursor)(action, modifiers);
+    }
+    static bool isEditing(const QTableView* grid)
+    {
+        return (grid->*&GridAccess::state)() == EditingState;
     }
 };
 
@@ -130,7 +136,7 @@ protected:
 
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override
     {
-        return GridCursor::move(m_owner->grid(), action, modifiers);
+        return GridAccess::cursorMove(m_owner->grid(), action, modifiers);
     }
 
     void mousePressEvent(QMouseEvent* event) override
@@ -311,6 +317,11 @@ void FrozenColumns::afterCurrentChange(const QModelIndex& current)
     // The grid scrolled its own copy of a frozen cell into sight; the overlay shows it.
     if (isFrozen(current.column())) {
         bar->setValue(m_scrollBefore);
+        // Tab out of a grid editor that moved here may go on to open one (a grid
+        // that does not edit the cell it moves to opens it after the move).
+        QMetaObject::invokeMethod(
+            this, [this, index = QPersistentModelIndex(current)] { handOverGridEditor(index); },
+            Qt::QueuedConnection);
         return;
     }
     // A cell under the overlay comes out to its right.
@@ -319,6 +330,19 @@ void FrozenColumns::afterCurrentChange(const QModelIndex& current)
     const int covered = m_view->width() - m_grid->visualRect(current).left();
     if (covered > 0)
         bar->setValue(bar->value() - covered);
+}
+
+void FrozenColumns::handOverGridEditor(const QPersistentModelIndex& index)
+{
+    QWidget* editor = index.isValid() ? m_grid->indexWidget(index) : nullptr;
+    // Only an editor the grid is editing in; not a widget put in the cell for good.
+    if (!editor || !isFrozen(index.column()) || !GridAccess::isEditing(m_grid))
+        return;
+    // Closed unsaved: nothing was typed into it yet.
+    if (QMetaObject::invokeMethod(
+            m_grid, "closeEditor", Q_ARG(QWidget*, editor),
+            Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint)))
+        m_view->edit(index);
 }
 
 void FrozenColumns::refresh()

@@ -5,6 +5,7 @@
 #include <QObject>
 
 class QModelIndex;
+class QPersistentModelIndex;
 class QTableView;
 
 class FrozenColumnsView;
@@ -52,6 +53,7 @@ private:
     QAbstractItemView::EditTriggers gridEditTriggers() const;
     void beforeCurrentChange(const QModelIndex& current);
     void afterCurrentChange(const QModelIndex& current);
+    void handOverGridEditor(const QPersistentModelIndex& index);
     // Works out the frozen columns again and lays the overlay out by the grid.
     void refresh();
     void followSettings();

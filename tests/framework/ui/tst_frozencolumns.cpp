@@ -321,6 +321,17 @@ private Q_SLOTS:
         // Arrows still move the grid's cursor.
         QTest::keyClick(g.grid, Qt::Key_Right);
         QCOMPARE(g.grid->currentIndex(), g.at(3, 2));
+
+        // Tab out of the last column goes on to the next row's first, in the overlay.
+        g.grid->setCurrentIndex(g.at(3, 5));
+        g.grid->edit(g.at(3, 5));
+        QWidget* last = g.grid->indexWidget(g.at(3, 5));
+        QVERIFY(last);
+        QTest::keyClick(last, Qt::Key_Tab);
+        QCOMPARE(g.grid->currentIndex(), g.at(4, 0));
+        QTRY_VERIFY(g.overlay()->indexWidget(g.at(4, 0)));
+        QVERIFY(g.overlay()->indexWidget(g.at(4, 0))->hasFocus());
+        QVERIFY(!g.grid->indexWidget(g.at(4, 0)));
     }
 
     void aFrozenHeaderSortsTheGrid()
