@@ -7,8 +7,8 @@ class FrozenColumns;
 class QStandardItemModel;
 
 // A one-row strip under a grid, column for column with it: it follows the
-// grid's column widths, order, hiding, frozen columns and scrolling. What it shows is set per
-// grid column; the first text of a footer is "Total", centred.
+// grid's column widths, order, hiding, frozen columns and scrolling. What it
+// shows is set per grid column; the first text of a footer is "Total", centred.
 class FooterRow : public QTableView
 {
     Q_OBJECT
