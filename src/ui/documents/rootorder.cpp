@@ -16,6 +16,7 @@
 #include "ui/documents/rootselectorder.h"
 #include "ui/framework/context.h"
 #include "ui/framework/failures.h"
+#include "ui/framework/frozencolumns.h"
 #include "ui/framework/gridexport.h"
 #include "ui/framework/gridsetup.h"
 #include "ui/framework/messages.h"
@@ -94,6 +95,7 @@ TfrmRootOrder::TfrmRootOrder(const QString& componentName, const DocumentRules& 
     dbgDetail->setModel(m_linesModel);
     dbgDetail->setSelectionBehavior(QAbstractItemView::SelectItems);
     dbgDetail->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    new FrozenColumns(dbgDetail, 2);
     m_footer = new GridFooter(dbgDetail, m_linesModel, this);
 
     m_header->addShown(dbOrderNo, QStringLiteral("OrderNo"));

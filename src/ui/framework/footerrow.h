@@ -3,11 +3,12 @@
 #include <QMap>
 #include <QTableView>
 
+class FrozenColumns;
 class QStandardItemModel;
 
 // A one-row strip under a grid, column for column with it: it follows the
-// grid's column widths, order, hiding and scrolling. What it shows is set per
-// grid column; the first text of a footer is "Total", centred.
+// grid's column widths, order, hiding, frozen columns and scrolling. What it
+// shows is set per grid column; the first text of a footer is "Total", centred.
 class FooterRow : public QTableView
 {
     Q_OBJECT
@@ -22,10 +23,14 @@ public:
 
 protected:
     QTableView* grid() const { return m_grid; }
+    void updateGeometries() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void followLayout();
+    void followScroll();
 
     QTableView* m_grid;
     QStandardItemModel* m_model;
+    FrozenColumns* m_frozen;
 };

@@ -11,6 +11,7 @@
 #include "sql/dberror.h"
 #include "ui/framework/buttons.h"
 #include "ui/framework/context.h"
+#include "ui/framework/frozencolumns.h"
 #include "ui/framework/gridexport.h"
 #include "ui/framework/gridsetup.h"
 #include "ui/framework/messages.h"
@@ -43,6 +44,7 @@ TfrmRootBaseInfo::TfrmRootBaseInfo(const QString& componentName, QWidget* parent
       bbtAA(new QToolButton(this)), suipopReport(new QMenu(this)), popGrid(new QMenu(this)),
       m_grid(new BaseDataGrid(dbgBaseInfo))
 {
+    new FrozenColumns(dbgBaseInfo, 2);
     setAttribute(Qt::WA_OpaquePaintEvent);
     suitbHead->setObjectName(QStringLiteral("suitbHead"));
     suitreeType->setObjectName(QStringLiteral("suitreeType"));

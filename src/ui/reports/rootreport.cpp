@@ -12,6 +12,7 @@
 #include "ui/framework/context.h"
 #include "ui/framework/failures.h"
 #include "ui/framework/footerrow.h"
+#include "ui/framework/frozencolumns.h"
 #include "ui/framework/gridexport.h"
 #include "ui/framework/gridsetup.h"
 #include "ui/framework/messages.h"
@@ -64,6 +65,7 @@ TfrmRootReport::TfrmRootReport(const QueryWindowDef& def, QWidget* parent)
       dbgReport(new QTableView(this)), footer(new FooterRow(dbgReport, this)), m_def(def),
       m_grid(new BaseDataGrid(dbgReport))
 {
+    new FrozenColumns(dbgReport, 2);
     strMDataSQL = def.statement;
     setWindowTitle(def.caption);
     suitbHead->setObjectName(QStringLiteral("suitbHead"));

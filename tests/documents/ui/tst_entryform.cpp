@@ -8,6 +8,7 @@
 #include "ui/documents/linesmodel.h"
 #include "ui/documents/settlementgroup.h"
 #include "ui/framework/context.h"
+#include "ui/framework/frozencolumns.h"
 #include "ui/framework/tdmfm.h"
 #include "ui/trade/tradebillwindow.h"
 
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -129,6 +131,30 @@ private Q_SLOTS:
         QVERIFY(w.dbgDetail->currentIndex().column() != code);
         QCOMPARE(w.dbgDetail->currentIndex().row(), 0);
         QVERIFY(!w.dbgDetail->isColumnHidden(w.dbgDetail->currentIndex().column()));
+        w.bCancel->trigger();
+    }
+
+    // The goods code is typed into the frozen part of a grid scrolled to its end.
+    void typingIntoTheFrozenColumns()
+    {
+        TfrmCKJHOrder w;
+        startReceipt(w);
+        w.resize(500, 400);
+        DocumentLinesModel* model = w.linesModel();
+        const QModelIndex code = model->index(0, model->columnOfField(QStringLiteral("GoodsCode")));
+        const FrozenColumns* frozen = FrozenColumns::of(w.dbgDetail);
+        QVERIFY(frozen && frozen->isFrozen(code.column()));
+        QScrollBar* bar = w.dbgDetail->horizontalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum());
+        w.dbgDetail->setFocus();
+        w.dbgDetail->setCurrentIndex(code);
+        QCOMPARE(bar->value(), bar->maximum());
+        auto* editor = qobject_cast<QLineEdit*>(frozen->overlay()->indexWidget(code));
+        QVERIFY(editor);
+        QTest::keyClicks(editor, QStringLiteral("G3"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(cell(w, 0, "GoodsName"), QStringLiteral("Goods 3"));
         w.bCancel->trigger();
     }
 
