@@ -19,6 +19,7 @@
 #include "ui/framework/rootselect.h"
 #include "ui/framework/tdmfm.h"
 #include "ui/framework/windowregistry.h"
+#include "ui/printing/reportdesign.h"
 #include "ui/reports/rootreport.h"
 #include "ui/shell/aboutdialog.h"
 #include "ui/shell/autobackupdialog.h"
@@ -92,6 +93,7 @@ TfrmMain::TfrmMain(int accountVersion, QWidget* parent)
     registerFinanceWindows();
     registerStockWindows();
     registerQueryWindows();
+    registerReportDesigner();
     installSelectionDialogHook(&WindowRegistry::create);
     WindowRegistry::setShowWindow(
         [this](const QString& className, bool replaceOpen, const WindowRegistry::Prepare& prepare) {

@@ -143,6 +143,14 @@ std::optional<ReportData> TfrmRoot::PrintData()
     return {};
 }
 
+std::optional<ReportData> TfrmRoot::ReportDataForPrint()
+{
+    std::optional<ReportData> data = PrintData();
+    if (data)
+        data->variables.insert(QStringLiteral("操作员"), mainSession().user.strUserName);
+    return data;
+}
+
 ReportTemplate TfrmRoot::DefaultPrintTemplate()
 {
     return {};
@@ -197,11 +205,8 @@ bool TfrmRoot::PrintTemplate(const QString& reportNo)
     ReportTemplate tpl;
     if (!Attempt([&] { tpl = LoadTemplate(mainConnection(), reportNo); }))
         return false;
-    std::optional<ReportData> data = PrintData();
-    if (!data)
-        return false;
-    data->variables.insert(QStringLiteral("操作员"), mainSession().user.strUserName);
-    return PrintReport(this, tpl, *data, mainSession().book.blnPrintPreview);
+    const std::optional<ReportData> data = ReportDataForPrint();
+    return data && PrintReport(this, tpl, *data, mainSession().book.blnPrintPreview);
 }
 
 void TfrmRoot::ApplyRights()

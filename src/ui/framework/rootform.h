@@ -71,6 +71,9 @@ public:
     // name and its own variables (the operator's name is added when printing);
     // none when they could not be read (shown).
     virtual std::optional<ReportData> PrintData();
+    // The window's data with the variables every print and design gets: the
+    // operator's name as "操作员".
+    std::optional<ReportData> ReportDataForPrint();
     // The template the window delivers: none unless the window prints.
     virtual ReportTemplate DefaultPrintTemplate();
     // Prints (or previews, by the book's setting) the stored template over the
