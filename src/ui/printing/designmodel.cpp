@@ -192,13 +192,3 @@ void ReportDesignModel::removeObjects(QList<ObjectRef> refs)
             after.bands[ref.band].objects.removeAt(ref.object);
     change(after, tr("Delete"));
 }
-
-void ReportDesignModel::setPage(const ReportPage& page, const QString& title,
-                                const QString& fontFamily)
-{
-    ReportTemplate after = m_tpl;
-    after.page = page;
-    after.title = title;
-    after.fontFamily = fontFamily;
-    change(after, tr("Page set-up"));
-}

@@ -55,8 +55,6 @@ public:
     // the order given.
     QList<ObjectRef> placeObjects(const QList<ObjectPlacement>& placements, const QString& text);
     void removeObjects(QList<ObjectRef> refs);
-    // Page, title and default font.
-    void setPage(const ReportPage& page, const QString& title, const QString& fontFamily);
 
 Q_SIGNALS:
     // The template changed: by an edit, an undo or a redo.

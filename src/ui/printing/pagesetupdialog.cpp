@@ -8,7 +8,9 @@
 #include <QDoubleSpinBox>
 #include <QFontDatabase>
 #include <QFormLayout>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace
@@ -73,6 +75,20 @@ TfrmReportPageSetup::TfrmReportPageSetup(const ReportTemplate& tpl, QWidget* par
     form->addRow(tr("Bottom margin"), spnBottom);
     showPaperOfSize();
 
+    grdVariables = new QTableWidget(0, 2);
+    grdVariables->setHorizontalHeaderLabels({tr("Variable"), tr("Value")});
+    grdVariables->horizontalHeader()->setStretchLastSection(true);
+    grdVariables->verticalHeader()->hide();
+    for (auto it = tpl.variables.begin(); it != tpl.variables.end(); ++it) {
+        grdVariables->insertRow(grdVariables->rowCount());
+        grdVariables->setItem(grdVariables->rowCount() - 1, 0, new QTableWidgetItem(it.key()));
+        grdVariables->setItem(grdVariables->rowCount() - 1, 1, new QTableWidgetItem(it.value()));
+    }
+    keepFreeVariableRow();
+    connect(grdVariables, &QTableWidget::itemChanged, this,
+            &TfrmReportPageSetup::keepFreeVariableRow);
+    form->addRow(tr("Variables"), grdVariables);
+
     connect(cbxPaper, &QComboBox::activated, this, [this](int index) {
         if (index < int(std::size(Papers))) {
             spnWidth->setValue(Papers[index].width);
@@ -101,6 +117,25 @@ void TfrmReportPageSetup::showPaperOfSize()
     cbxPaper->setCurrentIndex(index);
 }
 
+void TfrmReportPageSetup::keepFreeVariableRow()
+{
+    const int rows = grdVariables->rowCount();
+    const QTableWidgetItem* lastName = rows > 0 ? grdVariables->item(rows - 1, 0) : nullptr;
+    if (rows == 0 || (lastName && !lastName->text().trimmed().isEmpty()))
+        grdVariables->insertRow(rows);
+}
+
+namespace
+{
+
+QString cellText(const QTableWidget* grid, int row, int column)
+{
+    const QTableWidgetItem* item = grid->item(row, column);
+    return item ? item->text() : QString();
+}
+
+} // namespace
+
 void TfrmReportPageSetup::accept()
 {
     const ReportPage p = page();
@@ -109,6 +144,18 @@ void TfrmReportPageSetup::accept()
     if (room.width() < 10 || room.height() < 10) {
         ShowHintBox(tr("The margins leave no room on the page."));
         return;
+    }
+    QStringList names;
+    for (int row = 0; row < grdVariables->rowCount(); ++row) {
+        const QString name = cellText(grdVariables, row, 0).trimmed();
+        if (name.isEmpty() && cellText(grdVariables, row, 1).isEmpty())
+            continue;
+        if (name.isEmpty() || names.contains(name)) {
+            ShowHintBox(name.isEmpty() ? tr("A variable with a value needs a name.")
+                                       : tr("There are two variables named \"%1\".").arg(name));
+            return;
+        }
+        names << name;
     }
     QDialog::accept();
 }
@@ -125,12 +172,18 @@ ReportPage TfrmReportPageSetup::page() const
     return page;
 }
 
-QString TfrmReportPageSetup::title() const
+ReportTemplate TfrmReportPageSetup::applyTo(ReportTemplate tpl) const
 {
-    return edtTitle->text();
-}
-
-QString TfrmReportPageSetup::fontFamily() const
-{
-    return cbxFont->currentText().trimmed();
+    tpl.page = page();
+    tpl.title = edtTitle->text();
+    const QString family = cbxFont->currentText().trimmed();
+    if (!family.isEmpty())
+        tpl.fontFamily = family;
+    tpl.variables.clear();
+    for (int row = 0; row < grdVariables->rowCount(); ++row) {
+        const QString name = cellText(grdVariables, row, 0).trimmed();
+        if (!name.isEmpty())
+            tpl.variables.insert(name, cellText(grdVariables, row, 1));
+    }
+    return tpl;
 }

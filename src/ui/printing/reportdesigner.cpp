@@ -286,7 +286,7 @@ void TfrmReportDesigner::pageSetup()
 {
     TfrmReportPageSetup dialog(m_model->tpl(), this);
     if (dialog.exec() == QDialog::Accepted)
-        m_model->setPage(dialog.page(), dialog.title(), dialog.fontFamily());
+        m_model->change(dialog.applyTo(m_model->tpl()), tr("Page set-up"));
 }
 
 void TfrmReportDesigner::showEvent(QShowEvent* event)

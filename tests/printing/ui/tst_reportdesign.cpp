@@ -9,14 +9,17 @@
 #include "ui/framework/tdmfm.h"
 #include "ui/printing/designproperties.h"
 #include "ui/printing/designscene.h"
+#include "ui/printing/pagesetupdialog.h"
 #include "ui/printing/reportdesign.h"
 #include "ui/printing/reportdesigner.h"
 #include "ui/printing/templatedialogs.h"
 
 #include <QBuffer>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QGraphicsView>
 #include <QImage>
+#include <QInputDialog>
 #include <QMenu>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -232,6 +235,63 @@ private Q_SLOTS:
                      QStringList{"The template has been changed. Save the changes?"});
             QCOMPARE(LoadTemplate(conn, row.reportNo).bands[0].objects.size(), save ? 1 : 0);
         }
+    }
+
+    // Page set-up refuses margins that leave no room and keeps what was typed;
+    // what it applies, variables included, is one undo step.
+    void pageSetupIsOneStep()
+    {
+        const StoredTemplate row{QStringLiteral("0"), QStringLiteral("Page"),
+                                 QStringLiteral("frmPageSetup"), false};
+        TfrmReportDesigner designer(row, detailOnly(), data());
+        MessageRecorder messages;
+        whenModal<TfrmReportPageSetup>([&](TfrmReportPageSetup* setup) {
+            setup->chkLandscape->setChecked(true);
+            setup->spnLeft->setValue(150);
+            setup->spnRight->setValue(150);
+            setup->accept();
+            QCOMPARE(messages.texts(), QStringList{"The margins leave no room on the page."});
+            QVERIFY(setup->isVisible());
+            setup->spnRight->setValue(20);
+            setup->grdVariables->setItem(0, 0, new QTableWidgetItem(QStringLiteral("StortStr")));
+            setup->grdVariables->setItem(0, 1, new QTableWidgetItem(QStringLiteral("Amount DESC")));
+            setup->accept();
+        });
+        designer.actPageSetup->trigger();
+        const ReportTemplate& tpl = designer.model().tpl();
+        QVERIFY(tpl.page.landscape);
+        QCOMPARE(tpl.page.marginLeft, 150.0);
+        QCOMPARE(tpl.page.marginRight, 20.0);
+        QCOMPARE(tpl.variables.value(QStringLiteral("StortStr")), QStringLiteral("Amount DESC"));
+        designer.actUndo->trigger();
+        QVERIFY(designer.model().tpl() == detailOnly());
+        QVERIFY(designer.model().undoStack()->isClean());
+    }
+
+    // An expression naming no column is shown and offered again as typed.
+    void expressionToolOffersAFaultAgain()
+    {
+        const StoredTemplate row{QStringLiteral("0"), QStringLiteral("Sums"),
+                                 QStringLiteral("frmExpressionTool"), false};
+        TfrmReportDesigner designer(row, detailOnly(), data());
+        MessageRecorder messages;
+        QString offeredAgain;
+        whenModal<QInputDialog>([&](QInputDialog* first) {
+            first->setTextValue(QStringLiteral("SUM(Amout)"));
+            whenModal<QInputDialog>([&](QInputDialog* second) {
+                offeredAgain = second->textValue();
+                second->setTextValue(QStringLiteral("SUM(Amount)"));
+                second->accept();
+            });
+            first->accept();
+        });
+        designer.actExpression->trigger();
+        QCOMPARE(messages.boxes.size(), 1);
+        QVERIFY2(messages.lastText().contains(QStringLiteral("\"Amout\"")),
+                 qPrintable(messages.lastText()));
+        QCOMPARE(offeredAgain, QStringLiteral("SUM(Amout)"));
+        QCOMPARE(designer.model().tpl().bands[0].objects.size(), 1);
+        QCOMPARE(designer.model().tpl().bands[0].objects[0].text, QStringLiteral("SUM(Amount)"));
     }
 
     // Delivered templates are refused renaming and deleting with the messages
