@@ -38,6 +38,8 @@ BENCH_ARGS ?=
 BENCH_CLIENTS_ARGS ?=
 BENCH_QUERIES_ARGS ?= --lines 100000 --goods 2000
 BENCH_FSYNC ?= off
+# The printing benchmark needs no database and runs once: BENCH_PRINTING_ARGS="--lines 20000".
+BENCH_PRINTING_ARGS ?=
 BENCH_RUN = $(BUILD_DIR)/bench/bench_numbering && $(BUILD_DIR)/bench/bench_posting $(BENCH_ARGS) \
 	&& $(BUILD_DIR)/bench/bench_clients $(BENCH_CLIENTS_ARGS) && $(BUILD_DIR)/bench/bench_allocation \
 	&& $(BUILD_DIR)/bench/bench_stocktaking \
@@ -47,6 +49,7 @@ bench: configure
 	cmake --build $(BUILD_DIR) --target benchmarks -j $(JOBS)
 	ORVEK_BENCH_ENGINE=sqlite sh -c '$(BENCH_RUN)'
 	ORVEK_PG_FSYNC=$(BENCH_FSYNC) bash scripts/with-postgres.sh env ORVEK_BENCH_ENGINE=postgres sh -c '$(BENCH_RUN)'
+	QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/bench/bench_printing $(BENCH_PRINTING_ARGS)
 
 # The program's start on a large book against an empty one, on both engines. The
 # default book (100 000 goods, 1 000 000 receipt lines) takes minutes to generate,

@@ -11,6 +11,7 @@
 #include "sql/connection.h"
 #include "ui/basedata/goodswindows.h"
 #include "ui/basedata/partnerwindows.h"
+#include "ui/basedata/printbarcode.h"
 #include "ui/finance/financewindows.h"
 #include "ui/framework/context.h"
 #include "ui/framework/designmenu.h"
@@ -19,6 +20,7 @@
 #include "ui/framework/rootselect.h"
 #include "ui/framework/tdmfm.h"
 #include "ui/framework/windowregistry.h"
+#include "ui/mobile/pdaprintwindow.h"
 #include "ui/printing/reportdesign.h"
 #include "ui/reports/rootreport.h"
 #include "ui/shell/aboutdialog.h"
@@ -88,11 +90,13 @@ TfrmMain::TfrmMain(int accountVersion, QWidget* parent)
     registerSystemResetWindow();
     registerPartnerWindows();
     registerGoodsWindows();
+    registerLabelWindows();
     registerUserWindows();
     registerTradeWindows();
     registerFinanceWindows();
     registerStockWindows();
     registerQueryWindows();
+    registerMobileWindows();
     registerReportDesigner();
     installSelectionDialogHook(&WindowRegistry::create);
     WindowRegistry::setShowWindow(

@@ -5,7 +5,11 @@
 QString ReadIniString(const QString& file, const QString& section, const QString& key)
 {
     QSettings ini(file, QSettings::IniFormat);
-    return ini.value(section + u'/' + key).toString();
+    const QVariant value = ini.value(section + u'/' + key);
+    // An unquoted value with commas in it, as written by hand, reads as a list.
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(u',');
+    return value.toString();
 }
 
 bool WriteIniString(const QString& file, const QString& section, const QString& key,

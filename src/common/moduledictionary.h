@@ -26,7 +26,6 @@ struct ModuleDictionary {
     QHash<QString, QString> statements;                 // DataNo -> DataSql, empty when missing
     QHash<QString, QList<FieldDef>> fields;             // DataNo -> rows in SerialNo order
     QHash<QString, std::optional<QString>> mainModules; // ModuleNo -> ModuleName of its main row
-    QHash<QString, QList<ReportTemplateRef>> reports;   // ModuleNo -> print templates
     QHash<QString, bool> systemOperators;               // UserNo -> SystemFlag = 1
     QHash<std::pair<QString, QString>, QList<GrantedRight>> grants; // (UserNo, ModuleNo)
 };

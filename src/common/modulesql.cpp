@@ -114,18 +114,3 @@ bool IsRegisteredModule(Connection& conn, const QString& moduleNo)
 {
     return mainModuleName(conn, moduleNo).has_value();
 }
-
-QList<ReportTemplateRef> ReportTemplates(Connection& conn, const QString& moduleNo)
-{
-    return cachedEntry(conn.derived<ModuleDictionary>().reports, moduleNo, [&] {
-        // Template numbers are integers kept as text: shorter ones sort first.
-        auto q =
-            conn.exec(QStringLiteral("SELECT ReportNo, ReportName FROM XTReport"
-                                     " WHERE ModuleNo = ? ORDER BY LENGTH(ReportNo), ReportNo"),
-                      {moduleNo});
-        QList<ReportTemplateRef> refs;
-        while (q.next())
-            refs << ReportTemplateRef{q.value(0).toString(), q.value(1).toString()};
-        return refs;
-    });
-}

@@ -36,12 +36,6 @@ struct ModuleStatement {
     bool isEmpty() const { return sql.isEmpty(); }
 };
 
-// Where a print template appears in a window's print menu.
-struct ReportTemplateRef {
-    QString reportNo;
-    QString reportName;
-};
-
 QString GetModuleSql(Connection& conn, const QString& moduleNo);
 // The statement with `condition` in its "%s" slot. Throws std::runtime_error when
 // the stored statement does not have exactly one slot.
@@ -55,5 +49,3 @@ QString GetModuleKeyField(Connection& conn, const QString& moduleNo);
 QString GetModuleName(Connection& conn, const QString& moduleNo);
 // Whether the module has its main row (IsMain = 1) in XTModule.
 bool IsRegisteredModule(Connection& conn, const QString& moduleNo);
-// The print templates of the module, in template-number order.
-QList<ReportTemplateRef> ReportTemplates(Connection& conn, const QString& moduleNo);

@@ -8,6 +8,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <optional>
 
 namespace
 {
@@ -28,6 +29,10 @@ QFont fontOf(const ReportFont& f)
 
 void drawFrame(QPainter& painter, const QRectF& r, int frame)
 {
+    if (frame == FrameAll) {
+        painter.drawRect(r);
+        return;
+    }
     if (frame & FrameLeft)
         painter.drawLine(r.topLeft(), r.bottomLeft());
     if (frame & FrameTop)
@@ -53,12 +58,18 @@ void PaintReportPage(QPainter& painter, const LaidOutPage& page)
 {
     const double perMm = painter.device()->logicalDpiX() / 25.4;
     painter.save();
+    painter.setBrush(Qt::NoBrush);
+    // Pens and fonts change seldom between objects: set them only when they do.
+    double penWidth = -1;
+    std::optional<ReportFont> fontSet;
     for (const PlacedObject& o : page.objects) {
         const QRectF r = toDevice(o.rect, perMm);
-        QPen pen(Qt::black);
-        pen.setWidthF(std::max(o.lineWidth * perMm, 1.0));
-        painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
+        if (o.lineWidth != penWidth) {
+            QPen pen(Qt::black);
+            pen.setWidthF(std::max(o.lineWidth * perMm, 1.0));
+            painter.setPen(pen);
+            penWidth = o.lineWidth;
+        }
         switch (o.kind) {
         case ObjectKind::Line:
             painter.drawLine(r.topLeft(), r.bottomRight());
@@ -76,7 +87,10 @@ void PaintReportPage(QPainter& painter, const LaidOutPage& page)
             PaintBarcode(painter, r, o.barcodeType, o.text, o.barcodeText, fontOf(o.font));
             break;
         default: {
-            painter.setFont(fontOf(o.font));
+            if (fontSet != o.font) {
+                painter.setFont(fontOf(o.font));
+                fontSet = o.font;
+            }
             const int flags = o.alignment | (o.wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine);
             // A little room inside the frame, as a grid cell has.
             const double pad = 0.5 * perMm;

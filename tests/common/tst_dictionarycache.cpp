@@ -108,16 +108,6 @@ private Q_SLOTS:
              QStringLiteral("no"), QStringLiteral("yes"),
              QStringLiteral("INSERT INTO XTModule (ModuleNo, ModuleName, IsMain)"
                             " VALUES ('frmCacheLate', 'Late', 1)")},
-            {"print templates",
-             [&] {
-                 QStringList names;
-                 for (const ReportTemplateRef& r : ReportTemplates(conn, Module))
-                     names << r.reportName;
-                 return names.join(u',');
-             },
-             QString(), QStringLiteral("Cache list"),
-             QStringLiteral("INSERT INTO XTReport (ReportNo, ModuleNo, ReportName)"
-                            " VALUES ('71', 'frmCacheTest', 'Cache list')")},
             {"granted right",
              [&] { return yesNo(HasOperatorRight(conn, Clerk, Module, QStringLiteral("bAdd"))); },
              QStringLiteral("no"), QStringLiteral("yes"),

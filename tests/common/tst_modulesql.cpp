@@ -18,7 +18,7 @@ private Q_SLOTS:
     void statementNeedsExactlyOneSlot();
     void fieldsInSerialOrderAndKey();
     void databaseFailurePropagates();
-    void namesAndTemplates();
+    void moduleNames();
 
 private:
     void addStatement(const QString& no, const QString& sql);
@@ -130,7 +130,7 @@ void TestModuleSql::databaseFailurePropagates()
              QStringLiteral("ClientNo"));
 }
 
-void TestModuleSql::namesAndTemplates()
+void TestModuleSql::moduleNames()
 {
     Connection& c = env.book();
     c.exec(QStringLiteral("INSERT INTO XTModule (ModuleNo, ModuleName, IsMain) VALUES (?, ?, 1)"),
@@ -138,17 +138,6 @@ void TestModuleSql::namesAndTemplates()
     QCOMPARE(GetModuleName(env.book(), QStringLiteral("frmQuote'Test")),
              QStringLiteral("引号 test"));
     QVERIFY(GetModuleName(env.book(), QStringLiteral("frmUnknown")).isEmpty());
-    for (const char* no : {"10", "9", "11"})
-        c.exec(QStringLiteral(
-                   "INSERT INTO XTReport (ReportNo, ModuleNo, ReportName) VALUES (?, ?, ?)"),
-               {QLatin1String(no), QStringLiteral("frmQuote'Test"),
-                QString(u'R' + QLatin1String(no))});
-    c.exec(QStringLiteral(
-        "INSERT INTO XTReport (ReportNo, ModuleNo, ReportName) VALUES ('1', 'frmOther', 'x')"));
-    QStringList menu;
-    for (const ReportTemplateRef& r : ReportTemplates(env.book(), QStringLiteral("frmQuote'Test")))
-        menu << r.reportNo + u'=' + r.reportName;
-    QCOMPARE(menu, (QStringList{"9=R9", "10=R10", "11=R11"}));
 }
 
 QTEST_GUILESS_MAIN(TestModuleSql)

@@ -72,10 +72,21 @@ void TestTemplateStore::defaultTemplateOncePerModule()
     QVERIFY(stored[0].isDefault);
     QVERIFY(LoadTemplate(conn, stored[0].reportNo) == tpl);
 
+    // The menu's order is the numbers' (kept as text), whatever quotes the module holds.
+    const QString quoted = QStringLiteral("frmQuote'Test");
+    for (const char* no : {"10", "9", "11"})
+        conn.exec(QStringLiteral(
+                      "INSERT INTO XTReport (ReportNo, ModuleNo, ReportName) VALUES (?, ?, ?)"),
+                  {QLatin1String(no), quoted, QString(u'R' + QLatin1String(no))});
+    QStringList menu;
+    for (const StoredTemplate& r : ListTemplates(conn, quoted))
+        menu << r.reportNo + u'=' + r.reportName;
+    QCOMPARE(menu, (QStringList{"9=R9", "10=R10", "11=R11"}));
+
     // Numbers follow the greatest, whatever module holds it.
     const QString next =
         InsertTemplate(conn, QStringLiteral("frmOther"), QStringLiteral("Mine"), tpl);
-    QCOMPARE(next.toLongLong(), stored[0].reportNo.toLongLong() + 1);
+    QCOMPARE(next, QStringLiteral("12"));
     QVERIFY(!ListTemplates(conn, QStringLiteral("frmOther"))[0].isDefault);
     // A failed outer transaction leaves no default behind.
     {

@@ -1,8 +1,8 @@
 #include "ui/documents/linesmodel.h"
 
 #include "base/decimal.h"
-#include "sql/recordset.h"
 #include "documents/linerow.h"
+#include "sql/recordset.h"
 #include "ui/framework/gridsetup.h"
 
 namespace

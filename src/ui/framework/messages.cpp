@@ -2,7 +2,8 @@
 
 #include <QTextStream>
 
-namespace {
+namespace
+{
 
 bool printToStderr(const Messages::Box& box)
 {

@@ -5,7 +5,8 @@
 
 // Every message box of the program goes through here. The window layer installs
 // a handler that shows real boxes; tests install one that records the texts.
-namespace Messages {
+namespace Messages
+{
 
 enum class Kind { Error, Hint, Notice, Question, Warning };
 

@@ -58,8 +58,7 @@ TfrmReportPreview::~TfrmReportPreview() = default;
 
 void TfrmReportPreview::showPageNumber()
 {
-    m_pageLabel->setText(
-        tr(" %1 / %2 ").arg(m_preview->currentPage()).arg(m_preview->pageCount()));
+    m_pageLabel->setText(tr(" %1 / %2 ").arg(m_preview->currentPage()).arg(m_preview->pageCount()));
 }
 
 void TfrmReportPreview::printOnChosenPrinter()
@@ -79,8 +78,8 @@ void TfrmReportPreview::printOnChosenPrinter()
 
 void TfrmReportPreview::askAndSavePdf()
 {
-    QString path = QFileDialog::getSaveFileName(this, tr("Save PDF"), m_report.title,
-                                                tr("PDF files (*.pdf)"));
+    QString path =
+        QFileDialog::getSaveFileName(this, tr("Save PDF"), m_report.title, tr("PDF files (*.pdf)"));
     if (path.isEmpty())
         return;
     if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))

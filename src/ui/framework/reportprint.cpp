@@ -29,8 +29,8 @@ bool PrintReport(QWidget* parent, const ReportTemplate& tpl, const ReportData& d
     printer.setCopyCount(1);
     printer.setCollateCopies(true);
     if (!PaintReport(printer, report)) {
-        ShowErrorBox(QObject::tr("The report could not be printed on %1.")
-                         .arg(printerInfo.printerName()));
+        ShowErrorBox(
+            QObject::tr("The report could not be printed on %1.").arg(printerInfo.printerName()));
         return false;
     }
     return true;

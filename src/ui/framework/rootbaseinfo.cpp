@@ -1,9 +1,9 @@
 #include "ui/framework/rootbaseinfo.h"
 
-#include "printing/defaulttemplates.h"
-#include "printing/reportlayout.h"
 #include "base/refusal.h"
 #include "book/session.h"
+#include "printing/defaulttemplates.h"
+#include "printing/reportlayout.h"
 #include "ui/framework/failures.h"
 
 #include "common/baselist.h"

@@ -143,14 +143,6 @@ std::optional<ReportData> TfrmRoot::PrintData()
     return {};
 }
 
-std::optional<ReportData> TfrmRoot::ReportDataForPrint()
-{
-    std::optional<ReportData> data = PrintData();
-    if (data)
-        data->variables.insert(QStringLiteral("操作员"), mainSession().user.strUserName);
-    return data;
-}
-
 ReportTemplate TfrmRoot::DefaultPrintTemplate()
 {
     return {};
@@ -193,6 +185,14 @@ void TfrmRoot::PrintMenuClick(QAction* item)
     PrintTemplate(number);
 }
 
+std::optional<ReportData> TfrmRoot::DataToPrint()
+{
+    std::optional<ReportData> data = PrintData();
+    if (data)
+        data->variables.insert(QStringLiteral("操作员"), mainSession().user.strUserName);
+    return data;
+}
+
 bool TfrmRoot::HasPrintTemplates() const
 {
     const QList<QAction*> items = m_printMenu->actions();
@@ -205,7 +205,7 @@ bool TfrmRoot::PrintTemplate(const QString& reportNo)
     ReportTemplate tpl;
     if (!Attempt([&] { tpl = LoadTemplate(mainConnection(), reportNo); }))
         return false;
-    const std::optional<ReportData> data = ReportDataForPrint();
+    const std::optional<ReportData> data = DataToPrint();
     return data && PrintReport(this, tpl, *data, mainSession().book.blnPrintPreview);
 }
 

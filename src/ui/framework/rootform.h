@@ -71,11 +71,11 @@ public:
     // name and its own variables (the operator's name is added when printing);
     // none when they could not be read (shown).
     virtual std::optional<ReportData> PrintData();
-    // The window's data with the variables every print and design gets: the
-    // operator's name as "操作员".
-    std::optional<ReportData> ReportDataForPrint();
     // The template the window delivers: none unless the window prints.
     virtual ReportTemplate DefaultPrintTemplate();
+    // PrintData with the variables every print and design sets: "操作员", the
+    // operator's name.
+    std::optional<ReportData> DataToPrint();
     // Prints (or previews, by the book's setting) the stored template over the
     // window's data; false when nothing was printed (shown).
     bool PrintTemplate(const QString& reportNo);

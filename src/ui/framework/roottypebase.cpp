@@ -155,7 +155,7 @@ void TfrmTypeBase::ExportTypes()
         return;
     try {
         SqlRows q = mainConnection().exec(QStringLiteral("SELECT * FROM %1 ORDER BY AutoCode")
-                                                .arg(checkedIdentifier(table.table)));
+                                              .arg(checkedIdentifier(table.table)));
         QString error;
         if (!ExportQueryToExcel(file, q.query(), true, &error) && !error.isEmpty())
             ShowErrorBox(error);

@@ -253,7 +253,7 @@ void registerReportDesigner()
 {
     TfrmRoot::setReportDesigner([](TfrmRoot& window) {
         TfrmReportDesign design(window.strModuleNo,
-                                window.ReportDataForPrint().value_or(ReportData{}), &window);
+                                window.DataToPrint().value_or(ReportData{}), &window);
         design.exec();
     });
 }

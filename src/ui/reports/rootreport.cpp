@@ -221,9 +221,9 @@ std::optional<ReportData> TfrmRootReport::PrintData()
 ReportTemplate TfrmRootReport::DefaultPrintTemplate()
 {
     const QList<TemplateColumn> columns = PrintColumns(dbgReport, m_def.footer.mid(1));
-    return columns.isEmpty() ? ReportTemplate()
-                             : DefaultListTemplate(windowTitle(), columns,
-                                                   QStringLiteral("[查询条件]"));
+    return columns.isEmpty()
+               ? ReportTemplate()
+               : DefaultListTemplate(windowTitle(), columns, QStringLiteral("[查询条件]"));
 }
 
 void TfrmRootReport::open()

@@ -308,8 +308,8 @@ private Q_SLOTS:
         w.grid->setColumnWidth(0, 44);
         QVERIFY(w.SaveGridColumns(w.grid, dataNo));
         SqlRows q = conn.exec(QStringLiteral("SELECT SqFieldName, ClientWidth FROM XTSqlField"
-                                               " WHERE DataNo = ? ORDER BY SerialNo"),
-                                {dataNo});
+                                             " WHERE DataNo = ? ORDER BY SerialNo"),
+                              {dataNo});
         QStringList stored;
         while (q.next())
             stored << q.value(0).toString() + u':' + q.value(1).toString();
@@ -329,17 +329,38 @@ private Q_SLOTS:
         TestWindow w;
         w.FillPrintMenu();
         const QList<QAction*> items = w.suiPrintMenu()->actions();
-        QCOMPARE(items.size(), 1);
+        QCOMPARE(items.size(), 3);
         QCOMPARE(items[0]->objectName(), QStringLiteral("Pm7"));
         QCOMPARE(items[0]->text(), QStringLiteral("Store list"));
+        QVERIFY(items[1]->isSeparator());
+        QCOMPARE(items[2]->objectName(), QStringLiteral("Designer"));
+        QCOMPARE(items[2]->text(), QStringLiteral("Design Report..."));
 
+        // The designer opens for the window; its changes show in the menu after.
+        QString designedFor;
+        TfrmRoot::setReportDesigner([&](TfrmRoot& window) {
+            designedFor = window.strModuleNo;
+            mainConnection().exec(QStringLiteral("INSERT INTO XTReport (ReportNo, ModuleNo, "
+                                                 "ReportName) VALUES ('8', ?, 'Added')"),
+                                  {Module});
+        });
+        items[2]->trigger();
+        TfrmRoot::setReportDesigner({});
+        QCOMPARE(designedFor, Module);
+        QCOMPARE(w.suiPrintMenu()->actions().size(), 4);
+        QCOMPARE(w.suiPrintMenu()->actions()[1]->text(), QStringLiteral("Added"));
+
+        QAction* stored = w.suiPrintMenu()->actions()[0];
         QSignalSpy spy(&w, &TfrmRoot::printRequested);
-        items[0]->trigger();
+        MessageRecorder rec;
+        stored->trigger();
         QCOMPARE(spy.count(), 0); // this window cannot print
         w.canPrint = true;
-        items[0]->trigger();
+        stored->trigger();
         QCOMPARE(spy.count(), 1);
         QCOMPARE(spy[0][0].toString(), QStringLiteral("7"));
+        // The row holds no template: said, nothing printed.
+        QCOMPARE(rec.lastText(), QStringLiteral("The template is empty."));
     }
 };
 

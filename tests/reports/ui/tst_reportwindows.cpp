@@ -1,5 +1,8 @@
+#include "printing/reportrenderer.h"
 #include "sql/connection.h"
+#include "sql/recordset.h"
 #include "support/failfast.h"
+#include "support/pdftext.h"
 #include "support/tradefixture.h"
 #include "support/ui/windowtesting.h"
 #include "support/xlsxreader.h"
@@ -8,6 +11,7 @@
 #include "ui/framework/context.h"
 #include "ui/framework/filterconditiondialog.h"
 #include "ui/framework/footerrow.h"
+#include "ui/framework/reportpreview.h"
 #include "ui/framework/setcolumns.h"
 #include "ui/framework/tdmfm.h"
 #include "ui/framework/windowregistry.h"
@@ -19,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPrinterInfo>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -231,6 +236,74 @@ private Q_SLOTS:
         auto* bill = openWindow<TfrmRootOrder>("TfrmCKJHOrder");
         QVERIFY(bill);
         QCOMPARE(bill->document().master.value(0, "OrderNo").toString(), bought[2]);
+    }
+
+    // A query window prints every row of its condition through its delivered
+    // template, with the condition and the totals; the preview saves a PDF.
+    void printsThroughItsDeliveredTemplate()
+    {
+        auto* w = qobject_cast<TfrmRootReport*>(
+            WindowRegistry::show(QStringLiteral("TfrmQryJHOrderDetail")));
+        const QList<QAction*> items = w->suiPrintMenu()->actions();
+        QCOMPARE(items.size(), 3);
+        QVERIFY(items[0]->objectName().startsWith(u"Pm"));
+        QCOMPARE(items[0]->text(), QStringLiteral("Default"));
+        QVERIFY(items[1]->isSeparator());
+        QCOMPARE(items[2]->text(), QStringLiteral("Design Report..."));
+        QCOMPARE(mainConnection()
+                     .scalar(QStringLiteral("SELECT IsDefault FROM XTReport WHERE ModuleNo = ?"),
+                             {QStringLiteral("frmQryJHOrderDetail")})
+                     .toInt(),
+                 1);
+
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("orders.pdf"));
+        mainSession().book.blnPrintPreview = true;
+        whenModal<TfrmReportPreview>([&](TfrmReportPreview* preview) {
+            QCOMPARE(preview->report().pages.size(), 1);
+            QVERIFY(preview->SavePdf(pdf));
+        });
+        items[0]->trigger();
+        const QString text = ReadPdfWords(pdf).value(0).text();
+        for (const char* expected :
+             {"CD01", "CD02", "Time:This month", "Total", "11.00", "Operator: "})
+            QVERIFY2(text.contains(QLatin1String(expected)), qPrintable(text));
+        QVERIFY(!text.contains(u"CD00"));
+
+        // Printing at once on a machine without printers is an error, not a success.
+        if (QPrinterInfo::defaultPrinter().isNull()) {
+            mainSession().book.blnPrintPreview = false;
+            MessageRecorder rec;
+            QVERIFY(!w->PrintTemplate(items[0]->data().toString()));
+            QVERIFY(rec.lastText().startsWith(u"No printer is available."));
+        }
+    }
+
+    // A document prints its filled lines only, under its header; the entry
+    // grid keeps its blank rows.
+    void documentPrintsItsFilledLines()
+    {
+        auto* list = qobject_cast<TfrmRootReport*>(
+            WindowRegistry::show(QStringLiteral("TfrmQryJHOrderDetail")));
+        QVERIFY(list->grid().selectValue(QStringLiteral("OrderNo"), QStringLiteral("CD02")));
+        list->OpenDetail();
+        auto* order = openWindow<TfrmRootOrder>("TfrmBuyOrder");
+        QVERIFY(order);
+        PadDataSetRows(order->document().lines, 30);
+        std::optional<ReportData> data = order->PrintData();
+        QVERIFY(data);
+        QCOMPARE(data->rows->rowCount(), 1);
+        QCOMPARE(order->document().lines.rowCount(), 30);
+        QCOMPARE(data->sets.value(QStringLiteral("Header"))->value(0, "OrderNo").toString(),
+                 QStringLiteral("CD02"));
+
+        data->variables.insert(QStringLiteral("操作员"), QStringLiteral("Tester"));
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("order.pdf"));
+        WriteReportPdf(LayOutReport(order->DefaultPrintTemplate(), *data), pdf);
+        const QString text = ReadPdfWords(pdf).value(0).text();
+        for (const char* expected : {"Bill No: CD02", "7.70", "Amount in words: 柒元柒角"})
+            QVERIFY2(text.contains(QString::fromUtf8(expected)), qPrintable(text));
     }
 
     void setColumnsShowsAtOnce()
