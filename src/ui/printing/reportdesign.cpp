@@ -252,8 +252,8 @@ bool TfrmReportDesign::ImportFrom(const QString& path)
 void registerReportDesigner()
 {
     TfrmRoot::setReportDesigner([](TfrmRoot& window) {
-        TfrmReportDesign design(window.strModuleNo,
-                                window.DataToPrint().value_or(ReportData{}), &window);
+        TfrmReportDesign design(window.strModuleNo, window.DataToPrint().value_or(ReportData{}),
+                                &window);
         design.exec();
     });
 }
