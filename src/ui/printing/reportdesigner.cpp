@@ -1,6 +1,5 @@
 #include "ui/printing/reportdesigner.h"
 
-#include "sql/recordset.h"
 #include "ui/framework/failures.h"
 #include "ui/framework/messages.h"
 #include "ui/framework/reportprint.h"

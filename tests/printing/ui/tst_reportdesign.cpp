@@ -19,6 +19,7 @@
 #include <QDoubleSpinBox>
 #include <QGraphicsView>
 #include <QImage>
+#include <QImageReader>
 #include <QInputDialog>
 #include <QMenu>
 #include <QTableWidget>
@@ -292,6 +293,37 @@ private Q_SLOTS:
         QCOMPARE(offeredAgain, QStringLiteral("SUM(Amout)"));
         QCOMPARE(designer.model().tpl().bands[0].objects.size(), 1);
         QCOMPARE(designer.model().tpl().bands[0].objects[0].text, QStringLiteral("SUM(Amount)"));
+    }
+
+    // A picture from a file keeps its proportions within the band and is kept as
+    // PNG when it comes in another format; a file that is no picture is refused.
+    void imageFromFile()
+    {
+        const StoredTemplate row{QStringLiteral("0"), QStringLiteral("Logo"),
+                                 QStringLiteral("frmImageTool"), false};
+        TfrmReportDesigner designer(row, detailOnly(), data());
+        QTemporaryDir dir;
+        QImage picture(40, 20, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        const QString bmp = dir.filePath(QStringLiteral("logo.bmp"));
+        QVERIFY(picture.save(bmp, "BMP"));
+        QVERIFY(designer.AddImage(bmp));
+        const ReportObject& image = designer.model().tpl().bands[0].objects[0];
+        QCOMPARE(image.rect, QRectF(0, 0, 16, 8)); // the band is 8 mm high
+        QByteArray bytes = image.image;
+        QBuffer stored(&bytes);
+        stored.open(QIODevice::ReadOnly);
+        QCOMPARE(QImageReader::imageFormat(&stored), QByteArray("png"));
+
+        MessageRecorder messages;
+        const QString text = dir.filePath(QStringLiteral("notes.png"));
+        QFile notes(text);
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write("no picture");
+        notes.close();
+        QVERIFY(!designer.AddImage(text));
+        QCOMPARE(messages.boxes.size(), 1);
+        QCOMPARE(designer.model().tpl().bands[0].objects.size(), 1);
     }
 
     // Delivered templates are refused renaming and deleting with the messages
