@@ -21,6 +21,7 @@
 #include "ui/framework/tdmfm.h"
 #include "ui/framework/windowregistry.h"
 #include "ui/mobile/pdaprintwindow.h"
+#include "ui/printing/reportdesign.h"
 #include "ui/reports/rootreport.h"
 #include "ui/shell/aboutdialog.h"
 #include "ui/shell/autobackupdialog.h"
@@ -96,6 +97,7 @@ TfrmMain::TfrmMain(int accountVersion, QWidget* parent)
     registerStockWindows();
     registerQueryWindows();
     registerMobileWindows();
+    registerReportDesigner();
     installSelectionDialogHook(&WindowRegistry::create);
     WindowRegistry::setShowWindow(
         [this](const QString& className, bool replaceOpen, const WindowRegistry::Prepare& prepare) {

@@ -308,6 +308,16 @@ const char* textOf(Refused::Code code)
         return "删除数据失败！";
     case ReportDateMissing:
         return "%1";
+    case TemplateNameTooLong:
+        return "The name \"%1\" is longer than %2 characters.";
+    case TemplateNameTaken:
+        return "This window already has a print template named \"%1\".";
+    case TemplateGone:
+        return "The print template %1 no longer exists.";
+    case SystemTemplateNoRename:
+        return "System administrator's data can not be rename! ";
+    case SystemTemplateNoDelete:
+        return "System administrator's data can not be deleted! ";
     case SystemDataNoDelete:
         return "System administrator's data can not be deleted!";
     case InUseNoDelete:

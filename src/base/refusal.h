@@ -163,6 +163,12 @@ enum Code {
     StatementSaveFailed,
     StatementDeleteFailed,
     ReportDateMissing,
+    // print templates
+    TemplateNameTooLong,
+    TemplateNameTaken,
+    TemplateGone,
+    SystemTemplateNoRename,
+    SystemTemplateNoDelete,
     // base data
     SystemDataNoDelete,
     InUseNoDelete,

@@ -357,3 +357,16 @@ LaidOutReport LayOutReport(const ReportTemplate& tpl, const ReportData& data)
 {
     return Layouter(tpl, data).run();
 }
+
+void CheckReport(const ReportTemplate& tpl, const ReportData& data)
+{
+    RecordSet first(data.rows ? data.rows->fields() : QStringList());
+    first.appendRow();
+    const QList<int> visible = data.rows ? data.rows->visibleRows() : QList<int>();
+    if (!visible.isEmpty())
+        for (int field = 0; field < first.fields().size(); ++field)
+            first.setValueAt(0, field, data.rows->valueAt(visible.first(), field));
+    ReportData sample = data;
+    sample.rows = &first;
+    LayOutReport(tpl, sample);
+}

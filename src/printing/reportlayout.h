@@ -53,3 +53,8 @@ struct LaidOutReport {
 // sorts the rows first. Throws ExpressionError or TemplateFormatError with a
 // message for the user.
 LaidOutReport LayOutReport(const ReportTemplate& tpl, const ReportData& data);
+
+// Lays the template out over the first of the rows (a blank one when there are
+// none), so that a designer finds at once an expression that names nothing or is
+// written wrong; throws as LayOutReport does.
+void CheckReport(const ReportTemplate& tpl, const ReportData& data);

@@ -75,6 +75,7 @@ private Q_SLOTS:
     void documentPaginatesWithPageSums();
     void groupsAndSortOrder();
     void variablesAreValues();
+    void checkFindsFaultsOfDetailBandsWithoutRows();
 
 private:
     QTemporaryDir m_dir;
@@ -345,6 +346,32 @@ void TestReportEngine::variablesAreValues()
         QFAIL("accepted");
     } catch (const ExpressionError& e) {
         QVERIFY2(QString::fromUtf8(e.what()).contains(QStringLiteral("\"Missing\"")), e.what());
+    }
+}
+
+// The designer's check runs the detail band once, on the first row or on a blank
+// one, so a field naming no column is found even before the window has rows.
+void TestReportEngine::checkFindsFaultsOfDetailBandsWithoutRows()
+{
+    ReportTemplate t;
+    ReportObject field;
+    field.kind = ObjectKind::Field;
+    field.rect = QRectF(0, 0, 30, 5);
+    field.text = QStringLiteral("GoodsName");
+    ReportObject amount = field;
+    amount.kind = ObjectKind::Expression;
+    amount.text = QStringLiteral("ChangeToCh(Amount / Quantity)");
+    t.bands << ReportBand{BandKind::Detail, 5, {}, false, {field, amount}};
+    for (const RecordSet& rows : {documentLines(3), documentLines(0)}) {
+        ReportData data;
+        data.rows = &rows;
+        CheckReport(t, data);
+        ReportTemplate wrong = t;
+        wrong.bands[0].objects[0].text = QStringLiteral("GoodName");
+        QVERIFY_THROWS_EXCEPTION(ExpressionError, CheckReport(wrong, data));
+        wrong = t;
+        wrong.bands[0].objects[1].text = QStringLiteral("SUM(Amount");
+        QVERIFY_THROWS_EXCEPTION(ExpressionError, CheckReport(wrong, data));
     }
 }
 
