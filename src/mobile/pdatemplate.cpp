@@ -94,13 +94,18 @@ ReportTemplate PdaTemplate(Connection& conn, const PdaPrintKind& kind, const Pda
     }
 }
 
-LaidOutReport LayOutPdaDocument(const ReportTemplate& tpl, const PdaDocument& doc,
-                                const QString& operatorName)
+ReportData PdaReportData(const PdaDocument& doc, const QString& operatorName)
 {
     ReportData data;
     data.rows = &doc.detail;
     data.sets.insert(QStringLiteral("Master"), &doc.master);
     data.sets.insert(QStringLiteral("Detail2"), &doc.secondDetail);
     data.variables.insert(QStringLiteral("操作员"), operatorName);
-    return LayOutReport(tpl, data);
+    return data;
+}
+
+LaidOutReport LayOutPdaDocument(const ReportTemplate& tpl, const PdaDocument& doc,
+                                const QString& operatorName)
+{
+    return LayOutReport(tpl, PdaReportData(doc, operatorName));
 }

@@ -19,8 +19,11 @@ ReportTemplate PdaTemplate(Connection& conn, const PdaPrintKind& kind, const Pda
 ReportTemplate DefaultPdaTemplate(Connection& conn, const PdaPrintKind& kind,
                                   const PdaDocument& doc);
 
-// Lays the document out: the lines are the printed rows, the master row is the
-// set "Master" and the second lines "Detail2"; the variable "操作员" holds
-// `operatorName`. Throws what LayOutReport throws.
+// What a kind's template is laid out over: the lines are the printed rows, the
+// master row is the set "Master" and the second lines "Detail2"; the variable
+// "操作员" holds `operatorName`. It points into `doc`.
+ReportData PdaReportData(const PdaDocument& doc, const QString& operatorName);
+
+// Lays the document out over PdaReportData. Throws what LayOutReport throws.
 LaidOutReport LayOutPdaDocument(const ReportTemplate& tpl, const PdaDocument& doc,
                                 const QString& operatorName);

@@ -4,12 +4,22 @@
 #include "sql/connection.h"
 #include "sql/transaction.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
 namespace
 {
+
+// Replaces the file only once every byte is written.
+void writeWhole(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw std::runtime_error(
+            QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()).toStdString());
+}
 
 // Template numbers are integers kept as text; adding one reads the greatest, so
 // writers take turns (SQLite's write transaction already admits one). Names are
@@ -222,8 +232,11 @@ void ExportTemplate(Connection& conn, const QString& reportNo, const QString& pa
         throw Refusal(Refused::TemplateGone, {reportNo});
     const QByteArray bytes = q.value(0).toByteArray();
     ReportTemplate::fromBytes(bytes); // a file this program could not import again is no export
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw std::runtime_error(
-            QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()).toStdString());
+    writeWhole(path, bytes);
+}
+
+void WriteTemplateFile(const QString& path, const ReportTemplate& tpl)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    writeWhole(path, tpl.toBytes());
 }

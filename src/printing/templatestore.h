@@ -78,3 +78,7 @@ StoredTemplate ImportTemplate(Connection& conn, const QString& moduleNo, const Q
 // file when it cannot be written whole (an existing file then stays as it was),
 // TemplateFormatError when the row holds no template of this program.
 void ExportTemplate(Connection& conn, const QString& reportNo, const QString& path);
+
+// Writes the template to a file of its own, its folder made when missing; throws
+// std::runtime_error naming the file when it cannot be written whole.
+void WriteTemplateFile(const QString& path, const ReportTemplate& tpl);

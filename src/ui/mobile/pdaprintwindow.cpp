@@ -2,58 +2,36 @@
 
 #include "base/paths.h"
 #include "book/session.h"
+#include "mobile/pdadocument.h"
 #include "mobile/pdakinds.h"
 #include "mobile/pdaprintservice.h"
 #include "mobile/pdaserversettings.h"
 #include "mobile/pdatemplate.h"
+#include "printing/templatestore.h"
 #include "sql/connection.h"
 #include "ui/framework/failures.h"
 #include "ui/framework/messages.h"
 #include "ui/framework/tdmfm.h"
 #include "ui/framework/windowregistry.h"
 #include "ui/mobile/defaultpdaprinter.h"
+#include "ui/printing/reportdesigner.h"
 
 #include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 namespace
 {
 
-PdaTemplateDesigner& installedDesigner()
-{
-    static PdaTemplateDesigner designer;
-    return designer;
-}
-
 // Where the server listens before any address and port were saved.
 const char* const DefaultPort = "2010";
 
-// Writes the template to a file of its own, its folder made when missing.
-void writeTemplateFile(const QString& path, const ReportTemplate& tpl)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(tpl.toBytes()) < 0 || !file.commit())
-        throw std::runtime_error(QCoreApplication::translate("PdaPrint", "Cannot write %1: %2")
-                                     .arg(path, file.errorString())
-                                     .toStdString());
-}
-
 } // namespace
-
-void SetPdaTemplateDesigner(PdaTemplateDesigner designer)
-{
-    installedDesigner() = std::move(designer);
-}
 
 void registerMobileWindows()
 {
@@ -165,20 +143,13 @@ void TfrmPDAPrint2::ModifyClick()
                 tr("There is no %1 yet to design the template over.").arg(PdaKindCaption(kind)));
             return;
         }
-        PdaTemplateDesign design;
-        design.file = PdaTemplatePath(kind);
-        design.sample = ReadPdaDocument(conn, kind, orderNo);
-        design.tpl = PdaTemplate(conn, kind, design.sample);
-        design.operatorName = mainSession().user.strUserName;
-        if (installedDesigner()) {
-            installedDesigner()(this, design);
-            return;
-        }
-        if (!QFileInfo::exists(design.file))
-            writeTemplateFile(design.file, design.tpl);
-        ShowHintBox(tr("The report designer is not installed. The template of %1 is the file "
-                       "%2; edit it there.")
-                        .arg(PdaKindCaption(kind), QDir::toNativeSeparators(design.file)));
+        const QString file = PdaTemplatePath(kind);
+        const PdaDocument sample = ReadPdaDocument(conn, kind, orderNo);
+        TfrmReportDesigner designer(
+            PdaKindCaption(kind), PdaTemplate(conn, kind, sample),
+            PdaReportData(sample, mainSession().user.strUserName),
+            [file](const ReportTemplate& tpl) { WriteTemplateFile(file, tpl); }, this);
+        designer.exec();
     });
 }
 

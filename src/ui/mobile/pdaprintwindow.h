@@ -1,30 +1,12 @@
 #pragma once
 
-#include "mobile/pdadocument.h"
-#include "printing/reporttemplate.h"
 #include "ui/framework/rootform.h"
-
-#include <functional>
 
 class PdaPrintService;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-
-// What "Modify" hands the report designer: the kind's template (its file's, or
-// the delivered one while there is no file), the file the design is saved to,
-// and the document with the smallest number to show it over.
-struct PdaTemplateDesign {
-    QString file;
-    ReportTemplate tpl;
-    PdaDocument sample;
-    QString operatorName;
-};
-using PdaTemplateDesigner = std::function<void(QWidget* parent, const PdaTemplateDesign& design)>;
-// Installed by the report designer's module; until then "Modify" writes the
-// delivered template to the file and names the file to edit.
-void SetPdaTemplateDesigner(PdaTemplateDesigner designer);
 
 // "PDA Print": the print server of the handheld terminals. It listens where
 // ConfigServer.ini says (or, after "Save", where the operator says), prints the

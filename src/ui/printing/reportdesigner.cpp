@@ -64,11 +64,19 @@ QString barcodeExpression(const QStringList& columns)
 
 TfrmReportDesigner::TfrmReportDesigner(const StoredTemplate& row, const ReportTemplate& tpl,
                                        ReportData data, QWidget* parent)
-    : QDialog(parent), m_row(row), m_data(std::move(data)),
+    : TfrmReportDesigner(
+          row.reportName, tpl, std::move(data),
+          [row](const ReportTemplate& t) { SaveTemplate(mainConnection(), row, t); }, parent)
+{
+}
+
+TfrmReportDesigner::TfrmReportDesigner(const QString& name, const ReportTemplate& tpl,
+                                       ReportData data, TemplateSaver save, QWidget* parent)
+    : QDialog(parent), m_save(std::move(save)), m_data(std::move(data)),
       m_model(new ReportDesignModel(tpl, this))
 {
     setObjectName(QStringLiteral("frmReportDesigner"));
-    setWindowTitle(tr("Report Designer - %1[*]").arg(row.reportName));
+    setWindowTitle(tr("Report Designer - %1[*]").arg(name));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     setSizeGripEnabled(true);
 
@@ -275,7 +283,7 @@ bool TfrmReportDesigner::AddImage(const QString& path)
 
 bool TfrmReportDesigner::Save()
 {
-    if (!Attempt([&] { SaveTemplate(mainConnection(), m_row, m_model->tpl()); }))
+    if (!Attempt([&] { m_save(m_model->tpl()); }))
         return false;
     m_model->undoStack()->setClean();
     return true;

@@ -5,6 +5,7 @@
 #include "ui/printing/designmodel.h"
 
 #include <QDialog>
+#include <functional>
 
 class DesignProperties;
 class DesignScene;
@@ -20,6 +21,11 @@ class TfrmReportDesigner : public QDialog
 {
     Q_OBJECT
 public:
+    // Where "Save" puts the template; throws what the store throws.
+    using TemplateSaver = std::function<void(const ReportTemplate&)>;
+    TfrmReportDesigner(const QString& name, const ReportTemplate& tpl, ReportData data,
+                       TemplateSaver save, QWidget* parent = nullptr);
+    // A template of the book, saved into its row.
     TfrmReportDesigner(const StoredTemplate& row, const ReportTemplate& tpl, ReportData data,
                        QWidget* parent = nullptr);
     ~TfrmReportDesigner() override;
@@ -65,7 +71,7 @@ private:
     void pageSetup();
     int targetBand();
 
-    StoredTemplate m_row;
+    TemplateSaver m_save;
     ReportData m_data;
     ReportDesignModel* m_model;
     DesignScene* m_scene;

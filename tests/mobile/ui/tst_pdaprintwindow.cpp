@@ -1,17 +1,22 @@
 #include "base/paths.h"
+#include "mobile/pdadocument.h"
 #include "mobile/pdakinds.h"
 #include "mobile/pdaserversettings.h"
+#include "mobile/pdatemplate.h"
 #include "printing/reportlayout.h"
 #include "sql/connection.h"
 #include "support/queryfixture.h"
 #include "support/testenv.h"
 #include "support/tradefixture.h"
 #include "support/ui/messagerecorder.h"
+#include "support/ui/windowtesting.h"
 #include "trade/salesdelivery.h"
 #include "ui/framework/tdmfm.h"
 #include "ui/framework/windowregistry.h"
 #include "ui/mobile/defaultpdaprinter.h"
 #include "ui/mobile/pdaprintwindow.h"
+#include "ui/printing/designmodel.h"
+#include "ui/printing/reportdesigner.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -148,9 +153,8 @@ private Q_SLOTS:
         QCOMPARE(reopened.edtAllowedPeers->text(), QStringLiteral("127.0.0.1, 192.168.1.0/24"));
     }
 
-    // "Modify" designs over the document with the smallest number: none yet is
-    // said; with a designer installed it gets the file and the document; without
-    // one the delivered template is written to the file for editing.
+    // "Modify" designs over the document with the smallest number (none yet is
+    // said) and saves into the kind's template file.
     void modifyOpensTheTemplate()
     {
         TfrmPDAPrint2 window;
@@ -175,27 +179,26 @@ private Q_SLOTS:
                             QueryFixture::GoodsBill(true, TradeFixture::Client, 1, {2026, 12, 11},
                                                     {{TradeFixture::Pen, 1, "2"}}));
         const QString file = PdaTemplatePath(*FindPdaPrintKind(u'1'));
-        QList<PdaTemplateDesign> designed;
-        SetPdaTemplateDesigner([&](QWidget* parent, const PdaTemplateDesign& d) {
-            QCOMPARE(parent, static_cast<QWidget*>(&window));
-            designed << d;
-        });
+        // "Modify" designs the kind's template over its first document; "Save"
+        // writes the template's file.
         rec.clear();
+        whenModal<TfrmReportDesigner>([&](TfrmReportDesigner* designer) {
+            QCOMPARE(designer->parentWidget(), static_cast<QWidget*>(&window));
+            QCOMPARE(designer->model().tpl().title, QStringLiteral("Sales Bill"));
+            QVERIFY(!QFile::exists(file));
+            QVERIFY(designer->Save());
+        });
         window.btModify->click();
-        SetPdaTemplateDesigner({});
         QCOMPARE(rec.texts(), QStringList());
-        QCOMPARE(designed.size(), 1);
-        QCOMPARE(designed[0].file, file);
-        QCOMPARE(designed[0].sample.master.value(0, "OrderNo").toString(), first);
-        QCOMPARE(designed[0].tpl.title, QStringLiteral("Sales Bill"));
-        QVERIFY(!QFile::exists(file));
-
-        window.btModify->click();
-        QCOMPARE(rec.texts().size(), 1);
-        QVERIFY2(rec.lastText().contains(file), qPrintable(rec.lastText()));
         QFile written(file);
         QVERIFY(written.open(QIODevice::ReadOnly));
-        QCOMPARE(ReportTemplate::fromBytes(written.readAll()), designed[0].tpl);
+        const ReportTemplate saved = ReportTemplate::fromBytes(written.readAll());
+        QCOMPARE(saved.title, QStringLiteral("Sales Bill"));
+        // The saved file is what the kind prints with from now on.
+        const PdaPrintKind& kind = *FindPdaPrintKind(u'1');
+        const PdaDocument doc = ReadPdaDocument(mainConnection(), kind, first);
+        QVERIFY(PdaTemplate(mainConnection(), kind, doc) == saved);
+        QCOMPARE(LayOutPdaDocument(saved, doc, QStringLiteral("Tester")).pages.size(), 1);
     }
 
     // Without a printer the program's printer fails instead of reporting a print.
