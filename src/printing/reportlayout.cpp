@@ -297,34 +297,23 @@ private:
     {
         LaidOutPage& page = m_out.pages.last();
         for (const ReportObject& o : band.objects) {
-            PlacedObject p;
-            p.kind = o.kind;
-            p.rect = o.rect.translated(m_tpl.page.marginLeft, top);
-            p.font = o.font;
-            if (p.font.family.isEmpty())
-                p.font.family = m_tpl.fontFamily;
-            p.alignment = o.alignment;
-            p.wordWrap = o.wordWrap;
-            p.frame = o.frame;
-            p.lineWidth = o.lineWidth;
-            p.barcodeType = o.barcodeType;
-            p.barcodeText = o.barcodeText;
-            p.image = o.image;
+            QString text;
             switch (o.kind) {
             case ObjectKind::Text:
-                p.text = m_cache.expandText(o.text, o.format, scope);
+                text = m_cache.expandText(o.text, o.format, scope);
                 break;
             case ObjectKind::Field:
-                p.text = valueOf(o.text, scope.currentRow()).format(o.format);
+                text = valueOf(o.text, scope.currentRow()).format(o.format);
                 break;
             case ObjectKind::Expression:
             case ObjectKind::Barcode:
-                p.text = m_cache.evaluate(o.text, scope).format(o.format);
+                text = m_cache.evaluate(o.text, scope).format(o.format);
                 break;
             default:
                 break;
             }
-            page.objects << p;
+            page.objects << PlaceObject(o, o.rect.translated(m_tpl.page.marginLeft, top), text,
+                                        m_tpl.fontFamily);
         }
     }
 
@@ -352,6 +341,26 @@ int LayoutScope::pageNumber() const
 }
 
 } // namespace
+
+PlacedObject PlaceObject(const ReportObject& object, const QRectF& rect, const QString& text,
+                         const QString& defaultFamily)
+{
+    PlacedObject p;
+    p.kind = object.kind;
+    p.rect = rect;
+    p.text = text;
+    p.font = object.font;
+    if (p.font.family.isEmpty())
+        p.font.family = defaultFamily;
+    p.alignment = object.alignment;
+    p.wordWrap = object.wordWrap;
+    p.frame = object.frame;
+    p.lineWidth = object.lineWidth;
+    p.barcodeType = object.barcodeType;
+    p.barcodeText = object.barcodeText;
+    p.image = object.image;
+    return p;
+}
 
 LaidOutReport LayOutReport(const ReportTemplate& tpl, const ReportData& data)
 {

@@ -34,6 +34,11 @@ struct PlacedObject {
     QByteArray image;
 };
 
+// The object drawn at `rect` with `text`, its font's family the template's
+// default when it names none.
+PlacedObject PlaceObject(const ReportObject& object, const QRectF& rect, const QString& text,
+                         const QString& defaultFamily);
+
 struct LaidOutPage {
     QList<PlacedObject> objects;
 };

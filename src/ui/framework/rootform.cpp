@@ -153,9 +153,13 @@ void TfrmRoot::FillPrintMenu()
     m_printMenu->clear();
     QList<StoredTemplate> templates;
     Attempt([&] {
+        templates = ListTemplates(mainConnection(), strModuleNo);
+        if (!templates.isEmpty())
+            return; // the usual case: a read, no write transaction
         const ReportTemplate delivered = DefaultPrintTemplate();
-        if (!delivered.bands.isEmpty())
-            EnsureDefaultTemplate(mainConnection(), strModuleNo, tr("Default"), delivered);
+        if (delivered.bands.isEmpty())
+            return;
+        EnsureDefaultTemplate(mainConnection(), strModuleNo, tr("Default"), delivered);
         templates = ListTemplates(mainConnection(), strModuleNo);
     });
     auto addItem = [this](const QString& caption, const QString& name, const QString& number) {

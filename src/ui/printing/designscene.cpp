@@ -164,21 +164,8 @@ public:
         // The renderer measures millimetres in the device's pixels; the scene in its own.
         const double devicePpm = painter->device()->logicalDpiX() / 25.4;
         painter->scale(m_ppm / devicePpm, m_ppm / devicePpm);
-        PlacedObject placed;
-        placed.kind = object.kind;
-        placed.rect = QRectF(QPointF(), rectMm.size());
-        placed.text = designText(object);
-        placed.font = object.font;
-        if (placed.font.family.isEmpty())
-            placed.font.family = m_fontFamily;
-        placed.alignment = object.alignment;
-        placed.wordWrap = object.wordWrap;
-        placed.frame = object.frame;
-        placed.lineWidth = object.lineWidth;
-        placed.barcodeType = object.barcodeType;
-        placed.barcodeText = object.barcodeText;
-        placed.image = object.image;
-        PaintReportPage(*painter, LaidOutPage{{placed}});
+        PaintReportPage(*painter, LaidOutPage{{PlaceObject(object, QRectF(QPointF(), rectMm.size()),
+                                                           designText(object), m_fontFamily)}});
         painter->restore();
         if (isSelected()) {
             painter->setPen(QPen(QColor(0x1e, 0x64, 0xc8), 0, Qt::DashLine));

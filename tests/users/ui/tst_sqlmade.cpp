@@ -35,13 +35,6 @@ int storedRows(const QString& dataNo)
         .toInt();
 }
 
-void choose(TfrmSQLMade& w, const QString& name)
-{
-    const int row = int(column(w.dbgData, 0).indexOf(name));
-    QVERIFY(row >= 0);
-    w.dbgData->setCurrentCell(row, 0);
-}
-
 // The editor open on the group "Report" and active, so that the focus moves.
 struct OpenEditor {
     TfrmSQLMade w;
